@@ -1,0 +1,39 @@
+#include "app/ExeFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+QString g_exeFolder;
+
+QString WithSeparator(QString folder)
+{
+    folder = QDir::fromNativeSeparators(folder);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+} // namespace
+
+QString ExeFolder()
+{
+    if (g_exeFolder.isEmpty())
+        g_exeFolder = WithSeparator(QCoreApplication::applicationDirPath());
+    return g_exeFolder;
+}
+
+void SetExeFolder(const QString& folder)
+{
+    g_exeFolder = WithSeparator(folder);
+}
+
+QString EngineLibraryFile()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Data/qoxel.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("Data/qoxel.dylib");
+#else
+    return QStringLiteral("Data/qoxel.so");
+#endif
+}

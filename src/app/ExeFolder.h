@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The program file's folder, a full path ending with "/". Every data path is formed below it.
+[[nodiscard]] QString ExeFolder();
+
+// Points ExeFolder somewhere else; used by tests, which build a temporary program folder.
+void SetExeFolder(const QString& folder);
+
+// The fixed places below ExeFolder.
+inline constexpr const char* DataFolderName = "Data/";
+inline constexpr const char* PrizePictureFolder = "Data/奖品图片/";
+inline constexpr const char* BackgroundPictureFolder = "Data/背景图片/";
+inline constexpr const char* MusicFolder = "Data/抽奖音乐/";
+
+// The engine library's file name inside the Data folder, with the platform's suffix.
+[[nodiscard]] QString EngineLibraryFile();

@@ -1,0 +1,45 @@
+#include "app/QtUserInterface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                    QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    // The boxes must be seen over the full-screen draw window, which stays on top.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void QtUserInterface::ShowMessage(const QString& text)
+{
+    ShowBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+}
+
+void QtUserInterface::ShowInfo(const QString& text)
+{
+    ShowBox(QMessageBox::Information, QStringLiteral("完成"), text, QMessageBox::Ok);
+}
+
+void QtUserInterface::ShowError(const QString& text)
+{
+    ShowBox(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok);
+}
+
+bool QtUserInterface::AskYesNo(const QString& text)
+{
+    return ShowBox(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void QtUserInterface::ProcessPendingEvents()
+{
+    QApplication::processEvents();
+}

@@ -1,0 +1,9 @@
+#include "app/ShellHelper.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void ShellOpen(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,42 @@
+#include "app/Startup.h"
+
+#include "app/AppError.h"
+#include "app/ExeFolder.h"
+#include "store/Sqlite3.h"
+#include "store/SqliteHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+QString MissingDataText()
+{
+    const QString dataFolder = ExeFolder() + QString::fromUtf8(DataFolderName);
+    if (!QFileInfo(dataFolder).isDir())
+        return QStringLiteral("找不到数据文件夹：\n%1").arg(QDir::toNativeSeparators(dataFolder));
+    QStringList missing;
+    const QString database = AppFilePath(DatabaseFile);
+    if (!QFileInfo(database).isFile())
+        missing << QStringLiteral("找不到数据库文件：\n%1").arg(QDir::toNativeSeparators(database));
+    const QString engine = AppFilePath(EngineLibraryFile());
+    if (!QFileInfo(engine).isFile())
+        missing << QStringLiteral("找不到数据库引擎：\n%1").arg(QDir::toNativeSeparators(engine));
+    return missing.join(QStringLiteral("\n\n"));
+}
+
+QString PrepareDataAndEngine()
+{
+    const QString missing = MissingDataText();
+    if (!missing.isEmpty())
+        return missing;
+    const QString engine = AppFilePath(EngineLibraryFile());
+    try {
+        if (!LoadEngineLibrary(engine)) {
+            return QStringLiteral("无法加载数据库引擎：\n%1\n\n%2")
+                .arg(QDir::toNativeSeparators(engine), EngineLoadErrorText());
+        }
+    } catch (const AppError& e) {
+        return e.Text();
+    }
+    return QString();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The one road from the core to the person at the screen. The gui installs a message-box
+// implementation at start; tests install a recorder that answers questions from a script.
+class IUserInterface
+{
+public:
+    virtual ~IUserInterface() = default;
+
+    virtual void ShowMessage(const QString& text) = 0; // plain box: no icon, one OK button
+    virtual void ShowInfo(const QString& text) = 0;    // caption "完成"
+    virtual void ShowError(const QString& text) = 0;   // caption "错误"
+    virtual bool AskYesNo(const QString& text) = 0;    // caption "确认"
+    virtual void ProcessPendingEvents() = 0;
+};
+
+// Installs the interface the free functions below forward to; nullptr restores the fallback,
+// which writes to stderr and answers every question with No. The caller keeps ownership.
+void InstallUserInterface(IUserInterface* ui);
+[[nodiscard]] IUserInterface& CurrentUserInterface();
+
+void ShowMessage(const QString& text);
+void ShowInfo(const QString& text);
+void ShowError(const QString& text);
+[[nodiscard]] bool AskYesNo(const QString& text);
+void ProcessPendingEvents();
+
+// The application's error display: runs one event handler body; an error that escapes it is shown
+// in an error box and the program goes on with the next event. Returns false when the body failed.
+bool RunHandler(const std::function<void()>& body);

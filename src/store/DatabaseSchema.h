@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Creates a new keyed database with the program's tables, view and indexes at path. Refuses to touch
+// an existing file; a failure leaves nothing behind. Raises AppError with the reason.
+void CreateDatabase(const QString& path);

@@ -1,0 +1,363 @@
+#include "store/SqliteHelper.h"
+
+#include "DatabaseKey.h"
+#include "app/ExeFolder.h"
+#include "app/TextHelper.h"
+#include "app/UserInterface.h"
+#include "store/Sqlite3.h"
+
+namespace {
+
+bool SameTextAscii(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
+}
+
+ColumnKind KindOfDeclaredType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type == u"INTEGER" || type == u"BOOLEAN")
+        return ColumnKind::Integer;
+    if (type == u"NUMERIC" || type == u"FLOAT" || type == u"DOUBLE" || type == u"REAL")
+        return ColumnKind::Real;
+    if (type == u"BLOB")
+        return ColumnKind::Blob;
+    return ColumnKind::Text;
+}
+
+ColumnKind KindOfStorageClass(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return ColumnKind::Integer;
+    case SQLITE_FLOAT:
+        return ColumnKind::Real;
+    case SQLITE_BLOB:
+        return ColumnKind::Blob;
+    case SQLITE_NULL:
+        return ColumnKind::Null;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+// A compiled statement, finalized on every path.
+class Statement
+{
+public:
+    explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~Statement()
+    {
+        if (m_stmt)
+            Engine().finalize(m_stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    [[nodiscard]] sqlite3_stmt* get() const noexcept { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+} // namespace
+
+QByteArray DatabaseKey()
+{
+    return QByteArray(VarneloDatabaseKey);
+}
+
+bool ResultTable::Next() noexcept
+{
+    if (Eof())
+        return false;
+    ++m_cursor;
+    return true;
+}
+
+const QVariant& ResultTable::Value(int column) const
+{
+    return m_values[static_cast<std::size_t>(m_cursor) * static_cast<std::size_t>(m_names.size()) +
+                    static_cast<std::size_t>(column)];
+}
+
+QString ResultTable::GetFieldValByName(const QString& name) const
+{
+    if (m_rowCount == 0)
+        throw DatabaseError(QStringLiteral("Field ") + name + QStringLiteral(" Not found. Empty dataset"));
+    int column = -1;
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (SameTextAscii(m_names[i], name)) {
+            column = i;
+            break;
+        }
+    }
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Field not found in dataset: ") + name);
+    if (Eof())
+        throw DatabaseError(QStringLiteral("Table is at End of File"));
+
+    const QVariant& value = Value(column);
+    switch (m_kinds[static_cast<std::size_t>(column)]) {
+    case ColumnKind::Integer:
+        return value.isValid() ? QString::number(value.toLongLong()) : QStringLiteral("0");
+    case ColumnKind::Real:
+        return value.isValid() ? FloatToGeneralText(value.toDouble()) : QStringLiteral("0");
+    case ColumnKind::Text:
+        return value.isValid() ? value.toString() : QString();
+    case ColumnKind::Blob:
+        return value.isValid() ? QString::fromUtf8(value.toByteArray()) : QString();
+    case ColumnKind::Null:
+        break;
+    }
+    return QString();
+}
+
+qint64 ResultTable::FieldAsInteger(int column) const
+{
+    if (Eof())
+        throw DatabaseError(QStringLiteral("Table is at End of File"));
+    const QVariant& value = Value(column);
+    if (!value.isValid())
+        return 0;
+    switch (m_kinds.at(static_cast<std::size_t>(column))) {
+    case ColumnKind::Integer:
+        return value.toLongLong();
+    case ColumnKind::Real:
+        return static_cast<qint64>(value.toDouble());
+    default:
+        throw DatabaseError(QStringLiteral("Not an integer or numeric field"));
+    }
+}
+
+void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
+{
+    Close();
+    const EngineEntryPoints& engine = Engine();
+    m_fileName = fileName;
+    const int result = engine.open(fileName.toUtf8().constData(), &m_db);
+    if (result != SQLITE_OK) {
+        if (!m_db)
+            throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(fileName));
+        const QString message = QString::fromUtf8(engine.errmsg(m_db));
+        Close();
+        throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(fileName, message));
+    }
+    if (key.isEmpty())
+        return;
+    if (!engine.key) {
+        Close();
+        throw DatabaseError(QStringLiteral("Loaded SQLite library does not support database encryption"));
+    }
+    if (engine.key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
+        try {
+            Raise(QStringLiteral("Cannot encrypt database"), QString());
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+}
+
+void DatabaseConnection::Raise(const QString& message, const QString& sql) const
+{
+    const EngineEntryPoints& engine = Engine();
+    const int code = m_db ? engine.errcode(m_db) : SQLITE_OK;
+    const char* engineMessage = code != SQLITE_OK ? engine.errmsg(m_db) : nullptr;
+    if (code != SQLITE_OK && engineMessage) {
+        throw DatabaseError(message + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
+                                          .arg(QString::number(code), ResultCodeText(code), sql,
+                                               QString::fromUtf8(engineMessage)));
+    }
+    throw DatabaseError(message);
+}
+
+sqlite3_stmt* DatabaseConnection::Prepare(const QString& sql) const
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Database is not open"));
+    sqlite3_stmt* stmt = nullptr;
+    if (Engine().prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
+        if (stmt)
+            Engine().finalize(stmt);
+        Raise(QStringLiteral("Error executing SQL"), sql);
+    }
+    if (!stmt)
+        Raise(QStringLiteral("Could not prepare SQL statement"), sql);
+    return stmt;
+}
+
+void DatabaseConnection::Execute(const QString& sql)
+{
+    const EngineEntryPoints& engine = Engine();
+    const Statement statement(Prepare(sql));
+    if (engine.step(statement.get()) != SQLITE_DONE) {
+        engine.reset(statement.get());
+        Raise(QStringLiteral("Error executing SQL statement"), sql);
+    }
+}
+
+ResultTable DatabaseConnection::Query(const QString& sql)
+{
+    const EngineEntryPoints& engine = Engine();
+    const Statement statement(Prepare(sql));
+    sqlite3_stmt* stmt = statement.get();
+
+    ResultTable table;
+    int columns = 0;
+    for (;;) {
+        const int result = engine.step(stmt);
+        if (result == SQLITE_DONE)
+            break;
+        if (result == SQLITE_BUSY)
+            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"));
+        if (result != SQLITE_ROW) {
+            engine.reset(stmt);
+            Raise(QStringLiteral("Could not retrieve data"), sql);
+        }
+        if (table.m_rowCount == 0) {
+            columns = engine.column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                table.m_names.append(
+                    QString::fromUtf16(static_cast<const char16_t*>(engine.column_name16(stmt, c))));
+                const auto* declared = static_cast<const char16_t*>(engine.column_decltype16(stmt, c));
+                table.m_kinds.push_back(declared ? KindOfDeclaredType(QString::fromUtf16(declared))
+                                                 : KindOfStorageClass(engine.column_type(stmt, c)));
+            }
+        }
+        for (int c = 0; c < columns; ++c) {
+            QVariant value;
+            if (engine.column_type(stmt, c) != SQLITE_NULL) {
+                switch (table.m_kinds[static_cast<std::size_t>(c)]) {
+                case ColumnKind::Integer:
+                    value = static_cast<qlonglong>(engine.column_int64(stmt, c));
+                    break;
+                case ColumnKind::Real:
+                    value = engine.column_double(stmt, c);
+                    break;
+                case ColumnKind::Blob: {
+                    const auto* bytes = static_cast<const char*>(engine.column_blob(stmt, c));
+                    value = QByteArray(bytes, engine.column_bytes(stmt, c));
+                    break;
+                }
+                case ColumnKind::Text: {
+                    const auto* text = static_cast<const QChar*>(engine.column_text16(stmt, c));
+                    value = QString(text, engine.column_bytes16(stmt, c) / 2);
+                    break;
+                }
+                case ColumnKind::Null:
+                    break;
+                }
+            }
+            table.m_values.push_back(std::move(value));
+        }
+        ++table.m_rowCount;
+    }
+    table.m_cursor = 0;
+    return table;
+}
+
+void DatabaseConnection::Close() noexcept
+{
+    if (m_db && EngineLibraryLoaded())
+        Engine().close(m_db);
+    m_db = nullptr;
+}
+
+QString SqlLiteral(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    if (!quoted.contains(QChar(u'\0')))
+        return u'\'' + quoted + u'\'';
+    quoted.replace(QChar(u'\0'), QStringLiteral("'||char(0)||'"));
+    return QStringLiteral("('") + quoted + QStringLiteral("')");
+}
+
+QString SqlLines(std::initializer_list<QString> lines)
+{
+    QString sql;
+    for (const QString& line : lines)
+        sql += line + QStringLiteral("\r\n");
+    return sql;
+}
+
+QString AppFilePath(const QString& relativePath)
+{
+    return ExeFolder() + relativePath;
+}
+
+ResultTable SelectTable(const QString& sql, const QString& databaseFile)
+{
+    DatabaseConnection connection;
+    connection.Open(AppFilePath(databaseFile), DatabaseKey());
+    return connection.Query(sql);
+}
+
+bool ExecSql(const QString& sql, const QString& databaseFile)
+{
+    DatabaseConnection connection;
+    connection.Open(AppFilePath(databaseFile), DatabaseKey());
+    try {
+        connection.Execute(sql);
+    } catch (const AppError& e) {
+        connection.Close();
+        ShowMessage(e.Text());
+        return false;
+    }
+    return true;
+}
+
+bool RecordExists(const QString& table, const QString& column, const QString& value, bool ignoreCase)
+{
+    const QString where = ignoreCase
+                              ? QStringLiteral(" where Lower(") + column + QStringLiteral(") = ") +
+                                    SqlLiteral(LowerAscii(value))
+                              : QStringLiteral(" where ") + column + QStringLiteral(" = ") + SqlLiteral(value);
+    const ResultTable result =
+        SelectTable(SqlLines({QStringLiteral(" select ") + column, QStringLiteral(" from ") + table, where}),
+                    DatabaseFile);
+    return result.Count() > 0;
+}
+
+qint32 SelectMax(const QString& table, const QString& column, const QString& databaseFile)
+{
+    const ResultTable result =
+        SelectTable(QStringLiteral("select max(") + column + QStringLiteral(")  from ") + table, databaseFile);
+    return static_cast<qint32>(result.FieldAsInteger(0));
+}
+
+qint32 SelectMaxPlusOne(const QString& table, const QString& column, const QString& databaseFile)
+{
+    return SelectMax(table, column, databaseFile) + 1;
+}
+
+namespace {
+
+// The row that holds the neighbouring order value takes this row's value, then this row takes the
+// neighbour's; step is "-1" or "+1" and the engine does the arithmetic.
+void SwapWithNeighbour(const QString& table, const QString& column, const QString& id, const QString& value,
+                       const QString& step)
+{
+    ExecSql(SqlLines({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + column + u'=' + value,
+                      QStringLiteral(" where  ") + column + u'=' + value + step}),
+            DatabaseFile);
+    ExecSql(SqlLines({QStringLiteral(" update ") + table, QStringLiteral(" set    ") + column + u'=' + value + step,
+                      QStringLiteral(" where id =") + id}),
+            DatabaseFile);
+}
+
+} // namespace
+
+void MoveRowUp(const QString& table, const QString& column, const QString& id, const QString& value)
+{
+    if (StrToInt(value) <= 1)
+        return;
+    SwapWithNeighbour(table, column, id, value, QStringLiteral("-1"));
+}
+
+void MoveRowDown(const QString& table, const QString& column, const QString& id, const QString& value)
+{
+    if (SelectMax(table, column, DatabaseFile) == StrToInt(value))
+        return;
+    SwapWithNeighbour(table, column, id, value, QStringLiteral("+1"));
+}

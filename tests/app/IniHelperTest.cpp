@@ -1,0 +1,212 @@
+#include "app/ExeFolder.h"
+#include "app/IniHelper.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class IniFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetExeFolder(m_dir.path());
+        QDir(m_dir.path()).mkdir(QStringLiteral("Data"));
+    }
+    [[nodiscard]] QString Path() const { return m_dir.path() + QStringLiteral("/Data/Config.ini"); }
+    void Write(const QByteArray& bytes) const { WriteFile(Path(), bytes); }
+    [[nodiscard]] QByteArray Read() const { return ReadFile(Path()); }
+
+    QTemporaryDir m_dir;
+};
+
+const QString Main = ConfigSection;
+
+} // namespace
+
+TEST_F(IniFile, ReadsFollowTheProfileRules)
+{
+    Write("; a comment\r\n"
+          "[Other]\r\n"
+          "MainTitle=from another section\r\n"
+          "[main]\r\n"
+          "  MainTitle  =   年会 抽奖   \r\n"
+          "SubTitleBottom=5\r\n"
+          "Quoted=\"  spaced  \"\r\n"
+          "Single='x'\r\n"
+          "HalfQuoted=\"x\r\n"
+          "Empty=\r\n"
+          "PrizeSort=DESC\r\n"
+          "Hex=$1F\r\n"
+          "Hex2=0x10\r\n"
+          "Bad=12a\r\n"
+          "Yes=yes\r\n"
+          "Zero=0\r\n"
+          "FalseText=False\r\n"
+          "TrueLower=true\r\n"
+          "Dup=first\r\n"
+          "Dup=second\r\n"
+          "no equals sign here\r\n");
+
+    struct StringCase
+    {
+        const char* key;
+        const char* defaultValue;
+        QString expected;
+    };
+    const StringCase strings[] = {
+        {"MainTitle", "d", QStringLiteral("年会 抽奖")},
+        {"maintitle", "d", QStringLiteral("年会 抽奖")},
+        {"SubTitlebottom", "d", QStringLiteral("5")},
+        {"Quoted", "d", QStringLiteral("  spaced  ")},
+        {"Single", "d", QStringLiteral("x")},
+        {"HalfQuoted", "d", QStringLiteral("\"x")},
+        {"Empty", "d", QString()},
+        {"PrizeSort", "asc", QStringLiteral("DESC")},
+        {"Missing", "dflt", QStringLiteral("dflt")},
+        {"Dup", "d", QStringLiteral("first")},
+    };
+    for (const StringCase& c : strings) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(IniReadString(Main, QString::fromLatin1(c.key), QString::fromLatin1(c.defaultValue), ConfigFile),
+                  c.expected);
+    }
+
+    struct IntegerCase
+    {
+        const char* key;
+        qint32 expected;
+    };
+    const IntegerCase integers[] = {
+        {"SubTitleBottom", 5}, {"Hex", 31}, {"Hex2", 16}, {"Empty", 77}, {"Bad", 77}, {"Missing", 77}, {"Zero", 0},
+    };
+    for (const IntegerCase& c : integers) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(IniReadInteger(Main, QString::fromLatin1(c.key), 77, ConfigFile), c.expected);
+    }
+
+    struct BoolCase
+    {
+        const char* key;
+        bool defaultValue;
+        bool expected;
+    };
+    const BoolCase booleans[] = {
+        {"FalseText", true, false}, {"TrueLower", false, true}, {"Zero", true, false}, {"Hex", false, true},
+        {"Yes", true, true},        {"Yes", false, false},      {"Empty", true, true}, {"Missing", false, false},
+    };
+    for (const BoolCase& c : booleans) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(IniReadBool(Main, QString::fromLatin1(c.key), c.defaultValue, ConfigFile), c.expected);
+    }
+}
+
+TEST_F(IniFile, MissingFileOrSectionGivesTheDefaults)
+{
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("MainTitle"), QStringLiteral("Varnelo抽奖软件"), ConfigFile),
+              QStringLiteral("Varnelo抽奖软件"));
+    EXPECT_EQ(IniReadInteger(Main, QStringLiteral("MainTitleFontSize"), 35, ConfigFile), 35);
+    EXPECT_TRUE(IniReadBool(Main, QStringLiteral("NotAllowRepeat"), true, ConfigFile));
+    Write("[Other]\nMainTitle=x\n");
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("MainTitle"), QStringLiteral("d"), ConfigFile), QStringLiteral("d"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/Config.ini")));
+}
+
+TEST_F(IniFile, ValuesAreCutAt2047CharactersAndTheBomIsSkipped)
+{
+    Write("\xEF\xBB\xBF[Main]\nLong=" + QByteArray(3000, 'a') + "\n");
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("Long"), QString(), ConfigFile), QString(2047, u'a'));
+}
+
+TEST_F(IniFile, OnlyTheSettingsFileNameIsPlacedUnderTheProgramFolder)
+{
+    const QString other = m_dir.path() + QStringLiteral("/elsewhere.ini");
+    ASSERT_TRUE(IniWriteString(Main, QStringLiteral("K"), QStringLiteral("v"), other));
+    EXPECT_EQ(ReadFile(other), QByteArray("[Main]\r\nK=v\r\n"));
+    EXPECT_EQ(IniFilePath(ConfigFile), ExeFolder() + QStringLiteral("Data/Config.ini"));
+    EXPECT_EQ(IniFilePath(QStringLiteral("data/config.ini")), QStringLiteral("data/config.ini"));
+}
+
+TEST_F(IniFile, WritesChangeOneEntryAndLeaveEverythingElse)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray before;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"new file", QByteArray(), "MainTitle", "年会", "[Main]\r\nMainTitle=年会\r\n"},
+        {"existing entry, other spelling keeps its name",
+         "; keep me\r\n[Main]\r\nSubTitleBottom=5\r\nX = 1 \r\n[Other]\r\nSubTitleBottom=7\r\n", "SubTitlebottom", "9",
+         "; keep me\r\n[Main]\r\nSubTitleBottom=9\r\nX = 1 \r\n[Other]\r\nSubTitleBottom=7\r\n"},
+        {"new key goes to the end of its section, before blank lines",
+         "[Main]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n", "C", "3", "[Main]\r\nA=1\r\nC=3\r\n\r\n[Other]\r\nB=2\r\n"},
+        {"last section without a final line break", "[Main]\r\nA=1", "B", "2", "[Main]\r\nA=1\r\nB=2\r\n"},
+        {"missing section is added at the end", "[Other]\r\nA=1", "B", "", "[Other]\r\nA=1\r\n[Main]\r\nB=\r\n"},
+        {"a file with LF endings keeps them", "[Main]\nA=1\n", "B", "2", "[Main]\nA=1\nB=2\n"},
+        {"the BOM stays", "\xEF\xBB\xBF[Main]\r\nA=1\r\n", "A", "2", "\xEF\xBB\xBF[Main]\r\nA=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path());
+        if (!c.before.isNull())
+            Write(c.before);
+        EXPECT_TRUE(IniWriteString(Main, QString::fromUtf8(c.key), QString::fromUtf8(c.value), ConfigFile));
+        EXPECT_EQ(Read(), c.after);
+        EXPECT_EQ(IniReadString(Main, QString::fromUtf8(c.key), QStringLiteral("?"), ConfigFile),
+                  QString::fromUtf8(c.value));
+    }
+}
+
+TEST_F(IniFile, AReadOnlyFileIsNotWritten)
+{
+    Write("[Main]\r\nA=1\r\n");
+    // Read-only is the file's own flag: it holds even for a user whom the system would let write.
+    QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_FALSE(IniWriteString(Main, QStringLiteral("A"), QStringLiteral("2"), ConfigFile));
+    EXPECT_EQ(Read(), QByteArray("[Main]\r\nA=1\r\n"));
+}
+
+TEST_F(IniFile, AMissingDataFolderIsNotCreated)
+{
+    SetExeFolder(m_dir.path() + QStringLiteral("/nowhere"));
+    EXPECT_FALSE(IniWriteString(Main, QStringLiteral("A"), QStringLiteral("2"), ConfigFile));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/nowhere")));
+}
+
+// A write that fails part-way (here: the file size limit cuts it off) must leave the old file whole.
+TEST_F(IniFile, AWriteCutOffPartWayLeavesTheOldFileWhole)
+{
+    const QByteArray before = "[Main]\r\nMainTitle=old\r\nSubTitle=keep\r\n";
+    Write(before);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = IniWriteString(Main, QStringLiteral("MainTitle"), QString(100000, u'x'), ConfigFile);
+        _exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-off write was reported as done";
+    EXPECT_EQ(Read(), before);
+    const QStringList left = QDir(m_dir.path() + QStringLiteral("/Data")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("Config.ini")});
+}

@@ -1,0 +1,60 @@
+#include "support/TestSupport.h"
+
+#include "app/ExeFolder.h"
+#include "store/DatabaseSchema.h"
+#include "store/Sqlite3.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+bool RecordingUserInterface::AskYesNo(const QString& text)
+{
+    shown.push_back({QStringLiteral("question"), text});
+    if (answers.empty())
+        return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+TempExeFolder::TempExeFolder(bool withDatabase)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
+    SetExeFolder(m_dir.path());
+    const QString engine = DataPath(QStringLiteral("qoxel.so"));
+    if (!QFile::link(QStringLiteral(VARNELO_TEST_ENGINE), engine))
+        throw std::runtime_error("cannot link the engine library");
+    if (!LoadEngineLibrary(engine))
+        throw std::runtime_error("cannot load the engine library");
+    if (withDatabase)
+        CreateDatabase(DataPath(QStringLiteral("Data.dll")));
+}
+
+TempExeFolder::~TempExeFolder()
+{
+    SetExeFolder(QDir::tempPath() + QStringLiteral("/varnelo-no-exe-folder"));
+}
+
+int OpenFileDescriptorCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write a test file");
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/AppError.h"
+#include "app/UserInterface.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <vector>
+
+// Records what the core shows and answers its questions from a script (No once the script runs out).
+class RecordingUserInterface final : public IUserInterface
+{
+public:
+    struct Shown
+    {
+        QString kind; // "message", "info", "error" or "question"
+        QString text;
+    };
+
+    RecordingUserInterface() { InstallUserInterface(this); }
+    ~RecordingUserInterface() override { InstallUserInterface(nullptr); }
+    RecordingUserInterface(const RecordingUserInterface&) = delete;
+    RecordingUserInterface& operator=(const RecordingUserInterface&) = delete;
+
+    void ShowMessage(const QString& text) override { shown.push_back({QStringLiteral("message"), text}); }
+    void ShowInfo(const QString& text) override { shown.push_back({QStringLiteral("info"), text}); }
+    void ShowError(const QString& text) override { shown.push_back({QStringLiteral("error"), text}); }
+    bool AskYesNo(const QString& text) override;
+    void ProcessPendingEvents() override { ++pendingEventRuns; }
+
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+    int pendingEventRuns = 0;
+};
+
+// A temporary program folder with a Data folder: ExeFolder points at it for the fixture's lifetime.
+// The engine library is linked into Data and loaded; withDatabase creates a fresh keyed database.
+class TempExeFolder
+{
+public:
+    explicit TempExeFolder(bool withDatabase = true);
+    ~TempExeFolder();
+    TempExeFolder(const TempExeFolder&) = delete;
+    TempExeFolder& operator=(const TempExeFolder&) = delete;
+
+    [[nodiscard]] QString Path() const { return m_dir.path() + u'/'; }
+    [[nodiscard]] QString DataPath(const QString& relative) const { return Path() + QStringLiteral("Data/") + relative; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The text of the AppError that body raises, or "<no error>".
+template <typename Body>
+[[nodiscard]] QString ErrorText(Body&& body)
+{
+    try {
+        body();
+    } catch (const AppError& e) {
+        return e.Text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// The number of file descriptors this process holds open.
+[[nodiscard]] int OpenFileDescriptorCount();
+
+// Writes bytes to a file, replacing it.
+void WriteFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] QByteArray ReadFile(const QString& path);
