@@ -1,8 +1,13 @@
+#include "app/QtUserInterface.h"
 #include "app/SearchFileHelper.h"
 #include "store/SelectComboItem.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -51,4 +56,54 @@ TEST(SelectComboItem, SelectsTheFirstExactMatchOnly)
     EXPECT_EQ(combo.currentIndex(), 2);
     SelectComboItem(&combo, QStringLiteral("missing.png"));
     EXPECT_EQ(combo.currentIndex(), 2);
+}
+
+namespace {
+
+// Answers the next message box once it is open, recording what it showed.
+struct BoxSeen
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+void AnswerNextBox(QMessageBox::StandardButton button, BoxSeen& seen)
+{
+    QTimer::singleShot(0, [button, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->windowTitle(), box->text(), box->icon()};
+        box->button(button)->click();
+    });
+}
+
+} // namespace
+
+TEST(MessageBoxes, CaptionsIconsAndAnswers)
+{
+    QtUserInterface ui;
+    BoxSeen seen;
+    AnswerNextBox(QMessageBox::No, seen);
+    EXPECT_FALSE(ui.AskYesNo(QStringLiteral("要删除吗？")));
+    EXPECT_EQ(seen.caption, QStringLiteral("确认"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+
+    AnswerNextBox(QMessageBox::Yes, seen);
+    EXPECT_TRUE(ui.AskYesNo(QStringLiteral("要删除吗？")));
+
+    AnswerNextBox(QMessageBox::Ok, seen);
+    ui.ShowError(QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(seen.caption, QStringLiteral("错误"));
+    EXPECT_EQ(seen.text, QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+
+    AnswerNextBox(QMessageBox::Ok, seen);
+    ui.ShowInfo(QStringLiteral("保存成功"));
+    EXPECT_EQ(seen.caption, QStringLiteral("完成"));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+
+    AnswerNextBox(QMessageBox::Ok, seen);
+    ui.ShowMessage(QStringLiteral("plain"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
 }
