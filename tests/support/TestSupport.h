@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records what the core shows and answers its questions from a script (No once the script runs out).
@@ -29,11 +30,17 @@ public:
     void ShowInfo(const QString& text) override { shown.push_back({QStringLiteral("info"), text}); }
     void ShowError(const QString& text) override { shown.push_back({QStringLiteral("error"), text}); }
     bool AskYesNo(const QString& text) override;
-    void ProcessPendingEvents() override { ++pendingEventRuns; }
+    void ProcessPendingEvents() override
+    {
+        ++pendingEventRuns;
+        if (onPendingEvents)
+            onPendingEvents();
+    }
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
     int pendingEventRuns = 0;
+    std::function<void()> onPendingEvents; // stands for the events that arrive while the core waits
 };
 
 // A temporary program folder with a Data folder: ExeFolder points at it for the fixture's lifetime.

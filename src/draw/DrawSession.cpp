@@ -1,0 +1,304 @@
+#include "draw/DrawSession.h"
+
+#include "app/IniHelper.h"
+#include "app/TextHelper.h"
+#include "app/UserInterface.h"
+#include "draw/ResultsText.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+// Marks an operation that lets pending events run; space presses and menu choices that arrive
+// meanwhile are dropped, and roll ticks skip, so nothing acts on half-loaded or half-committed data.
+class DrawSession::BusyScope
+{
+public:
+    explicit BusyScope(DrawSession& session) : m_session(session), m_was(session.m_busy) { session.m_busy = true; }
+    ~BusyScope() { m_session.m_busy = m_was; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    DrawSession& m_session;
+    bool m_was;
+};
+
+std::uint64_t DrawRunSeed()
+{
+    std::random_device device;
+    const std::uint64_t entropy = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    return entropy ^ static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()) * 0x9E3779B97F4A7C15ULL;
+}
+
+QString SafePrizeSort(const QString& configured)
+{
+    if (configured.compare(u"asc", Qt::CaseInsensitive) == 0 || configured.compare(u"desc", Qt::CaseInsensitive) == 0)
+        return configured;
+    return QStringLiteral("asc");
+}
+
+QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds,
+                       qint32 hadNum, qint32 allNum)
+{
+    return QStringLiteral("准备抽取 ") + title + QStringLiteral("，") + QStringLiteral("本轮抽取 ") +
+           QString::number(roundCount) + QStringLiteral(" 名") + QStringLiteral("（第") + QString::number(currentRound) +
+           QStringLiteral("轮 / 总") + QString::number(totalRounds) + QStringLiteral("轮，") + QStringLiteral("已抽") +
+           QString::number(hadNum) + QStringLiteral("名 / 共 ") + QString::number(allNum) + QStringLiteral("名）");
+}
+
+DrawSession::DrawSession(IDrawView& view) : DrawSession(view, DrawRunSeed()) {}
+
+DrawSession::DrawSession(IDrawView& view, std::uint64_t seed) : m_view(view), m_random(seed) {}
+
+void DrawSession::OnSpaceKey()
+{
+    if (m_inTick) {
+        // The set on screen is the one that gets committed: wait until this tick has drawn it.
+        m_spaceDuringTick = true;
+        return;
+    }
+    if (m_busy)
+        return;
+    BusyScope busy(*this);
+    switch (m_state) {
+    case DrawState::Ready:
+        StartRoll();
+        break;
+    case DrawState::Rolling:
+        StopRoll();
+        break;
+    case DrawState::Results:
+        m_view.StopRollTimer();
+        if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示抽奖结果？")))
+            ShowResults();
+        break;
+    case DrawState::Idle:
+    case DrawState::AllDrawn:
+        LoadCurrentPrize();
+        break;
+    }
+}
+
+QString DrawSession::SelectedTierSql() const
+{
+    return SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
+                     QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + m_prizeSort,
+                     QStringLiteral(" limit 1 ")});
+}
+
+void DrawSession::LoadCurrentPrize()
+{
+    BusyScope busy(*this);
+    m_prizeSort = SafePrizeSort(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"),
+                                              ConfigFile));
+    const ResultTable tier = SelectTable(SelectedTierSql(), DatabaseFile);
+    if (tier.Count() > 0) {
+        m_state = DrawState::Ready;
+        m_view.SetShowLuckyNameEnabled(false);
+        m_prizeId = tier.GetFieldValByName(QStringLiteral("id"));
+        m_title = tier.GetFieldValByName(QStringLiteral("Title"));
+        m_prizeTitle = tier.GetFieldValByName(QStringLiteral("PrizeTitle"));
+        m_allNum = StrToInt(tier.GetFieldValByName(QStringLiteral("AllNum")));
+        m_hadNum = StrToInt(tier.GetFieldValByName(QStringLiteral("HadNum")));
+        // A tier entered outside the prize editor may hold 0 per round; one name per round keeps
+        // the arithmetic defined and the tier drawable.
+        m_perNum = std::max(StrToInt(tier.GetFieldValByName(QStringLiteral("PerNum"))), 1);
+        m_remaining = m_allNum - m_hadNum;
+        m_roundCount = m_remaining < m_perNum ? m_remaining : m_perNum;
+        m_totalRounds = static_cast<qint32>(std::ceil(static_cast<double>(m_allNum) / m_perNum));
+        m_currentRound = static_cast<qint32>(std::trunc(static_cast<double>(m_hadNum) / m_perNum + 1));
+        m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.GetFieldValByName(QStringLiteral("PicName")));
+        m_view.SetStatusText(
+            TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
+        m_view.SetTitlesVisible(true);
+        return;
+    }
+    m_state = DrawState::AllDrawn;
+    m_view.SetShowLuckyNameEnabled(true);
+    m_roundCount = 0;
+    m_view.ClearPrizePanel();
+    if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
+        m_state = DrawState::Results;
+        ShowResults();
+    }
+}
+
+void DrawSession::StartRoll()
+{
+    BusyScope busy(*this);
+    QString status = m_view.StatusText();
+    if (const qsizetype at = status.indexOf(QStringLiteral("准备")); at >= 0)
+        status.replace(at, 2, QStringLiteral("正在"));
+    m_view.SetStatusText(status);
+    m_state = DrawState::Rolling;
+    // The names of an earlier roll were committed when it stopped; a stop before this roll's first
+    // tick must not commit them again under this tier.
+    m_roundSet.clear();
+    m_view.PlayCue(DrawCue::Roll);
+    LoadPool();
+    m_view.StartRollTimer();
+}
+
+void DrawSession::LoadPool()
+{
+    BusyScope busy(*this);
+    QStringList lines{QStringLiteral(" select * "), QStringLiteral(" from tb_Name ")};
+    const QString where = QStringLiteral(" where PrizeID is null or PrizeID = '' ");
+    const QString order = QStringLiteral(" order by random() ");
+    const QString sql = m_notAllowRepeat ? SqlLines({lines[0], lines[1], where, order})
+                                         : SqlLines({lines[0], lines[1], order});
+    ResultTable rows = SelectTable(sql, DatabaseFile);
+    m_pool.clear();
+    m_pool.reserve(rows.Count());
+    QSet<QString> distinct;
+    for (; !rows.Eof(); rows.Next()) {
+        ProcessPendingEvents();
+        const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
+        distinct.insert(title);
+        m_pool.append(title);
+    }
+    m_distinctInPool = distinct.size();
+}
+
+void DrawSession::RollTick()
+{
+    // Ticks never overlap, and none changes the set while the session loads or commits.
+    if (m_inTick || m_busy)
+        return;
+    m_inTick = true;
+    struct TickEnd
+    {
+        DrawSession& s;
+        ~TickEnd() { s.m_inTick = false; }
+    } tickEnd{*this};
+
+    m_roundSet.clear();
+    if (m_pool.isEmpty()) {
+        m_view.StopRollTimer();
+    } else {
+        if (m_pool.size() < m_roundCount)
+            m_roundCount = static_cast<qint32>(m_pool.size());
+        // Names are unique by construction; rows added by other means may repeat one, and a set of
+        // different names can then be no larger than the number of different names.
+        if (m_distinctInPool < m_roundCount)
+            m_roundCount = static_cast<qint32>(m_distinctInPool);
+        std::uniform_int_distribution<qsizetype> index(0, m_pool.size() - 1);
+        QSet<QString> chosen;
+        QString text;
+        for (qint32 i = 0; i < m_roundCount; ++i) {
+            ProcessPendingEvents();
+            const QString* name = &m_pool[index(m_random)];
+            while (chosen.contains(*name))
+                name = &m_pool[index(m_random)];
+            chosen.insert(*name);
+            m_roundSet.append(*name);
+            text += *name + QStringLiteral("\r\n");
+        }
+        m_view.ShowRoundSet(text);
+    }
+
+    if (m_spaceDuringTick) {
+        m_spaceDuringTick = false;
+        m_inTick = false;
+        OnSpaceKey();
+    }
+}
+
+void DrawSession::StopRoll()
+{
+    BusyScope busy(*this);
+    m_state = DrawState::Ready;
+    m_view.PlayCue(DrawCue::Stop);
+    m_view.StopRollTimer();
+    const QStringList winners = std::exchange(m_roundSet, QStringList());
+    for (const QString& name : winners) {
+        ProcessPendingEvents();
+        CommitWinner(name);
+    }
+    LoadCurrentPrize();
+}
+
+void DrawSession::CommitWinner(const QString& name)
+{
+    (void)ExecSql(SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + m_prizeId,
+                            QStringLiteral(" where Title =") + SqlLiteral(name)}),
+                  DatabaseFile);
+}
+
+void DrawSession::ShowResults()
+{
+    BusyScope busy(*this);
+    m_view.ShowResultsText(BuildResultsText(m_view.MainTitleText()));
+    m_view.SetTitlesVisible(false);
+    m_view.StartScrollTimer();
+    m_view.SetReturnBackEnabled(true);
+    m_view.PlayCue(DrawCue::Results);
+}
+
+void DrawSession::RestartDraw()
+{
+    BusyScope busy(*this);
+    if (!AskYesNo(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？")))
+        return;
+    m_view.StopScrollTimer();
+    m_view.StopRollTimer();
+    m_view.ShowPrompt(DrawPrompt);
+    if (ClearAllWinners())
+        ShowInfo(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
+    LoadCurrentPrize();
+    m_view.SetStatusVisible(true);
+}
+
+void DrawSession::LeaveResults()
+{
+    BusyScope busy(*this);
+    m_state = DrawState::Rolling;
+    m_roundSet.clear(); // the next space press stops a roll that drew nothing: it commits nothing
+    m_view.StopMusic();
+    m_view.StopScrollTimer();
+    m_view.StopRollTimer();
+    m_view.SetReturnBackEnabled(false);
+    m_view.ShowPrompt(DrawPrompt);
+    m_view.SetTitlesVisible(true);
+}
+
+void DrawSession::OnTrackEnded()
+{
+    if (m_state == DrawState::Rolling)
+        m_view.PlayCue(DrawCue::Roll);
+    else if (m_state == DrawState::Results)
+        m_view.PlayCue(DrawCue::Results);
+}
+
+void DrawSession::OnListingMouseUp()
+{
+    if (m_state == DrawState::Results)
+        m_view.StopScrollTimer();
+}
+
+void DrawSession::OnListingMouseLeave()
+{
+    if (m_state == DrawState::Results)
+        m_view.StartScrollTimer();
+}
+
+void DrawSession::MenuLoadCurrentPrize()
+{
+    if (FreeForCommand())
+        LoadCurrentPrize();
+}
+
+void DrawSession::MenuRestartDraw()
+{
+    if (FreeForCommand())
+        RestartDraw();
+}
+
+void DrawSession::MenuLeaveResults()
+{
+    if (FreeForCommand())
+        LeaveResults();
+}

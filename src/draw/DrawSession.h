@@ -1,0 +1,113 @@
+#pragma once
+
+#include "draw/DrawView.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <random>
+
+enum class DrawState : std::uint8_t
+{
+    Idle = 0,     // after start; no tier loaded yet
+    Rolling = 1,  // a roll runs; also the state that LeaveResults sets
+    Ready = 2,    // a tier is loaded and shown, no roll runs
+    AllDrawn = 3, // no tier has places left and the results were declined
+    Results = 4,  // the results listing is shown
+};
+
+inline const QString DrawPrompt = QStringLiteral("请按空格键开始抽奖");
+
+// The prize draw: tiers in Sort order, drawn in rounds of PerNum until AllNum participants hold each.
+// Driven by the space key, the roll timer and a few menu items; it reads every figure anew from the
+// database whenever it loads the current tier, and writes each winner the moment a roll stops.
+class DrawSession
+{
+public:
+    // Seeds the generator from the system's entropy and the clock, differently on every run.
+    explicit DrawSession(IDrawView& view);
+    // A fixed seed, for tests that must repeat.
+    DrawSession(IDrawView& view, std::uint64_t seed);
+
+    void OnSpaceKey();
+    void LoadCurrentPrize();
+    void StartRoll();
+    void LoadPool();
+    void RollTick();
+    void StopRoll();
+    void CommitWinner(const QString& name);
+    void ShowResults();
+    void RestartDraw();
+    void LeaveResults();
+    void OnTrackEnded();
+    void OnListingMouseUp();
+    void OnListingMouseLeave();
+
+    // The menu items: dropped while an operation is under way (a tick drawing, a load, a commit).
+    void MenuLoadCurrentPrize();
+    void MenuRestartDraw();
+    void MenuLeaveResults();
+
+    void SetNotAllowRepeat(bool notAllowRepeat) { m_notAllowRepeat = notAllowRepeat; }
+
+    [[nodiscard]] DrawState State() const noexcept { return m_state; }
+    [[nodiscard]] const QString& PrizeSort() const noexcept { return m_prizeSort; }
+    [[nodiscard]] const QString& PrizeId() const noexcept { return m_prizeId; }
+    [[nodiscard]] const QString& Title() const noexcept { return m_title; }
+    [[nodiscard]] const QString& PrizeTitle() const noexcept { return m_prizeTitle; }
+    [[nodiscard]] qint32 AllNum() const noexcept { return m_allNum; }
+    [[nodiscard]] qint32 HadNum() const noexcept { return m_hadNum; }
+    [[nodiscard]] qint32 Remaining() const noexcept { return m_remaining; }
+    [[nodiscard]] qint32 PerNum() const noexcept { return m_perNum; }
+    [[nodiscard]] qint32 RoundCount() const noexcept { return m_roundCount; }
+    [[nodiscard]] qint32 TotalRounds() const noexcept { return m_totalRounds; }
+    [[nodiscard]] qint32 CurrentRound() const noexcept { return m_currentRound; }
+    [[nodiscard]] const QStringList& Pool() const noexcept { return m_pool; }
+    [[nodiscard]] const QStringList& RoundSet() const noexcept { return m_roundSet; }
+    [[nodiscard]] bool NotAllowRepeat() const noexcept { return m_notAllowRepeat; }
+    // True while an operation that lets pending events run (loading, committing, building) is under way.
+    [[nodiscard]] bool Busy() const noexcept { return m_busy; }
+
+private:
+    class BusyScope;
+
+    [[nodiscard]] QString SelectedTierSql() const;
+    [[nodiscard]] bool FreeForCommand() const noexcept { return !m_busy && !m_inTick; }
+
+    IDrawView& m_view;
+
+    DrawState m_state = DrawState::Idle;
+    QString m_prizeSort;
+    QString m_prizeId;
+    QString m_title;
+    QString m_prizeTitle;
+    qint32 m_allNum = 0;
+    qint32 m_hadNum = 0;
+    qint32 m_remaining = 0;
+    qint32 m_perNum = 0;
+    qint32 m_roundCount = 0;
+    qint32 m_totalRounds = 0;
+    qint32 m_currentRound = 0;
+    QStringList m_pool;
+    QStringList m_roundSet;
+    bool m_notAllowRepeat = true;
+
+    qsizetype m_distinctInPool = 0;
+    std::mt19937_64 m_random;
+    bool m_busy = false;         // a re-entrant space press or menu choice is dropped
+    bool m_inTick = false;       // a tick is drawing its set
+    bool m_spaceDuringTick = false;
+};
+
+// A seed for the draw's generator from the system's entropy and the clock: different on every run.
+[[nodiscard]] std::uint64_t DrawRunSeed();
+
+// The draw order that reaches the query: "asc" or "desc" in the letter case given; anything else is
+// the default "asc", so the configuration file can never change what the query does.
+[[nodiscard]] QString SafePrizeSort(const QString& configured);
+
+// The status line of a loaded tier.
+[[nodiscard]] QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound,
+                                     qint32 totalRounds, qint32 hadNum, qint32 allNum);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// The music the draw plays; the window maps each to its file.
+enum class DrawCue
+{
+    Start,   // the window is first shown
+    Roll,    // a roll runs (repeats)
+    Stop,    // a roll stops
+    Results, // the results listing is shown (repeats)
+};
+
+// What the draw session drives on its window: exactly the elements it shows, starts and enables.
+// The draw window implements it; tests implement it with a recorder.
+class IDrawView
+{
+public:
+    virtual ~IDrawView() = default;
+
+    // lblCurrentPrize: the status line; the window centres it after every change.
+    [[nodiscard]] virtual QString StatusText() const = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+
+    // lblPrizeTitle and imgPrizePic: the prize panel.
+    virtual void ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName) = 0;
+    virtual void ClearPrizePanel() = 0;
+
+    // lblLucky, the draw area, in its three placements.
+    virtual void ShowRoundSet(const QString& text) = 0;     // roll placement
+    virtual void ShowPrompt(const QString& text) = 0;       // centred
+    virtual void ShowResultsText(const QString& text) = 0;  // centred across, top unchanged
+
+    // lblMainTitle (its text heads the results listing), lblSubTitle and lblCurrentPrize.
+    [[nodiscard]] virtual QString MainTitleText() const = 0;
+    virtual void SetTitlesVisible(bool visible) = 0; // main title, subtitle and status line together
+    virtual void SetStatusVisible(bool visible) = 0; // the status line alone
+
+    // tmrPreview (100 ms) and tmrLucky (20 ms).
+    virtual void StartRollTimer() = 0;
+    virtual void StopRollTimer() = 0;
+    virtual void StartScrollTimer() = 0;
+    virtual void StopScrollTimer() = 0;
+
+    // The media player.
+    virtual void PlayCue(DrawCue cue) = 0;
+    virtual void StopMusic() = 0;
+
+    // Menu items NShowLuckyName and NReturnBack.
+    virtual void SetShowLuckyNameEnabled(bool enabled) = 0;
+    virtual void SetReturnBackEnabled(bool enabled) = 0;
+};

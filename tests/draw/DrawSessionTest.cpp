@@ -1,0 +1,494 @@
+#include "app/IniHelper.h"
+#include "draw/DrawSession.h"
+#include "draw/RecordingDrawView.h"
+#include "draw/ResultsText.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class Draw : public testing::Test
+{
+protected:
+    static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
+                        const QString& picName = QString())
+    {
+        ASSERT_TRUE(InsertPrize(SqlLiteral(title), QString::number(allNum), QString::number(perNum),
+                                SqlLiteral(prizeTitle), SqlLiteral(picName),
+                                QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"),
+                                                                 DatabaseFile))));
+    }
+    static void AddNames(int count, const QString& prefix = QStringLiteral("p"))
+    {
+        for (int i = 1; i <= count; ++i)
+            ASSERT_TRUE(AddParticipant(SqlLiteral(prefix + QString::number(i))));
+    }
+    static void SetConfig(const char* key, const char* value)
+    {
+        ASSERT_TRUE(IniWriteString(ConfigSection, QString::fromLatin1(key), QString::fromLatin1(value), ConfigFile));
+    }
+    // Title -> the tier's title it holds, "" for none.
+    static std::map<QString, QString> Holdings()
+    {
+        ResultTable rows = SelectTable(
+            QStringLiteral("select n.Title, ifnull(p.Title, '') as Tier from tb_Name n left join tb_Prize p "
+                           "on n.PrizeID = p.id"),
+            DatabaseFile);
+        std::map<QString, QString> result;
+        for (; !rows.Eof(); rows.Next())
+            result[rows.GetFieldValByName(QStringLiteral("Title"))] = rows.GetFieldValByName(QStringLiteral("Tier"));
+        return result;
+    }
+    static int Holders(const QString& tier)
+    {
+        const ResultTable rows = SelectTable(
+            QStringLiteral("select count(*) as N from tb_Name n join tb_Prize p on n.PrizeID = p.id where p.Title = ") +
+                SqlLiteral(tier),
+            DatabaseFile);
+        return rows.GetFieldValByName(QStringLiteral("N")).toInt();
+    }
+    // One whole round: start, one tick, stop. Returns the set that was on screen.
+    QStringList Round()
+    {
+        EXPECT_EQ(m_session.State(), DrawState::Ready);
+        m_session.OnSpaceKey();
+        m_session.RollTick();
+        const QStringList shown = m_session.RoundSet();
+        m_session.OnSpaceKey();
+        return shown;
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    RecordingDrawView m_view;
+    DrawSession m_session{m_view, 20261213};
+};
+
+QString Status(const char* tier, int round, int of, int had, int all, int roundCount)
+{
+    return TierStatusText(QString::fromUtf8(tier), roundCount, round, of, had, all);
+}
+
+} // namespace
+
+TEST_F(Draw, TheStatusLineIsTheSixteenPieces)
+{
+    EXPECT_EQ(Status("一等奖", 1, 4, 0, 10, 3), QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第1轮 / 总4轮，已抽0名 / 共 10名）"));
+    EXPECT_EQ(Status("一等奖", 4, 4, 9, 10, 1), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第4轮 / 总4轮，已抽9名 / 共 10名）"));
+}
+
+TEST_F(Draw, TheFirstSpaceOnlyLoadsTheTier)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 3, QStringLiteral("笔记本电脑"), QStringLiteral("一等奖.jpg"));
+    AddNames(12);
+    EXPECT_EQ(m_session.State(), DrawState::Idle);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    EXPECT_EQ(m_view.status, Status("一等奖", 1, 4, 0, 10, 3));
+    EXPECT_EQ(m_view.prizePanel, QStringLiteral("一等奖|笔记本电脑|一等奖.jpg"));
+    EXPECT_TRUE(m_view.titlesVisible);
+    EXPECT_FALSE(m_view.showLuckyNameEnabled);
+    EXPECT_FALSE(m_view.rollTimer);
+    EXPECT_FALSE(m_view.log.contains(QStringLiteral("cue roll")));
+
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_EQ(m_view.status, QStringLiteral("正在抽取 一等奖，本轮抽取 3 名（第1轮 / 总4轮，已抽0名 / 共 10名）"));
+    EXPECT_TRUE(m_view.rollTimer);
+    EXPECT_EQ(m_session.Pool().size(), 12);
+    const qsizetype cue = m_view.log.indexOf(QStringLiteral("cue roll"));
+    EXPECT_GE(cue, 0);
+    EXPECT_LT(cue, m_view.log.indexOf(QStringLiteral("roll timer on")));
+}
+
+TEST_F(Draw, TenPlacesThreePerRoundTakeRoundsOfThreeThreeThreeOne)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 3);
+    AddTier(QStringLiteral("二等奖"), 2, 2);
+    AddNames(20);
+    m_session.OnSpaceKey();
+    QSet<QString> winners;
+    const int sizes[] = {3, 3, 3, 1};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(m_view.status, Status("一等奖", round + 1, 4, 3 * round, 10, sizes[round]));
+        const QStringList set = Round();
+        EXPECT_EQ(set.size(), sizes[round]);
+        EXPECT_EQ(QSet<QString>(set.begin(), set.end()).size(), set.size()) << "a name twice in one set";
+        for (const QString& name : set) {
+            EXPECT_FALSE(winners.contains(name)) << "an earlier winner drawn again";
+            winners.insert(name);
+        }
+        EXPECT_FALSE(m_view.rollTimer);
+    }
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 10);
+    EXPECT_EQ(m_view.status, Status("二等奖", 1, 1, 0, 2, 2));
+    EXPECT_EQ(m_view.drawArea.count(QStringLiteral("\r\n")), 1) << "the last set stays on screen";
+}
+
+TEST_F(Draw, AShortPoolIsDrawnWholeAndTheRoundsFollowTheCount)
+{
+    AddTier(QStringLiteral("一等奖"), 5, 5);
+    AddNames(3);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    QSet<QString> orders;
+    for (int i = 0; i < 30; ++i) {
+        m_session.RollTick();
+        ASSERT_EQ(m_session.RoundSet().size(), 3);
+        orders.insert(m_session.RoundSet().join(u','));
+    }
+    EXPECT_GT(orders.size(), 1) << "every tick shows the whole pool in a new order";
+    m_session.OnSpaceKey();
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 3);
+    EXPECT_EQ(m_view.status, Status("一等奖", 1, 1, 3, 5, 2));
+}
+
+TEST_F(Draw, AnEmptyPoolStopsTheRollAndAStopCommitsNothing)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    m_view.drawArea = QStringLiteral("before");
+    m_session.RollTick();
+    EXPECT_FALSE(m_view.rollTimer);
+    EXPECT_EQ(m_view.drawArea, QStringLiteral("before"));
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    EXPECT_EQ(m_view.status, Status("一等奖", 1, 2, 0, 2, 1));
+}
+
+TEST_F(Draw, FewerDifferentNamesThanTheRoundStillEnds)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) values('same')"), DatabaseFile));
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    m_session.RollTick();
+    EXPECT_EQ(m_session.RoundSet(), QStringList{QStringLiteral("same")});
+    m_session.OnSpaceKey();
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 3) << "the commit by title marks every row of that name";
+}
+
+TEST_F(Draw, TheDrawOrderComesFromTheSettingsAndCannotChangeTheQuery)
+{
+    AddTier(QStringLiteral("大奖"), 1, 1);
+    AddTier(QStringLiteral("小奖"), 1, 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"desc", "小奖"}, {"DESC", "小奖"}, {"asc", "大奖"},
+        {"desc limit 0 --", "大奖"}, {"desc; delete from tb_Prize", "大奖"}, {"", "大奖"},
+    };
+    for (const auto& [sort, first] : cases) {
+        SCOPED_TRACE(sort);
+        SetConfig("PrizeSort", sort);
+        m_session.LoadCurrentPrize();
+        EXPECT_EQ(m_session.Title(), QString::fromUtf8(first));
+    }
+    QFile::remove(m_folder.DataPath(QStringLiteral("Config.ini")));
+    m_session.LoadCurrentPrize();
+    EXPECT_EQ(m_session.Title(), QStringLiteral("大奖"));
+    EXPECT_EQ(SafePrizeSort(QStringLiteral("Desc")), QStringLiteral("Desc"));
+}
+
+TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1, QStringLiteral("电视"));
+    AddTier(QStringLiteral("未抽"), 0, 1);
+    AddNames(1, QStringLiteral("O'Neil "));
+    m_session.OnSpaceKey();
+    (void)Round(); // no answer scripted: No
+    EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
+    EXPECT_TRUE(m_view.showLuckyNameEnabled);
+    EXPECT_EQ(m_view.prizePanel, QString());
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+    EXPECT_EQ(m_session.RoundCount(), 0);
+    EXPECT_EQ(Holdings().at(QStringLiteral("O'Neil 1")), QStringLiteral("一等奖"));
+
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
+    EXPECT_EQ(m_ui.shown.size(), 2u);
+
+    m_ui.answers = {true};
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Results);
+    EXPECT_EQ(m_view.drawArea, QStringLiteral("年会\r抽奖结果\r") + QString(26, QChar(0x00A8)) +
+                                   QStringLiteral("\r一等奖（1名）\r（奖品：电视）\rO'Neil 1\r"));
+    EXPECT_FALSE(m_view.titlesVisible);
+    EXPECT_TRUE(m_view.scrollTimer);
+    EXPECT_TRUE(m_view.returnBackEnabled);
+    EXPECT_EQ(m_view.log.back(), QStringLiteral("cue results"));
+
+    // In Results the space bar stops the roll timer and offers the listing again.
+    m_view.drawArea.clear();
+    m_ui.answers = {false};
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示抽奖结果？"));
+    EXPECT_EQ(m_view.drawArea, QString());
+    m_ui.answers = {true};
+    m_session.OnSpaceKey();
+    EXPECT_TRUE(m_view.drawArea.startsWith(QStringLiteral("年会\r")));
+    EXPECT_EQ(m_session.State(), DrawState::Results);
+
+    // Mouse over the listing acts only in Results.
+    m_session.OnListingMouseUp();
+    EXPECT_FALSE(m_view.scrollTimer);
+    m_session.OnListingMouseLeave();
+    EXPECT_TRUE(m_view.scrollTimer);
+
+    m_session.MenuLeaveResults();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_FALSE(m_view.scrollTimer);
+    EXPECT_FALSE(m_view.returnBackEnabled);
+    EXPECT_TRUE(m_view.titlesVisible);
+    EXPECT_EQ(m_view.drawArea, DrawPrompt);
+    m_session.OnListingMouseLeave();
+    EXPECT_FALSE(m_view.scrollTimer);
+
+    // The space after leaving the results stops a roll that drew nothing: it commits nothing.
+    m_session.OnSpaceKey();
+    EXPECT_EQ(Holdings().at(QStringLiteral("O'Neil 1")), QStringLiteral("一等奖"));
+    EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
+}
+
+TEST_F(Draw, TheResultsListingIsAscendingAndSkipsTiersWithoutWinners)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    AddTier(QStringLiteral("二等奖"), 2, 2, QStringLiteral("  "));
+    AddTier(QStringLiteral("三等奖"), 1, 1);
+    AddNames(3);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 2 where id in (1, 2)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1 where id = 3"), DatabaseFile));
+    SetConfig("PrizeSort", "desc");
+    EXPECT_EQ(BuildResultsText(QStringLiteral("T")),
+              QStringLiteral("T\r抽奖结果\r") + QString(26, QChar(0x00A8)) +
+                  QStringLiteral("\r一等奖（1名）\rp3\r\r二等奖（2名）\rp1\rp2\r"));
+}
+
+TEST_F(Draw, RestartClearsEveryWinnerOnlyWhenConfirmed)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    AddNames(3);
+    m_session.OnSpaceKey();
+    (void)Round();
+    ASSERT_EQ(Holders(QStringLiteral("一等奖")), 1);
+
+    m_session.MenuRestartDraw(); // No
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 1);
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
+
+    m_ui.answers = {true};
+    m_view.scrollTimer = m_view.rollTimer = true;
+    m_view.statusVisible = false;
+    m_session.MenuRestartDraw();
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 0);
+    EXPECT_EQ(m_ui.shown.back().kind, QStringLiteral("info"));
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
+    EXPECT_FALSE(m_view.scrollTimer);
+    EXPECT_FALSE(m_view.rollTimer);
+    EXPECT_TRUE(m_view.statusVisible);
+    EXPECT_EQ(m_view.drawArea, DrawPrompt);
+    EXPECT_EQ(m_view.status, Status("一等奖", 1, 2, 0, 2, 1));
+    EXPECT_FALSE(m_view.log.contains(QStringLiteral("music off")));
+}
+
+TEST_F(Draw, WithRepeatsAllowedAWinnerMovesToTheNewTier)
+{
+    SetConfig("NotAllowRepeat", "False");
+    m_session.SetNotAllowRepeat(false);
+    AddTier(QStringLiteral("A"), 1, 1);
+    AddTier(QStringLiteral("B"), 1, 1);
+    AddNames(1);
+    m_session.OnSpaceKey();
+    (void)Round();
+    EXPECT_EQ(Holdings().at(QStringLiteral("p1")), QStringLiteral("A"));
+    EXPECT_EQ(m_session.Title(), QStringLiteral("B"));
+    (void)Round();
+    EXPECT_EQ(Holdings().at(QStringLiteral("p1")), QStringLiteral("B"));
+    EXPECT_EQ(m_session.Title(), QStringLiteral("A")) << "tier A has a place again";
+
+    // With the rule on, winners and only winners leave the pool; an empty PrizeID counts as none.
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("blank"))));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = '' where Title = 'blank'"), DatabaseFile));
+    m_session.SetNotAllowRepeat(true);
+    m_session.LoadPool();
+    EXPECT_EQ(m_session.Pool(), QStringList{QStringLiteral("blank")});
+}
+
+TEST_F(Draw, OnlyTheFirstPrepareIsReplacedWhenTheRollStarts)
+{
+    AddTier(QStringLiteral("准备奖"), 1, 1);
+    AddNames(2);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.status, QStringLiteral("正在抽取 准备奖，本轮抽取 1 名（第1轮 / 总1轮，已抽0名 / 共 1名）"));
+}
+
+TEST_F(Draw, TheMusicRepeatsOnlyWhereTheStateSaysSo)
+{
+    const std::pair<DrawState, const char*> cases[] = {
+        {DrawState::Idle, nullptr}, {DrawState::Rolling, "cue roll"}, {DrawState::Ready, nullptr},
+        {DrawState::AllDrawn, nullptr}, {DrawState::Results, "cue results"},
+    };
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    AddNames(1);
+    for (const auto& [state, cue] : cases) {
+        // Walk the session into each state through its own operations.
+        DrawSession session(m_view, 1);
+        if (state != DrawState::Idle)
+            session.OnSpaceKey();
+        if (state == DrawState::Rolling)
+            session.OnSpaceKey();
+        if (state == DrawState::AllDrawn || state == DrawState::Results) {
+            ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1"), DatabaseFile));
+            m_ui.answers = {state == DrawState::Results};
+            session.LoadCurrentPrize();
+        }
+        ASSERT_EQ(session.State(), state);
+        ASSERT_TRUE(ClearAllWinners());
+        m_view.log.clear();
+        session.OnTrackEnded();
+        EXPECT_EQ(m_view.log, cue ? QStringList{QString::fromLatin1(cue)} : QStringList());
+    }
+}
+
+// The three limits: ticks never overlap, a space press waits for the tick's set, and the stop halts the
+// roll timer before its commits, during which neither a tick nor a space press can act.
+TEST_F(Draw, ConcurrentEventsCannotBreakTheRound)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 5);
+    AddNames(30);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+
+    int nested = 0;
+    m_ui.onPendingEvents = [&] {
+        if (nested++ == 0)
+            m_session.RollTick(); // the timer falls due while the tick is drawing
+    };
+    m_session.RollTick();
+    EXPECT_EQ(m_session.RoundSet().size(), 5);
+    EXPECT_EQ(m_view.roundSetsShown, 1);
+
+    // A space press that arrives in the middle of a tick is handled once the set is on screen.
+    QStringList onScreenWhenStopped;
+    int picks = 0;
+    m_ui.onPendingEvents = [&] {
+        if (++picks == 3)
+            m_session.OnSpaceKey();
+    };
+    m_session.RollTick();
+    const QStringList shown = m_view.drawArea.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(shown.size(), 5);
+    for (const QString& name : shown)
+        EXPECT_EQ(Holdings().at(name), QStringLiteral("一等奖")) << "the committed set is the one on screen";
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 5);
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+
+    // During the commit loop: the timer is off, a tick changes nothing and a space press starts no roll.
+    m_ui.onPendingEvents = nullptr;
+    m_session.OnSpaceKey();
+    m_session.RollTick();
+    const QStringList round2 = m_session.RoundSet();
+    int rollCuesBefore = static_cast<int>(m_view.log.count(QStringLiteral("cue roll")));
+    bool timerOnDuringCommit = false;
+    m_ui.onPendingEvents = [&] {
+        timerOnDuringCommit = timerOnDuringCommit || m_view.rollTimer;
+        m_session.RollTick();
+        m_session.OnSpaceKey();
+        m_session.MenuRestartDraw();
+    };
+    m_session.OnSpaceKey();
+    m_ui.onPendingEvents = nullptr;
+    EXPECT_FALSE(timerOnDuringCommit);
+    EXPECT_EQ(m_view.log.count(QStringLiteral("cue roll")), rollCuesBefore);
+    EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 10);
+    for (const QString& name : round2)
+        EXPECT_EQ(Holdings().at(name), QStringLiteral("一等奖"));
+}
+
+TEST_F(Draw, AStopBeforeTheFirstTickCommitsNothing)
+{
+    AddTier(QStringLiteral("A"), 1, 1);
+    AddTier(QStringLiteral("B"), 1, 1);
+    AddNames(5);
+    m_session.SetNotAllowRepeat(false);
+    m_session.OnSpaceKey();
+    const QStringList first = Round();
+    ASSERT_EQ(m_session.Title(), QStringLiteral("B"));
+    m_session.OnSpaceKey(); // start
+    m_session.OnSpaceKey(); // stop at once, as a held space bar would
+    EXPECT_EQ(Holdings().at(first.front()), QStringLiteral("A"));
+    EXPECT_EQ(Holders(QStringLiteral("B")), 0);
+}
+
+// Fairness: with a fixed seed, 60,000 one-name draws from five names and 60,000 two-name draws must
+// fit the uniform distribution; the bounds are the chi-square values a fair draw exceeds with
+// probability one in a million.
+TEST_F(Draw, EveryNameAndEverySetIsEquallyLikely)
+{
+    AddTier(QStringLiteral("单人"), 1, 1);
+    AddTier(QStringLiteral("双人"), 2, 2);
+    AddNames(5);
+    const auto chiSquare = [](const std::map<QString, int>& counts, int categories, int draws) {
+        const double expected = static_cast<double>(draws) / categories;
+        double sum = 0;
+        for (const auto& [key, count] : counts)
+            sum += (count - expected) * (count - expected) / expected;
+        return std::make_pair(sum, static_cast<int>(counts.size()));
+    };
+    const int draws = 60000;
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    std::map<QString, int> single;
+    for (int i = 0; i < draws; ++i) {
+        m_session.RollTick();
+        ++single[m_session.RoundSet().front()];
+    }
+    const auto [singleChi, names] = chiSquare(single, 5, draws);
+    EXPECT_EQ(names, 5);
+    EXPECT_LT(singleChi, 33.38);
+
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Prize set AllNum = 0 where Title = '单人'"), DatabaseFile));
+    m_session.LoadCurrentPrize();
+    m_session.OnSpaceKey();
+    ASSERT_EQ(m_session.RoundCount(), 2);
+    std::map<QString, int> pairs;
+    for (int i = 0; i < draws; ++i) {
+        m_session.RollTick();
+        QStringList set = m_session.RoundSet();
+        set.sort();
+        ++pairs[set.join(u'+')];
+    }
+    const auto [pairChi, sets] = chiSquare(pairs, 10, draws);
+    EXPECT_EQ(sets, 10);
+    EXPECT_LT(pairChi, 44.82);
+}
+
+TEST(DrawSeed, EveryRunSeedsDifferently)
+{
+    QSet<quint64> seeds;
+    for (int i = 0; i < 8; ++i)
+        seeds.insert(DrawRunSeed());
+    EXPECT_EQ(seeds.size(), 8);
+}
+
+TEST_F(Draw, AZeroPerRoundTierStillDraws)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
+                                       "values('零', 2, 0, '', '', 1)"),
+                        DatabaseFile));
+    AddNames(2);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.RoundCount(), 1);
+    EXPECT_EQ(m_view.status, Status("零", 1, 2, 0, 2, 1));
+}

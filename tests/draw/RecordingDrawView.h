@@ -1,0 +1,89 @@
+#pragma once
+
+#include "draw/DrawView.h"
+
+#include <QStringList>
+
+// Stands in for the draw window: keeps what it would show and logs every request in order.
+class RecordingDrawView final : public IDrawView
+{
+public:
+    QString StatusText() const override { return status; }
+    void SetStatusText(const QString& text) override
+    {
+        status = text;
+        log << QStringLiteral("status");
+    }
+    void ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName) override
+    {
+        prizePanel = title + u'|' + prizeTitle + u'|' + picName;
+        log << QStringLiteral("panel");
+    }
+    void ClearPrizePanel() override
+    {
+        prizePanel.clear();
+        log << QStringLiteral("clear panel");
+    }
+    void ShowRoundSet(const QString& text) override
+    {
+        drawArea = text;
+        ++roundSetsShown;
+    }
+    void ShowPrompt(const QString& text) override
+    {
+        drawArea = text;
+        log << QStringLiteral("prompt");
+    }
+    void ShowResultsText(const QString& text) override
+    {
+        drawArea = text;
+        log << QStringLiteral("results");
+    }
+    QString MainTitleText() const override { return QStringLiteral("年会"); }
+    void SetTitlesVisible(bool visible) override
+    {
+        titlesVisible = statusVisible = visible;
+        log << (visible ? QStringLiteral("titles shown") : QStringLiteral("titles hidden"));
+    }
+    void SetStatusVisible(bool visible) override { statusVisible = visible; }
+    void StartRollTimer() override
+    {
+        rollTimer = true;
+        log << QStringLiteral("roll timer on");
+    }
+    void StopRollTimer() override
+    {
+        rollTimer = false;
+        log << QStringLiteral("roll timer off");
+    }
+    void StartScrollTimer() override
+    {
+        scrollTimer = true;
+        log << QStringLiteral("scroll timer on");
+    }
+    void StopScrollTimer() override
+    {
+        scrollTimer = false;
+        log << QStringLiteral("scroll timer off");
+    }
+    void PlayCue(DrawCue cue) override
+    {
+        static const char* const names[] = {"start", "roll", "stop", "results"};
+        log << QStringLiteral("cue ") + QString::fromLatin1(names[static_cast<int>(cue)]);
+    }
+    void StopMusic() override { log << QStringLiteral("music off"); }
+    void SetShowLuckyNameEnabled(bool enabled) override { showLuckyNameEnabled = enabled; }
+    void SetReturnBackEnabled(bool enabled) override { returnBackEnabled = enabled; }
+
+    QString status = QStringLiteral("Varnelo抽奖软件");
+    QString prizePanel;
+    QString drawArea = QStringLiteral("请按空格键开始抽奖");
+    bool titlesVisible = false;
+    bool statusVisible = true;
+    bool rollTimer = false;
+    bool scrollTimer = false;
+    bool showLuckyNameEnabled = true;
+    bool returnBackEnabled = false;
+    int roundSetsShown = 0;
+    QStringList log;
+};
