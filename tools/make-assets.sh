@@ -72,3 +72,50 @@ convert -size 400x400 xc:white -fill '#f9a825' \
     -fill none -stroke '#f9a825' -strokewidth 14 -draw 'ellipse 110,130 40,45 90,270' \
     -draw 'ellipse 290,130 40,45 270,90' 奖品图片/纪念奖杯.png
 ls -la "$MUSIC" "$MUSIC/Start" "$MUSIC/end" 背景图片 奖品图片
+
+# Built-in pictures of the draw window (compiled in as Qt resources): the background, the bottom
+# strip, the nine 28x28 menu icons and the thirteen 20x20 button icons, each a white symbol on a
+# coloured rounded square.
+cd ../builtin
+convert -size 1920x1080 gradient:'#5a0a0a-#b3261e' \
+    \( -size 1920x1080 xc:none -fill 'rgba(255,200,80,0.14)' \
+       -draw 'circle 220,160 220,330' -draw 'circle 1700,300 1700,420' -draw 'circle 1450,900 1450,1120' \
+       -draw 'circle 500,950 500,1030' \) \
+    -composite -blur 0x8 -quality 80 background.jpg
+convert -size 1920x70 gradient:'#3a0606-#140202' \
+    \( -size 1920x70 xc:none -fill '#d4a017' -draw 'rectangle 0,0 1920,3' \) -composite -quality 85 bottom.jpg
+
+FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+icon() { # OUT SIZE COLOUR GLYPH [POINTSIZE]
+    local size=$2 r=$(( $2 / 5 ))
+    convert -size "${size}x${size}" xc:none -fill "$3" -draw "roundrectangle 0,0 $((size - 1)),$((size - 1)) $r,$r" \
+        -font "$FONT" -fill white -pointsize "${5:-$(( size * 2 / 3 ))}" -gravity center -annotate +0+0 "$4" \
+        "PNG32:$1"
+}
+mkdir -p menu button
+# Menu: prize, names, start, winners, restart, full screen, settings, (spare), exit.
+icon menu/0.png 28 '#c62828' '★'
+icon menu/1.png 28 '#1565c0' '☰'
+icon menu/2.png 28 '#2e7d32' '▶'
+icon menu/3.png 28 '#f9a825' '✔'
+icon menu/4.png 28 '#6a1b9a' '↻'
+icon menu/5.png 28 '#00838f' '▣'
+icon menu/6.png 28 '#546e7a' '⚙'
+icon menu/7.png 28 '#8d6e63' 'i'
+icon menu/8.png 28 '#b71c1c' '✕'
+# Buttons: list, add, delete, edit, clear, numbers, import, export, search, up, down, save, winners.
+icon button/0.png 20 '#1565c0' '☰' 12
+icon button/1.png 20 '#2e7d32' '+' 16
+icon button/2.png 20 '#c62828' '✕' 12
+icon button/3.png 20 '#ef6c00' '✎' 13
+icon button/4.png 20 '#6d4c41' '∅' 13
+icon button/5.png 20 '#00838f' '#' 13
+icon button/6.png 20 '#283593' '↓' 14
+icon button/7.png 20 '#4527a0' '↑' 14
+convert -size 20x20 xc:none -fill '#37474f' -draw 'roundrectangle 0,0 19,19 4,4' \
+    -fill none -stroke white -strokewidth 2 -draw 'circle 8,8 8,3' -draw 'line 11.5,11.5 16,16' PNG32:button/8.png
+icon button/9.png 20 '#0277bd' '▲' 11
+icon button/10.png 20 '#0277bd' '▼' 11
+icon button/11.png 20 '#2e7d32' '✔' 13
+icon button/12.png 20 '#f9a825' '★' 13
+ls -la . menu button

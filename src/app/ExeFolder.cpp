@@ -37,3 +37,11 @@ QString EngineLibraryFile()
     return QStringLiteral("Data/qoxel.so");
 #endif
 }
+
+QString FileInsideFolder(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\') ||
+        name.contains(QChar(u'\0')))
+        return QString();
+    return ExeFolder() + folder + name;
+}

@@ -16,3 +16,7 @@ inline constexpr const char* MusicFolder = "Data/抽奖音乐/";
 
 // The engine library's file name inside the Data folder, with the platform's suffix.
 [[nodiscard]] QString EngineLibraryFile();
+
+// The path of a file named by the settings or the database inside one of the folders above, or empty
+// text when the name is empty or would lead outside the folder (a separator, "." or "..").
+[[nodiscard]] QString FileInsideFolder(const QString& folder, const QString& name);

@@ -2,41 +2,55 @@
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "app/VarneloApplication.h"
+#include "draw/ufrmMain.h"
+#include "participants/ufrmCreateNum.h"
+#include "participants/ufrmName.h"
+#include "participants/ufrmNameImport.h"
+#include "prizes/ufrmPrize.h"
+#include "prizes/ufrmPrizeEdit.h"
+#include "settings/ufrmSetting.h"
 #include "store/Sqlite3.h"
-#include "store/SqliteHelper.h"
 
-#include <QLabel>
-#include <QMainWindow>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     VarneloApplication app(argc, argv);
     QtUserInterface userInterface;
     InstallUserInterface(&userInterface);
+    // Qt's own buttons (Yes, No, OK, Cancel) in Chinese, like the rest of the program.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+    // The fonts the screens name may be missing here; these stand in with Chinese glyphs.
+    const QStringList chineseFonts{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                   QStringLiteral("DejaVu Sans")};
+    for (const char* family : {"Tahoma", "宋体", "Tekton Pro"})
+        QFont::insertSubstitutions(QString::fromUtf8(family), chineseFonts);
 
+    // The engine is bound before any window exists; without the Data folder nothing can work.
     if (const QString failure = PrepareDataAndEngine(); !failure.isEmpty()) {
         ShowError(failure);
         InstallUserInterface(nullptr);
         return 1;
     }
 
-    // Stand-in main window until the draw window arrives: it shows what the database holds.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Varnelo抽奖软件  V2.0"));
-    auto* status = new QLabel(&window);
-    status->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(status);
-    window.resize(800, 500);
-    window.show();
-    RunHandler([&] {
-        const ResultTable prizes = SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile);
-        const ResultTable names = SelectTable(QStringLiteral("select count(*) as N from tb_Name"), DatabaseFile);
-        status->setText(QStringLiteral("奖项：%1    参选人：%2")
-                            .arg(prizes.GetFieldValByName(QStringLiteral("N")),
-                                 names.GetFieldValByName(QStringLiteral("N"))));
-    });
-
-    const int result = app.exec();
+    int result = 0;
+    {
+        // Every window is created once, in this order, the draw window first as the main window.
+        TFrmMain frmMain;
+        TfrmNameImport frmNameImport;
+        TfrmName frmName;
+        TfrmSetting frmSetting;
+        TFrmPrize frmPrize;
+        TfrmPrizeEdit frmPrizeEdit;
+        TfrmCreateNum frmCreateNum;
+        frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, {}});
+        frmMain.show();
+        result = VarneloApplication::exec();
+    }
     InstallUserInterface(nullptr);
     UnloadEngineLibrary();
     return result;

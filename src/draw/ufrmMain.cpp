@@ -1,0 +1,595 @@
+#include "draw/ufrmMain.h"
+
+#include "app/AppError.h"
+#include "app/ClearMemoryHelper.h"
+#include "app/ColourHelper.h"
+#include "app/ExeFolder.h"
+#include "app/IniHelper.h"
+#include "app/TextHelper.h"
+#include "app/UserInterface.h"
+#include "draw/StretchImage.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+// The design the window's places are measured in.
+constexpr int DesignWidth = 856;
+constexpr int DesignHeight = 462;
+constexpr int BottomStripHeight = 35;
+
+// The menu draws its icons at 28 x 28.
+class MenuIconStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return 28;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QFont DesignFont(const QString& family, int pixelHeight, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// Texts built by the draw keep their CR and CR LF breaks; a label breaks lines on LF only.
+QString DisplayText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QPixmap LoadPicture(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw AppError(QStringLiteral("无法读取图片文件：\n%1\n%2").arg(path, reader.errorString()));
+    return QPixmap::fromImage(image);
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    SetTextColour(label, colour);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+// The built-in pictures live in the gui library, which is linked statically.
+static void LoadBuiltinPictures()
+{
+    Q_INIT_RESOURCE(builtin);
+}
+
+TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
+    : QWidget(nullptr), m_session(seed ? DrawSession(*this, *seed) : DrawSession(*this))
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Varnelo抽奖软件  V2.0"));
+    setFont(DesignFont(QStringLiteral("Tahoma"), 12));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, SystemColour(QStringLiteral("clBtnFace")));
+    setPalette(palette);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(DesignWidth, DesignHeight);
+
+    LoadBuiltinPictures();
+    for (int i = 0; i < 13; ++i)
+        imgButton.append(QIcon(QStringLiteral(":/builtin/button/%1.png").arg(i)));
+    CreateControls();
+    CreateMenu();
+    CreateTimers();
+    CreatePlayer();
+    LayoutAnchored();
+}
+
+TFrmMain::~TFrmMain()
+{
+    if (MediaPlayer1)
+        MediaPlayer1->stop();
+}
+
+void TFrmMain::CreateControls()
+{
+    imgBottom = new StretchImage(this);
+    imgBottom->setObjectName(QStringLiteral("imgBottom"));
+    imgBottom->SetPicture(QPixmap(QStringLiteral(":/builtin/bottom.jpg")));
+    imgBg = new StretchImage(this);
+    imgBg->setObjectName(QStringLiteral("imgBg"));
+    imgBg->SetPicture(QPixmap(QStringLiteral(":/builtin/background.jpg")));
+
+    const QColor yellow(255, 255, 0);
+    const QColor white(255, 255, 255);
+    const QColor windowColour = SystemColour(QStringLiteral("clWindow"));
+    lblLucky = NewLabel(this, "lblLucky", DrawPrompt, DesignFont(QStringLiteral("Tahoma"), 40), yellow);
+    lblLucky->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblLucky->move(249, 233);
+    lblLucky->hide();
+    lblMainTitle = NewLabel(this, "lblMainTitle", QString(), DesignFont(QStringLiteral("Tahoma"), 47, true), white);
+    lblMainTitle->move(280, 65);
+    lblMainTitle->hide();
+    lblSubTitle = NewLabel(this, "lblSubTitle", QString(), DesignFont(QStringLiteral("Tahoma"), 33, true), yellow);
+    lblSubTitle->move(360, 123);
+    lblSubTitle->hide();
+    lblCurrentPrize = NewLabel(this, "lblCurrentPrize", QStringLiteral("Varnelo抽奖软件"),
+                               DesignFont(QStringLiteral("Tahoma"), 17), yellow);
+    lblCurrentPrize->move(375, 436);
+    lblTime = NewLabel(this, "lblTime", QStringLiteral("00:00:00"), DesignFont(QStringLiteral("Tahoma"), 16),
+                       windowColour);
+    imgPrizePic = new StretchImage(this);
+    imgPrizePic->setObjectName(QStringLiteral("imgPrizePic"));
+    imgPrizePic->setGeometry(592, 139, 253, 209);
+    lblPrizeTitle = NewLabel(this, "lblPrizeTitle", QString(), DesignFont(QStringLiteral("Tekton Pro"), 19), yellow);
+    lblPrizeTitle->move(592, 110);
+    lblTips = NewLabel(this, "lblTips", QStringLiteral("所有功能尽在右键菜单中"), DesignFont(QStringLiteral("Tahoma"), 16),
+                       windowColour);
+
+    for (QWidget* widget : std::initializer_list<QWidget*>{imgBg, lblLucky, lblMainTitle, lblSubTitle, imgPrizePic})
+        widget->installEventFilter(this);
+    imgBg->lower();
+    imgBottom->lower();
+}
+
+void TFrmMain::CreateMenu()
+{
+    pmMain = new QMenu(this);
+    pmMain->setObjectName(QStringLiteral("pmMain"));
+    auto* style = new MenuIconStyle;
+    style->setParent(pmMain);
+    pmMain->setStyle(style);
+    QFont menuFont = pmMain->font();
+    menuFont.setPointSize(11);
+    pmMain->setFont(menuFont);
+
+    const auto item = [this](const char* name, const QString& caption, int icon, auto handler) {
+        auto* action = pmMain->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (icon >= 0)
+            action->setIcon(QIcon(QStringLiteral(":/builtin/menu/%1.png").arg(icon)));
+        connect(action, &QAction::triggered, this, [handler] { RunHandler(handler); });
+        return action;
+    };
+    NPrize = item("NPrize", QStringLiteral("第一步：设置奖项"), 0, [this] { ShowPeer(m_peers.prizeList); });
+    NName = item("NName", QStringLiteral("第二步：设置名单 "), 1, [this] { ShowPeer(m_peers.nameList); });
+    NOpenPrizeTask = item("NOpenPrizeTask", QStringLiteral("第三步：开始抽奖"), 2,
+                          [this] { m_session.MenuLoadCurrentPrize(); });
+    pmMain->addSeparator();
+    NShowLuckyName = item("NShowLuckyName", QStringLiteral("显示中奖名单"), 3, [this] { m_session.MenuLoadCurrentPrize(); });
+    NReturnBack = item("NReturnBack", QStringLiteral("返回抽奖界面"), -1, [this] { m_session.MenuLeaveResults(); });
+    NReturnBack->setEnabled(false);
+    NExportLucky = item("NExportLucky", QStringLiteral("导出中奖名单"), 2, [this] {
+        if (m_peers.exportWinners)
+            m_peers.exportWinners();
+    });
+    NPrizeAgain = item("NPrizeAgain", QStringLiteral("重新开始抽奖"), 4, [this] { m_session.MenuRestartDraw(); });
+    pmMain->addSeparator();
+    NFullWindow = item("NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 5, [this] { ToggleFullScreen(); });
+    NSetting = item("NSetting", QStringLiteral("系统设置"), 6, [this] { ShowPeer(m_peers.settings); });
+    pmMain->addSeparator();
+    NCloseAll = item("NCloseAll", QStringLiteral("退出程序"), 8, [this] { close(); });
+}
+
+void TFrmMain::CreateTimers()
+{
+    const auto timer = [this](const char* name, int interval, auto handler) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, [handler] { RunHandler(handler); });
+        return t;
+    };
+    tmrPreview = timer("tmrPreview", 100, [this] { m_session.RollTick(); });
+    tmrLucky = timer("tmrLucky", 20, [this] { tmrLuckyTimer(); });
+    tmrTime = timer("tmrTime", 1000, [this] { tmrTimeTimer(); });
+    tmrClearMemory = timer("tmrClearMemory", 5000, [] { TrimWorkingSet(); });
+    tmrTime->start();
+    tmrClearMemory->start();
+}
+
+void TFrmMain::CreatePlayer()
+{
+    MediaPlayer1 = new QMediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    m_audioOutput = new QAudioOutput(this);
+    MediaPlayer1->setAudioOutput(m_audioOutput);
+    connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            RunHandler([this] { MediaPlayer1Notify(); });
+    });
+    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+        ReportCueProblem(MediaPlayer1->source().toLocalFile(), text);
+    });
+}
+
+QIcon TFrmMain::ButtonIcon(int index) const
+{
+    return index >= 0 && index < imgButton.size() ? imgButton[index] : QIcon();
+}
+
+QString TFrmMain::CuePath(DrawCue cue)
+{
+    static const char* const pieces[] = {"Start/ExeRun.mp3", "Start/worldcup.mp3", "end/end.mp3", "背景音乐1.mp3"};
+    return ExeFolder() + QString::fromUtf8(MusicFolder) + QString::fromUtf8(pieces[static_cast<int>(cue)]);
+}
+
+// ---- appearance and layout ----
+
+void TFrmMain::PlaceTitle(QLabel* label, const QString& prefix, const QString& defaultText, qint32 defaultSize,
+                          const QString& defaultColour, int designTop)
+{
+    const auto key = [&prefix](const char* suffix) { return prefix + QString::fromLatin1(suffix); };
+    label->setText(IniReadString(ConfigSection, prefix, defaultText, ConfigFile));
+    const qint32 top = IniReadInteger(ConfigSection, key("Top"), 0, ConfigFile);
+    const qint32 bottom = IniReadInteger(ConfigSection, key("Bottom"), 0, ConfigFile);
+    const qint32 left = IniReadInteger(ConfigSection, key("Left"), 0, ConfigFile);
+    const qint32 right = IniReadInteger(ConfigSection, key("Right"), 0, ConfigFile);
+    QFont font = label->font();
+    font.setFamily(IniReadString(ConfigSection, key("Font"), QStringLiteral("Tahoma"), ConfigFile));
+    const qint32 size = IniReadInteger(ConfigSection, key("FontSize"), defaultSize, ConfigFile);
+    font.setPointSize(size > 0 ? size : defaultSize);
+    label->setFont(font);
+    const QString colourKey = key("FontColor");
+    SetTextColour(label, ColourFromText(IniReadString(ConfigSection, colourKey, defaultColour, ConfigFile), colourKey));
+    label->adjustSize();
+    const int screenWidth = screen() ? screen()->geometry().width() : width();
+    label->move((screenWidth - label->width()) / 2 + left - right, designTop + top - bottom);
+    label->show();
+}
+
+void TFrmMain::ApplyAppearance()
+{
+    const QString background =
+        FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder),
+                         IniReadString(ConfigSection, QStringLiteral("BackgroundPic"), QString(), ConfigFile));
+    if (!background.isEmpty() && QFileInfo(background).isFile())
+        imgBg->SetPicture(LoadPicture(background));
+
+    PlaceTitle(lblMainTitle, QStringLiteral("MainTitle"), QStringLiteral("Varnelo抽奖软件"), 35,
+               QStringLiteral("clWhite"), 65);
+    PlaceTitle(lblSubTitle, QStringLiteral("SubTitle"), QStringLiteral("抽奖仪式"), 25, QStringLiteral("clYellow"),
+               123);
+
+    QFont font = lblLucky->font();
+    font.setFamily(IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile));
+    const qint32 size = IniReadInteger(ConfigSection, QStringLiteral("LuckyFontSize"), 35, ConfigFile);
+    font.setPointSize(size > 0 ? size : 35);
+    lblLucky->setFont(font);
+    SetTextColour(lblLucky,
+                  ColourFromText(IniReadString(ConfigSection, QStringLiteral("LuckyFontColor"), QStringLiteral("clYellow"),
+                                               ConfigFile),
+                                 QStringLiteral("LuckyFontColor")));
+    lblLucky->adjustSize();
+    PlaceLucky(m_luckyPlacement);
+    lblLucky->show();
+
+    m_session.SetNotAllowRepeat(IniReadBool(ConfigSection, QStringLiteral("NotAllowRepeat"), true, ConfigFile));
+}
+
+void TFrmMain::LayoutAnchored()
+{
+    const int w = width();
+    const int h = height();
+    imgBottom->setGeometry(0, h - BottomStripHeight, w, BottomStripHeight);
+    imgBg->setGeometry(0, 0, w, h - BottomStripHeight);
+    lblCurrentPrize->move((w - lblCurrentPrize->width()) / 2, h - (DesignHeight - 436));
+    lblTime->move(6, h - (DesignHeight - 435));
+    lblTips->move(w - (DesignWidth - 673), h - (DesignHeight - 435));
+    const int right = w - (DesignWidth - 592);
+    imgPrizePic->move(right, imgPrizePic->y());
+    lblPrizeTitle->move(right, lblPrizeTitle->y());
+    PlaceLucky(m_luckyPlacement);
+}
+
+void TFrmMain::PlaceLucky(Placement placement)
+{
+    m_luckyPlacement = placement;
+    const int cw = width();
+    const int ch = height();
+    const int w = lblLucky->width();
+    const int h = lblLucky->height();
+    switch (placement) {
+    case Placement::Roll:
+        lblLucky->move((cw - w) / 2, (ch + lblSubTitle->y() - lblSubTitle->height() - h) / 2);
+        break;
+    case Placement::Centred:
+        lblLucky->move((cw - w) / 2, (ch - h) / 2);
+        break;
+    case Placement::Results:
+        lblLucky->move((cw - w) / 2, lblLucky->y());
+        break;
+    }
+}
+
+void TFrmMain::SetLuckyText(const QString& text, Placement placement)
+{
+    lblLucky->setText(DisplayText(text));
+    lblLucky->adjustSize();
+    PlaceLucky(placement);
+}
+
+// ---- what the draw session drives ----
+
+QString TFrmMain::StatusText() const
+{
+    return lblCurrentPrize->text();
+}
+
+void TFrmMain::SetStatusText(const QString& text)
+{
+    lblCurrentPrize->setText(text);
+    lblCurrentPrize->adjustSize();
+    lblCurrentPrize->move((width() - lblCurrentPrize->width()) / 2, lblCurrentPrize->y());
+}
+
+void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName)
+{
+    QString text = QStringLiteral("奖项：") + title;
+    if (!TrimControl(prizeTitle).isEmpty())
+        text += QStringLiteral("\r奖品：") + prizeTitle;
+    lblPrizeTitle->setText(DisplayText(text));
+    lblPrizeTitle->adjustSize();
+    const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
+    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+        imgPrizePic->SetPicture(LoadPicture(picture));
+        imgPrizePic->move(imgPrizePic->x(), lblPrizeTitle->y() + lblPrizeTitle->height() + 5);
+    } else {
+        imgPrizePic->Clear();
+    }
+}
+
+void TFrmMain::ClearPrizePanel()
+{
+    lblPrizeTitle->setText(QString());
+    lblPrizeTitle->adjustSize();
+    imgPrizePic->Clear();
+}
+
+void TFrmMain::ShowRoundSet(const QString& text)
+{
+    SetLuckyText(text, Placement::Roll);
+}
+
+void TFrmMain::ShowPrompt(const QString& text)
+{
+    SetLuckyText(text, Placement::Centred);
+}
+
+void TFrmMain::ShowResultsText(const QString& text)
+{
+    SetLuckyText(text, Placement::Results);
+}
+
+QString TFrmMain::MainTitleText() const
+{
+    return lblMainTitle->text();
+}
+
+void TFrmMain::SetTitlesVisible(bool visible)
+{
+    lblMainTitle->setVisible(visible);
+    lblSubTitle->setVisible(visible);
+    lblCurrentPrize->setVisible(visible);
+}
+
+void TFrmMain::SetStatusVisible(bool visible)
+{
+    lblCurrentPrize->setVisible(visible);
+}
+
+void TFrmMain::StartRollTimer()
+{
+    tmrPreview->start();
+}
+
+void TFrmMain::StopRollTimer()
+{
+    tmrPreview->stop();
+}
+
+void TFrmMain::StartScrollTimer()
+{
+    tmrLucky->start();
+}
+
+void TFrmMain::StopScrollTimer()
+{
+    tmrLucky->stop();
+}
+
+void TFrmMain::PlayCue(DrawCue cue)
+{
+    const QString path = CuePath(cue);
+    if (!QFileInfo(path).isFile()) {
+        ReportCueProblem(path, QStringLiteral("找不到音乐文件"));
+        return;
+    }
+    const QUrl source = QUrl::fromLocalFile(path);
+    if (MediaPlayer1->source() != source)
+        MediaPlayer1->setSource(source);
+    MediaPlayer1->setPosition(0);
+    // A machine without a sound device runs the draw in silence.
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        MediaPlayer1->play();
+}
+
+void TFrmMain::StopMusic()
+{
+    MediaPlayer1->stop();
+}
+
+void TFrmMain::SetShowLuckyNameEnabled(bool enabled)
+{
+    NShowLuckyName->setEnabled(enabled);
+}
+
+void TFrmMain::SetReturnBackEnabled(bool enabled)
+{
+    NReturnBack->setEnabled(enabled);
+}
+
+// A cue that cannot be played is reported once per file, after the step that asked for it has run to
+// its end: the music never holds up a draw or a winner's commit.
+void TFrmMain::ReportCueProblem(const QString& path, const QString& problem)
+{
+    if (m_reportedCueProblems.contains(path))
+        return;
+    m_reportedCueProblems.insert(path);
+    QTimer::singleShot(0, this, [path, problem] { ShowError(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, problem)); });
+}
+
+// ---- handlers ----
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    RunHandler([this] {
+        // Slide in from the top edge over 1.5 s, at the screen's size.
+        const QRect screenArea = screen() ? screen()->availableGeometry() : geometry();
+        setGeometry(screenArea);
+        auto* slide = new QPropertyAnimation(this, "pos", this);
+        slide->setDuration(1500);
+        slide->setStartValue(QPoint(screenArea.x(), screenArea.y() - screenArea.height()));
+        slide->setEndValue(screenArea.topLeft());
+        connect(slide, &QPropertyAnimation::finished, this, [this] {
+            if (!m_fullScreen)
+                showMaximized();
+        });
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+        tmrTimeTimer();
+        ApplyAppearance();
+        PlayCue(DrawCue::Start);
+    });
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutAnchored();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key());
+}
+
+void TFrmMain::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Space)
+        RunHandler([this] { m_session.OnSpaceKey(); });
+    if (key == Qt::Key_Escape)
+        RunHandler([this] { ToggleFullScreen(); });
+}
+
+void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
+{
+    pmMain->popup(event->globalPos());
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    // The draw window is the main window: closing it ends the program, whatever else is open.
+    event->accept();
+    QApplication::quit();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        RunHandler([this] { ToggleFullScreen(); });
+        return true;
+    }
+    if (watched == lblLucky && event->type() == QEvent::MouseButtonRelease)
+        RunHandler([this] { m_session.OnListingMouseUp(); });
+    else if (watched == lblLucky && event->type() == QEvent::Leave)
+        RunHandler([this] { m_session.OnListingMouseLeave(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::ToggleFullScreen()
+{
+    const QRect screenArea = screen() ? screen()->geometry() : geometry();
+    if (!m_fullScreen) {
+        m_fullScreen = true;
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setGeometry(screenArea);
+        show();
+        NFullWindow->setText(QStringLiteral("退出全屏显示(&ESC)"));
+    } else {
+        m_fullScreen = false;
+        setWindowFlags(Qt::Window);
+        showMaximized();
+        NFullWindow->setText(QStringLiteral("进入全屏显示(&ESC)"));
+    }
+    activateWindow();
+    setFocus();
+}
+
+void TFrmMain::ShowPeer(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TFrmMain::tmrLuckyTimer()
+{
+    int top = lblLucky->y() - 1;
+    if (top < -lblLucky->height())
+        top = height();
+    lblLucky->move(lblLucky->x(), top);
+}
+
+void TFrmMain::tmrTimeTimer()
+{
+    lblTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    lblTime->adjustSize();
+}
+
+void TFrmMain::MediaPlayer1Notify()
+{
+    m_session.OnTrackEnded();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "draw/DrawSession.h"
+#include "draw/DrawView.h"
+
+#include <QIcon>
+#include <functional>
+#include <optional>
+#include <QSet>
+#include <QVector>
+#include <QWidget>
+
+class QAction;
+class QAudioOutput;
+class QLabel;
+class QMediaPlayer;
+class QMenu;
+class QTimer;
+class StretchImage;
+
+// The windows the draw window's menu opens.
+struct DrawWindowPeers
+{
+    QWidget* prizeList = nullptr;
+    QWidget* nameList = nullptr;
+    QWidget* settings = nullptr;
+    std::function<void()> exportWinners;
+};
+
+// The draw window: the program's main window and the stage of the draw. It owns the draw session and
+// turns its requests into what is seen and heard; every other function is offered by its popup menu.
+class TFrmMain : public QWidget, public IDrawView
+{
+public:
+    // seed: a fixed seed for the draw's generator (tests); none seeds differently on every run.
+    explicit TFrmMain(std::optional<std::uint64_t> seed = std::nullopt);
+    ~TFrmMain() override;
+
+    void SetPeers(DrawWindowPeers peers) { m_peers = std::move(peers); }
+
+    // Reads the appearance from the settings file and lays out background, titles and draw area.
+    void ApplyAppearance();
+    void ToggleFullScreen();
+    void PlayCue(DrawCue cue) override;
+
+    // imgButton: the 20x20 button icons the other windows show by index.
+    [[nodiscard]] QIcon ButtonIcon(int index) const;
+    [[nodiscard]] DrawSession& Session() noexcept { return m_session; }
+    [[nodiscard]] bool IsFullScreenPresentation() const noexcept { return m_fullScreen; }
+    // The path a cue plays from.
+    [[nodiscard]] static QString CuePath(DrawCue cue);
+
+    // IDrawView
+    [[nodiscard]] QString StatusText() const override;
+    void SetStatusText(const QString& text) override;
+    void ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName) override;
+    void ClearPrizePanel() override;
+    void ShowRoundSet(const QString& text) override;
+    void ShowPrompt(const QString& text) override;
+    void ShowResultsText(const QString& text) override;
+    [[nodiscard]] QString MainTitleText() const override;
+    void SetTitlesVisible(bool visible) override;
+    void SetStatusVisible(bool visible) override;
+    void StartRollTimer() override;
+    void StopRollTimer() override;
+    void StartScrollTimer() override;
+    void StopScrollTimer() override;
+    void StopMusic() override;
+    void SetShowLuckyNameEnabled(bool enabled) override;
+    void SetReturnBackEnabled(bool enabled) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Placement
+    {
+        Roll,
+        Centred,
+        Results,
+    };
+
+    void CreateControls();
+    void CreateMenu();
+    void CreateTimers();
+    void CreatePlayer();
+    void LayoutAnchored();
+    void PlaceLucky(Placement placement);
+    void SetLuckyText(const QString& text, Placement placement);
+    void PlaceTitle(QLabel* label, const QString& prefix, const QString& defaultText, qint32 defaultSize,
+                    const QString& defaultColour, int designTop);
+    void ReportCueProblem(const QString& path, const QString& problem);
+    void ShowPeer(QWidget* window);
+
+    void FormKeyDown(int key);
+    void tmrLuckyTimer();
+    void tmrTimeTimer();
+    void MediaPlayer1Notify();
+
+    DrawSession m_session;
+    DrawWindowPeers m_peers;
+
+    StretchImage* imgBottom = nullptr;
+    StretchImage* imgBg = nullptr;
+    QLabel* lblLucky = nullptr;
+    QLabel* lblMainTitle = nullptr;
+    QLabel* lblSubTitle = nullptr;
+    QLabel* lblCurrentPrize = nullptr;
+    QLabel* lblTime = nullptr;
+    StretchImage* imgPrizePic = nullptr;
+    QLabel* lblPrizeTitle = nullptr;
+    QLabel* lblTips = nullptr;
+
+    QTimer* tmrPreview = nullptr;
+    QTimer* tmrLucky = nullptr;
+    QTimer* tmrTime = nullptr;
+    QTimer* tmrClearMemory = nullptr;
+
+    QMediaPlayer* MediaPlayer1 = nullptr;
+    QAudioOutput* m_audioOutput = nullptr;
+
+    QMenu* pmMain = nullptr;
+    QAction* NPrize = nullptr;
+    QAction* NName = nullptr;
+    QAction* NOpenPrizeTask = nullptr;
+    QAction* NShowLuckyName = nullptr;
+    QAction* NReturnBack = nullptr;
+    QAction* NExportLucky = nullptr;
+    QAction* NPrizeAgain = nullptr;
+    QAction* NFullWindow = nullptr;
+    QAction* NSetting = nullptr;
+    QAction* NCloseAll = nullptr;
+
+    QVector<QIcon> imgButton;
+    Placement m_luckyPlacement = Placement::Centred;
+    bool m_fullScreen = false;
+    bool m_shown = false;
+    QSet<QString> m_reportedCueProblems;
+};

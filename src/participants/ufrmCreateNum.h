@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QDialog>
+
+class TfrmCreateNum : public QDialog
+{
+public:
+    TfrmCreateNum();
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class TfrmName : public QWidget
+{
+public:
+    TfrmName();
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class TfrmNameImport : public QWidget
+{
+public:
+    TfrmNameImport();
+};

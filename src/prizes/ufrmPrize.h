@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class TFrmPrize : public QWidget
+{
+public:
+    TFrmPrize();
+};

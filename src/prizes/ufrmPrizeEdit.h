@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QDialog>
+
+class TfrmPrizeEdit : public QDialog
+{
+public:
+    TfrmPrizeEdit();
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QWidget>
+
+class TfrmSetting : public QWidget
+{
+public:
+    TfrmSetting();
+};
