@@ -1,0 +1,347 @@
+#include "app/AppError.h"
+#include "app/ColourHelper.h"
+#include "app/IniHelper.h"
+#include "draw/StretchImage.h"
+#include "draw/ufrmMain.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmMain : public testing::Test
+{
+protected:
+    FrmMain()
+    {
+        for (const char* folder : {"背景图片", "奖品图片", "抽奖音乐/Start", "抽奖音乐/end"})
+            QDir().mkpath(m_folder.DataPath(QString::fromUtf8(folder)));
+        for (const char* cue : {"抽奖音乐/Start/ExeRun.mp3", "抽奖音乐/Start/worldcup.mp3", "抽奖音乐/end/end.mp3",
+                                "抽奖音乐/背景音乐1.mp3"})
+            QFile::copy(QStringLiteral(VARNELO_TEST_ASSETS "/") + QString::fromUtf8(cue),
+                        m_folder.DataPath(QString::fromUtf8(cue)));
+    }
+
+    QLabel* Label(const char* name) { return m_frm->findChild<QLabel*>(QString::fromLatin1(name)); }
+    QAction* Item(const char* name) { return m_frm->findChild<QAction*>(QString::fromLatin1(name)); }
+    QTimer* Timer(const char* name) { return m_frm->findChild<QTimer*>(QString::fromLatin1(name)); }
+    static void Set(const char* key, const char* value)
+    {
+        ASSERT_TRUE(IniWriteString(ConfigSection, QString::fromLatin1(key), QString::fromUtf8(value), ConfigFile));
+    }
+    static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
+                        const QString& picName = QString())
+    {
+        ASSERT_TRUE(InsertPrize(SqlLiteral(title), QString::number(allNum), QString::number(perNum),
+                                SqlLiteral(prizeTitle), SqlLiteral(picName),
+                                QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"),
+                                                                 DatabaseFile))));
+    }
+    void Show()
+    {
+        m_frm->show();
+        QApplication::processEvents();
+    }
+    [[nodiscard]] int ScreenWidth() const { return m_frm->screen()->geometry().width(); }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    std::unique_ptr<TFrmMain> m_frm = std::make_unique<TFrmMain>(42);
+};
+
+QColor Colour(QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
+{
+    EXPECT_EQ(m_frm->windowTitle(), QStringLiteral("Varnelo抽奖软件  V2.0"));
+    EXPECT_EQ(Label("lblCurrentPrize")->text(), QStringLiteral("Varnelo抽奖软件"));
+    EXPECT_EQ(Label("lblLucky")->text(), QStringLiteral("请按空格键开始抽奖"));
+    EXPECT_EQ(Label("lblTips")->text(), QStringLiteral("所有功能尽在右键菜单中"));
+    EXPECT_FALSE(Label("lblMainTitle")->isVisibleTo(m_frm.get()));
+
+    QStringList captions;
+    for (QAction* action : m_frm->findChild<QMenu*>(QStringLiteral("pmMain"))->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
+    EXPECT_EQ(captions, (QStringList{
+                            QStringLiteral("NPrize=第一步：设置奖项"), QStringLiteral("NName=第二步：设置名单 "),
+                            QStringLiteral("NOpenPrizeTask=第三步：开始抽奖"), QStringLiteral("-"),
+                            QStringLiteral("NShowLuckyName=显示中奖名单"), QStringLiteral("NReturnBack=返回抽奖界面"),
+                            QStringLiteral("NExportLucky=导出中奖名单"), QStringLiteral("NPrizeAgain=重新开始抽奖"),
+                            QStringLiteral("-"), QStringLiteral("NFullWindow=进入全屏显示 (&ESC)"),
+                            QStringLiteral("NSetting=系统设置"), QStringLiteral("-"), QStringLiteral("NCloseAll=退出程序"),
+                        }));
+    EXPECT_TRUE(Item("NShowLuckyName")->isEnabled());
+    EXPECT_FALSE(Item("NReturnBack")->isEnabled());
+    EXPECT_TRUE(Item("NReturnBack")->icon().isNull());
+    EXPECT_FALSE(Item("NPrize")->icon().isNull());
+    for (int i = 0; i < 13; ++i)
+        EXPECT_FALSE(m_frm->ButtonIcon(i).isNull()) << i;
+
+    EXPECT_EQ(Timer("tmrPreview")->interval(), 100);
+    EXPECT_EQ(Timer("tmrLucky")->interval(), 20);
+    EXPECT_TRUE(Timer("tmrTime")->isActive());
+    EXPECT_TRUE(Timer("tmrClearMemory")->isActive());
+    EXPECT_FALSE(Timer("tmrPreview")->isActive());
+}
+
+TEST_F(FrmMain, TheDefaultAppearance)
+{
+    Show();
+    QLabel* main = Label("lblMainTitle");
+    QLabel* sub = Label("lblSubTitle");
+    QLabel* lucky = Label("lblLucky");
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->text(), QStringLiteral("Varnelo抽奖软件"));
+    EXPECT_EQ(main->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(main->font().pointSize(), 35);
+    EXPECT_TRUE(main->font().bold());
+    EXPECT_EQ(Colour(main), QColor(Qt::white));
+    EXPECT_EQ(main->pos(), QPoint((ScreenWidth() - main->width()) / 2, 65));
+    EXPECT_EQ(sub->text(), QStringLiteral("抽奖仪式"));
+    EXPECT_EQ(sub->font().pointSize(), 25);
+    EXPECT_TRUE(sub->font().bold());
+    EXPECT_EQ(Colour(sub), QColor(Qt::yellow));
+    EXPECT_EQ(sub->y(), 123);
+    EXPECT_EQ(lucky->font().pointSize(), 35);
+    EXPECT_EQ(Colour(lucky), QColor(Qt::yellow));
+    EXPECT_TRUE(lucky->isVisible());
+    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, (m_frm->height() - lucky->height()) / 2));
+    EXPECT_TRUE(m_frm->Session().NotAllowRepeat());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(Label("lblTime")->text()).hasMatch());
+}
+
+TEST_F(FrmMain, OffsetsFontsAndColoursFromTheSettings)
+{
+    Set("MainTitle", "年会");
+    Set("MainTitleTop", "10");
+    Set("MainTitleBottom", "30");
+    Set("MainTitleLeft", "20");
+    Set("MainTitleFontSize", "40");
+    Set("MainTitleFontColor", "$000000FF");
+    Set("SubTitleBottom", "3");
+    Set("SubTitleRight", "7");
+    Set("SubTitleFontColor", "clbtnface");
+    Set("LuckyFontColor", "65280");
+    Set("LuckyFontSize", "abc");
+    Set("NotAllowRepeat", "False");
+    Show();
+    QLabel* main = Label("lblMainTitle");
+    EXPECT_EQ(main->text(), QStringLiteral("年会"));
+    EXPECT_EQ(main->pos(), QPoint((ScreenWidth() - main->width()) / 2 + 20, 45));
+    EXPECT_EQ(main->font().pointSize(), 40);
+    EXPECT_EQ(Colour(main), QColor(255, 0, 0));
+    QLabel* sub = Label("lblSubTitle");
+    EXPECT_EQ(sub->pos(), QPoint((ScreenWidth() - sub->width()) / 2 - 7, 120));
+    EXPECT_EQ(Colour(sub), SystemColour(QStringLiteral("clBtnFace")));
+    EXPECT_EQ(Colour(Label("lblLucky")), QColor(0, 255, 0));
+    EXPECT_EQ(Label("lblLucky")->font().pointSize(), 35) << "a size that is no number counts as the default";
+    EXPECT_FALSE(m_frm->Session().NotAllowRepeat());
+}
+
+TEST_F(FrmMain, AColourThatNamesNothingIsReportedAndTheRestStays)
+{
+    Set("MainTitle", "年会");
+    Set("SubTitle", "新的副标题");
+    Set("MainTitleFontColor", "notacolour");
+    Show();
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.front().kind, QStringLiteral("error"));
+    EXPECT_EQ(m_ui.shown.front().text, QStringLiteral("配置文件中 MainTitleFontColor 的颜色值无效：\"notacolour\""));
+    EXPECT_EQ(Label("lblMainTitle")->text(), QStringLiteral("年会")) << "what was set before the error stays";
+    EXPECT_NE(Label("lblSubTitle")->text(), QStringLiteral("新的副标题"));
+}
+
+TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
+{
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(m_folder.DataPath(QStringLiteral("背景图片/红.png"))));
+    ASSERT_TRUE(red.save(m_folder.DataPath(QStringLiteral("奖品图片/prize.jpg"))));
+    ASSERT_TRUE(red.save(m_folder.Path() + QStringLiteral("outside.png")));
+    auto* background = m_frm->findChild<StretchImage*>(QStringLiteral("imgBg"));
+    const qint64 builtin = background->Picture().cacheKey();
+
+    Set("BackgroundPic", "../../outside.png");
+    Show();
+    EXPECT_EQ(background->Picture().cacheKey(), builtin);
+    Set("BackgroundPic", "红.png");
+    m_frm->ApplyAppearance();
+    EXPECT_EQ(background->Picture().size(), QSize(40, 30));
+
+    auto* picture = m_frm->findChild<StretchImage*>(QStringLiteral("imgPrizePic"));
+    QLabel* title = Label("lblPrizeTitle");
+    m_frm->ShowPrizePanel(QStringLiteral("一等奖"), QStringLiteral("  "), QStringLiteral("prize.jpg"));
+    EXPECT_EQ(title->text(), QStringLiteral("奖项：一等奖"));
+    EXPECT_FALSE(picture->Picture().isNull());
+    EXPECT_EQ(picture->y(), title->y() + title->height() + 5);
+    m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("电视"), QStringLiteral("../outside.png"));
+    EXPECT_EQ(title->text(), QStringLiteral("奖项：二等奖\n奖品：电视"));
+    EXPECT_TRUE(picture->Picture().isNull());
+    m_frm->ShowPrizePanel(QStringLiteral("三等奖"), QString(), QStringLiteral("missing.jpg"));
+    EXPECT_TRUE(picture->Picture().isNull());
+    EXPECT_TRUE(m_ui.shown.empty());
+
+    WriteFile(m_folder.DataPath(QStringLiteral("奖品图片/broken.jpg")), "not a picture");
+    EXPECT_TRUE(ErrorText([&] { m_frm->ShowPrizePanel(QStringLiteral("x"), QString(), QStringLiteral("broken.jpg")); })
+                    .startsWith(QStringLiteral("无法读取图片文件：")));
+}
+
+TEST_F(FrmMain, TheDrawAreaPlacements)
+{
+    Show();
+    QLabel* lucky = Label("lblLucky");
+    QLabel* sub = Label("lblSubTitle");
+    m_frm->ShowRoundSet(QStringLiteral("张三\r\n李四\r\n"));
+    EXPECT_EQ(lucky->text(), QStringLiteral("张三\n李四\n"));
+    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2,
+                                   (m_frm->height() + sub->y() - sub->height() - lucky->height()) / 2));
+    m_frm->ShowPrompt(QStringLiteral("请按空格键开始抽奖"));
+    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, (m_frm->height() - lucky->height()) / 2));
+    lucky->move(lucky->x(), 17);
+    m_frm->ShowResultsText(QStringLiteral("标题\r抽奖结果\r很长很长的一行文字\r"));
+    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, 17));
+    m_frm->SetStatusText(QStringLiteral("准备抽取 一等奖"));
+    QLabel* status = Label("lblCurrentPrize");
+    EXPECT_EQ(status->x(), (m_frm->width() - status->width()) / 2);
+}
+
+TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
+{
+    Show();
+    QLabel* lucky = Label("lblLucky");
+    m_frm->ShowResultsText(QStringLiteral("a\rb\r"));
+    lucky->move(lucky->x(), 100);
+    m_frm->StartScrollTimer();
+    QTest::qWait(200);
+    EXPECT_LT(lucky->y(), 100);
+    EXPECT_GT(lucky->y(), 80);
+    lucky->move(lucky->x(), -lucky->height());
+    QTest::qWait(60);
+    EXPECT_GT(lucky->y(), m_frm->height() - 5);
+    m_frm->StopScrollTimer();
+}
+
+TEST_F(FrmMain, EscapeTogglesTheFullScreenInEveryState)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("张三"))));
+    Show();
+    m_ui.answers = {true};
+    const DrawState states[] = {DrawState::Idle, DrawState::Ready, DrawState::Rolling, DrawState::Results};
+    for (const DrawState state : states) {
+        ASSERT_EQ(m_frm->Session().State(), state);
+        const bool before = m_frm->IsFullScreenPresentation();
+        QTest::keyClick(m_frm.get(), Qt::Key_Escape);
+        EXPECT_NE(m_frm->IsFullScreenPresentation(), before);
+        EXPECT_EQ(Item("NFullWindow")->text(), before ? QStringLiteral("进入全屏显示(&ESC)") : QStringLiteral("退出全屏显示(&ESC)"));
+        EXPECT_EQ(m_frm->Session().State(), state) << "Esc does not reach the draw";
+        if (state == DrawState::Rolling)
+            QTest::qWait(150);
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    }
+}
+
+TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 2, QStringLiteral("笔记本电脑"));
+    AddTier(QStringLiteral("二等奖"), 1, 1);
+    for (const char* name : {"张三", "李四", "王五", "赵六", "O'Neil"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    QLabel* status = Label("lblCurrentPrize");
+    QLabel* lucky = Label("lblLucky");
+
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    EXPECT_EQ(status->text(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总2轮，已抽0名 / 共 3名）"));
+    EXPECT_FALSE(Item("NShowLuckyName")->isEnabled());
+    EXPECT_EQ(Label("lblPrizeTitle")->text(), QStringLiteral("奖项：一等奖\n奖品：笔记本电脑"));
+
+    QStringList drawn;
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        EXPECT_TRUE(status->text().startsWith(QStringLiteral("正在抽取")));
+        EXPECT_TRUE(Timer("tmrPreview")->isActive());
+        QTest::qWait(350); // a few real ticks of the roll timer
+        const QStringList onScreen = lucky->text().split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_FALSE(onScreen.isEmpty());
+        drawn += onScreen;
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        EXPECT_FALSE(Timer("tmrPreview")->isActive());
+    }
+    EXPECT_EQ(drawn.size(), 4);
+    EXPECT_EQ(m_frm->Session().State(), DrawState::AllDrawn);
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+    EXPECT_TRUE(Item("NShowLuckyName")->isEnabled());
+
+    m_ui.answers = {true};
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Results);
+    EXPECT_TRUE(lucky->text().startsWith(QStringLiteral("Varnelo抽奖软件\n抽奖结果\n")));
+    for (const QString& name : drawn)
+        EXPECT_TRUE(lucky->text().contains(u'\n' + name + u'\n')) << name.toStdString();
+    EXPECT_FALSE(Label("lblMainTitle")->isVisible());
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(Timer("tmrLucky")->isActive());
+    EXPECT_TRUE(Item("NReturnBack")->isEnabled());
+
+    // A click on the listing stops the scroll; leaving it starts it again.
+    QTest::mouseClick(lucky, Qt::LeftButton);
+    EXPECT_FALSE(Timer("tmrLucky")->isActive());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(lucky, &leave);
+    EXPECT_TRUE(Timer("tmrLucky")->isActive());
+
+    Item("NReturnBack")->trigger();
+    EXPECT_EQ(lucky->text(), QStringLiteral("请按空格键开始抽奖"));
+    EXPECT_TRUE(Label("lblMainTitle")->isVisible());
+    EXPECT_FALSE(Item("NReturnBack")->isEnabled());
+
+    // Nothing but the draw's own questions was shown: the cues played without a complaint.
+    for (const auto& shown : m_ui.shown)
+        EXPECT_EQ(shown.kind, QStringLiteral("question")) << shown.text.toStdString();
+}
+
+// A cue file that is missing is reported once, after the step has run: the winners are still stored.
+TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
+{
+    ASSERT_TRUE(QFile::remove(m_folder.DataPath(QStringLiteral("抽奖音乐/end/end.mp3"))));
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    for (const char* name : {"张三", "李四"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        QTest::qWait(150);
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    }
+    QApplication::processEvents();
+    const ResultTable winners =
+        SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile);
+    EXPECT_EQ(winners.GetFieldValByName(QStringLiteral("N")), QStringLiteral("2"));
+    int errors = 0;
+    for (const auto& shown : m_ui.shown) {
+        if (shown.kind == QStringLiteral("error")) {
+            ++errors;
+            EXPECT_TRUE(shown.text.contains(QStringLiteral("end.mp3")));
+        }
+    }
+    EXPECT_EQ(errors, 1);
+}
