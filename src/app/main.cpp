@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         TFrmPrize frmPrize;
         TfrmPrizeEdit frmPrizeEdit;
         TfrmCreateNum frmCreateNum;
+        frmPrize.SetEditor(&frmPrizeEdit);
+        frmPrizeEdit.SetPrizeList(&frmPrize);
         frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, {}});
         frmMain.show();
         result = VarneloApplication::exec();

@@ -5,6 +5,7 @@
 #include "app/ColourHelper.h"
 #include "app/ExeFolder.h"
 #include "app/IniHelper.h"
+#include "app/PictureHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "draw/StretchImage.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMediaDevices>
@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTime>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -69,16 +70,6 @@ QString DisplayText(QString text)
     return text;
 }
 
-QPixmap LoadPicture(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw AppError(QStringLiteral("无法读取图片文件：\n%1\n%2").arg(path, reader.errorString()));
-    return QPixmap::fromImage(image);
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
@@ -113,8 +104,6 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     resize(DesignWidth, DesignHeight);
 
     LoadBuiltinPictures();
-    for (int i = 0; i < 13; ++i)
-        imgButton.append(QIcon(QStringLiteral(":/builtin/button/%1.png").arg(i)));
     CreateControls();
     CreateMenu();
     CreateTimers();
@@ -240,8 +229,15 @@ void TFrmMain::CreatePlayer()
     });
 }
 
-QIcon TFrmMain::ButtonIcon(int index) const
+QIcon TFrmMain::ButtonIcon(int index)
 {
+    static const QVector<QIcon> imgButton = [] {
+        LoadBuiltinPictures();
+        QVector<QIcon> icons;
+        for (int i = 0; i < 13; ++i)
+            icons.append(QIcon(QStringLiteral(":/builtin/button/%1.png").arg(i)));
+        return icons;
+    }();
     return index >= 0 && index < imgButton.size() ? imgButton[index] : QIcon();
 }
 
@@ -570,6 +566,10 @@ void TFrmMain::ShowPeer(QWidget* window)
 {
     if (!window)
         return;
+    // Kept above the draw window, also while that one is full screen and on top.
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(windowHandle());
     window->show();
     window->raise();
     window->activateWindow();

@@ -44,7 +44,7 @@ public:
     void PlayCue(DrawCue cue) override;
 
     // imgButton: the 20x20 button icons the other windows show by index.
-    [[nodiscard]] QIcon ButtonIcon(int index) const;
+    [[nodiscard]] static QIcon ButtonIcon(int index);
     [[nodiscard]] DrawSession& Session() noexcept { return m_session; }
     [[nodiscard]] bool IsFullScreenPresentation() const noexcept { return m_fullScreen; }
     // The path a cue plays from.
@@ -136,7 +136,6 @@ private:
     QAction* NSetting = nullptr;
     QAction* NCloseAll = nullptr;
 
-    QVector<QIcon> imgButton;
     Placement m_luckyPlacement = Placement::Centred;
     bool m_fullScreen = false;
     bool m_shown = false;

@@ -1,8 +1,261 @@
 #include "prizes/ufrmPrize.h"
 
+#include "app/IniHelper.h"
 #include "app/ToolWindow.h"
+#include "app/UserInterface.h"
+#include "draw/ufrmMain.h"
+#include "prizes/ufrmPrizeEdit.h"
+#include "store/LuckyHelper.h"
+#include "store/LuckyHelperGrid.h"
+#include "store/SqliteHelper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int icon)
+{
+    auto* button = new QPushButton(TFrmMain::ButtonIcon(icon), caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
 
 TFrmPrize::TFrmPrize()
 {
     PrepareToolWindow(this, "TFrmPrize", QStringLiteral("设置奖项"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+
+    lbl2 = new QLabel(QStringLiteral("设置抽奖顺序："), this);
+    cbbPrizeSort = new QComboBox(this);
+    cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));
+    cbbPrizeSort->addItems({QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"), QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
+    chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
+    chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
+    btnCleanLucky = NewButton(this, "btnCleanLucky", QStringLiteral("只清空全部中奖记录"), 4);
+    btnCleanAll = NewButton(this, "btnCleanAll", QStringLiteral("清空全部奖项和中奖记录"), 2);
+    lbl1 = new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), this);
+    vst = new TVirtualStringTree(this);
+    vst->setObjectName(QStringLiteral("vst"));
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setStyleSheet(QStringLiteral("color: red;"));
+    btnRefresh = NewButton(this, "btnRefresh", QStringLiteral("刷新"), 0);
+    btnRefresh->setDefault(true);
+    btnAdd = NewButton(this, "btnAdd", QStringLiteral("增加"), 1);
+    btnEdit = NewButton(this, "btnEdit", QStringLiteral("修改"), 3);
+    btnDelete = NewButton(this, "btnDelete", QStringLiteral("删除"), 2);
+    btnMoveUp = NewButton(this, "btnMoveUp", QStringLiteral("上移"), 9);
+    btnMoveDown = NewButton(this, "btnMoveDown", QStringLiteral("下移"), 10);
+    tmrAutoHide = new QTimer(this);
+    tmrAutoHide->setObjectName(QStringLiteral("tmrAutoHide"));
+    tmrAutoHide->setInterval(3000);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(lbl2);
+    options->addWidget(cbbPrizeSort);
+    options->addSpacing(12);
+    options->addWidget(chkNotAllowRepeat);
+    options->addStretch();
+    options->addWidget(btnCleanLucky);
+    options->addWidget(btnCleanAll);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblMsg, 1);
+    for (QPushButton* button : {btnRefresh, btnAdd, btnEdit, btnDelete, btnMoveUp, btnMoveDown})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addWidget(lbl1);
+    layout->addWidget(vst, 1);
+    layout->addLayout(buttons);
+    resize(960, 540);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const auto on = [this](QPushButton* button, void (TFrmPrize::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    on(btnRefresh, &TFrmPrize::btnRefreshClick);
+    on(btnAdd, &TFrmPrize::btnAddClick);
+    on(btnEdit, &TFrmPrize::btnEditClick);
+    on(btnDelete, &TFrmPrize::btnDeleteClick);
+    on(btnMoveUp, &TFrmPrize::btnMoveUpClick);
+    on(btnMoveDown, &TFrmPrize::btnMoveDownClick);
+    on(btnCleanLucky, &TFrmPrize::btnCleanLuckyClick);
+    on(btnCleanAll, &TFrmPrize::btnCleanAllClick);
+    connect(vst, &QAbstractItemView::doubleClicked, this, [this] { RunHandler([this] { btnEditClick(); }); });
+    // Only the operator's choice writes the order; the check box writes whenever its state changes.
+    connect(cbbPrizeSort, &QComboBox::activated, this, [this] { RunHandler([this] { cbbPrizeSortChange(); }); });
+    connect(chkNotAllowRepeat, &QCheckBox::toggled, this, [this] { RunHandler([this] { chkNotAllowRepeatClick(); }); });
+    connect(tmrAutoHide, &QTimer::timeout, this, [this] {
+        lblMsg->clear();
+        tmrAutoHide->stop();
+    });
+
+    // FormCreate
+    m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
+    m_adapter->SortOnHeaderClick = false;
+    SetupPrizeColumns();
+    tmrAutoHide->start();
+    RunHandler([this] {
+        LoadDrawOptions();
+        FillPrizeGrid(*m_adapter);
+    });
+}
+
+TFrmPrize::~TFrmPrize() = default;
+
+void TFrmPrize::SetupPrizeColumns()
+{
+    m_adapter->ClearColumns();
+    const TGridUpdate update(*m_adapter);
+    const std::tuple<const char*, int, bool> columns[] = {
+        {"序号", 70, true},      {"id", 30, false},       {"奖项名称", 140, true}, {"中奖名额", 80, true}, {"每次抽取", 80, true},
+        {"已抽取", 80, true},    {"奖品名称", 150, true}, {"奖品图片", 150, true}, {"排序", 45, false},
+    };
+    for (const auto& [title, width, visible] : columns)
+        m_adapter->AddColumn(QString::fromUtf8(title), width, visible);
+}
+
+void TFrmPrize::LoadDrawOptions()
+{
+    const QString sort =
+        IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("desc"), ConfigFile).toLower();
+    cbbPrizeSort->setCurrentIndex(sort == u"desc" ? 0 : 1);
+    chkNotAllowRepeat->setChecked(IniReadBool(ConfigSection, QStringLiteral("NotAllowRepeat"), true, ConfigFile));
+}
+
+void TFrmPrize::cbbPrizeSortChange()
+{
+    (void)IniWriteString(ConfigSection, QStringLiteral("PrizeSort"),
+                         cbbPrizeSort->currentIndex() == 0 ? QStringLiteral("desc") : QStringLiteral("asc"), ConfigFile);
+}
+
+void TFrmPrize::chkNotAllowRepeatClick()
+{
+    (void)IniWriteString(ConfigSection, QStringLiteral("NotAllowRepeat"),
+                         chkNotAllowRepeat->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), ConfigFile);
+}
+
+void TFrmPrize::ShowMessage(const QString& text)
+{
+    lblMsg->setText(text);
+}
+
+void TFrmPrize::StartAutoHide()
+{
+    // A running hide timer keeps its time.
+    if (!tmrAutoHide->isActive())
+        tmrAutoHide->start();
+}
+
+QStringList TFrmPrize::CurrentRowCells() const
+{
+    const int row = vst->FocusedRow();
+    if (row < 0)
+        return {};
+    QStringList cells;
+    for (int column = 0; column < 9; ++column)
+        cells << m_adapter->Cell(column, row);
+    return cells;
+}
+
+void TFrmPrize::btnRefreshClick()
+{
+    FillPrizeGrid(*m_adapter);
+    ShowMessage(QStringLiteral("刷新成功！"));
+    StartAutoHide();
+}
+
+void TFrmPrize::btnAddClick()
+{
+    if (!m_editor)
+        return;
+    m_editor->SetAddMode(true);
+    m_editor->exec();
+}
+
+void TFrmPrize::btnEditClick()
+{
+    const QStringList cells = CurrentRowCells();
+    if (cells.isEmpty() || !m_editor)
+        return;
+    m_editor->LoadPrizeForEdit(cells);
+    m_editor->SetAddMode(false);
+    m_editor->exec();
+}
+
+void TFrmPrize::btnDeleteClick()
+{
+    const QStringList cells = CurrentRowCells();
+    if (cells.isEmpty())
+        return;
+    if (!AskYesNo(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + cells[2] + QStringLiteral(" ？")))
+        return;
+    if (DeletePrize(cells[1]) && ClearPrizeWinners(cells[1])) {
+        ShowMessage(QStringLiteral("删除成功！"));
+        FillPrizeGrid(*m_adapter);
+    } else {
+        ShowMessage(QStringLiteral("删除失败！"));
+    }
+}
+
+void TFrmPrize::btnMoveUpClick()
+{
+    const int row = vst->FocusedRow();
+    const QStringList cells = CurrentRowCells();
+    if (cells.isEmpty())
+        return;
+    MoveRowUp(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), cells[1], cells[8]);
+    FillPrizeGrid(*m_adapter);
+    if (row - 1 >= 0)
+        m_adapter->SelectRow(row - 1, true);
+}
+
+void TFrmPrize::btnMoveDownClick()
+{
+    const int row = vst->FocusedRow();
+    const QStringList cells = CurrentRowCells();
+    if (cells.isEmpty())
+        return;
+    MoveRowDown(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), cells[1], cells[8]);
+    FillPrizeGrid(*m_adapter);
+    if (row + 1 < m_adapter->RowCount())
+        m_adapter->SelectRow(row + 1, true);
+}
+
+void TFrmPrize::btnCleanLuckyClick()
+{
+    if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
+        return;
+    if (ClearAllWinners()) {
+        ShowMessage(QStringLiteral("清空成功！"));
+        FillPrizeGrid(*m_adapter);
+    } else {
+        ShowMessage(QStringLiteral("清空失败！"));
+    }
+    StartAutoHide();
+}
+
+void TFrmPrize::btnCleanAllClick()
+{
+    if (!AskYesNo(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？")))
+        return;
+    if (DeleteAllPrizes() && ClearAllWinners()) {
+        ShowMessage(QStringLiteral("清空成功！"));
+        FillPrizeGrid(*m_adapter);
+    } else {
+        ShowMessage(QStringLiteral("清空失败！"));
+    }
+    StartAutoHide();
 }

@@ -1,9 +1,62 @@
 #pragma once
 
+#include "participants/uVirtualTreeHelper.h"
+
 #include <QWidget>
 
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TfrmPrizeEdit;
+
+// The prize list: every tier in draw order, the draw options, and the operations on the tiers.
 class TFrmPrize : public QWidget
 {
 public:
     TFrmPrize();
+    ~TFrmPrize() override;
+
+    void SetEditor(TfrmPrizeEdit* editor) { m_editor = editor; }
+    [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
+
+    void btnRefreshClick();
+    void btnAddClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnMoveUpClick();
+    void btnMoveDownClick();
+    void btnCleanLuckyClick();
+    void btnCleanAllClick();
+
+private:
+    void SetupPrizeColumns();
+    void LoadDrawOptions();
+    void cbbPrizeSortChange();
+    void chkNotAllowRepeatClick();
+    void ShowMessage(const QString& text);
+    void StartAutoHide();
+    [[nodiscard]] QStringList CurrentRowCells() const;
+
+    QLabel* lbl2 = nullptr;
+    QComboBox* cbbPrizeSort = nullptr;
+    QCheckBox* chkNotAllowRepeat = nullptr;
+    QPushButton* btnCleanLucky = nullptr;
+    QPushButton* btnCleanAll = nullptr;
+    QLabel* lbl1 = nullptr;
+    TVirtualStringTree* vst = nullptr;
+    QLabel* lblMsg = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnEdit = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnMoveUp = nullptr;
+    QPushButton* btnMoveDown = nullptr;
+    QTimer* tmrAutoHide = nullptr;
+
+    std::unique_ptr<TVirtualTreeAdapter> m_adapter;
+    TfrmPrizeEdit* m_editor = nullptr;
 };

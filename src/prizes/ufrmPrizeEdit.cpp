@@ -1,8 +1,265 @@
 #include "prizes/ufrmPrizeEdit.h"
 
+#include "app/ExeFolder.h"
+#include "app/PictureHelper.h"
+#include "app/SearchFileHelper.h"
+#include "app/ShellHelper.h"
+#include "app/TextHelper.h"
 #include "app/ToolWindow.h"
+#include "app/UpDown.h"
+#include "app/UserInterface.h"
+#include "draw/StretchImage.h"
+#include "draw/ufrmMain.h"
+#include "prizes/PrizeRules.h"
+#include "prizes/ufrmPrize.h"
+#include "store/LuckyHelper.h"
+#include "store/LuckyHelperGrid.h"
+#include "store/SelectComboItem.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace {
+
+QString PictureFolder()
+{
+    return ExeFolder() + QString::fromUtf8(PrizePictureFolder);
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text = QString())
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QLabel* NewRedLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
 
 TfrmPrizeEdit::TfrmPrizeEdit()
 {
     PrepareToolWindow(this, "TfrmPrizeEdit", QStringLiteral("编辑奖项"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* pictureFrame = new QFrame(this);
+    pictureFrame->setFrameShape(QFrame::StyledPanel);
+    auto* pictureLayout = new QVBoxLayout(pictureFrame);
+    pictureLayout->setContentsMargins(1, 1, 1, 1);
+    imgPrize = new StretchImage(pictureFrame);
+    imgPrize->setObjectName(QStringLiteral("imgPrize"));
+    imgPrize->setFixedSize(250, 250);
+    pictureLayout->addWidget(imgPrize);
+    edtTitle = NewEdit(this, "edtTitle");
+    edtAllNum = NewEdit(this, "edtAllNum", QStringLiteral("1"));
+    ud1 = new TUpDown(edtAllNum, 1, 100, this);
+    ud1->setObjectName(QStringLiteral("ud1"));
+    edtPerNum = NewEdit(this, "edtPerNum", QStringLiteral("1"));
+    ud2 = new TUpDown(edtPerNum, 1, 100, this);
+    ud2->setObjectName(QStringLiteral("ud2"));
+    edtPrizeTitle = NewEdit(this, "edtPrizeTitle");
+    cbbPicName = new QComboBox(this);
+    cbbPicName->setObjectName(QStringLiteral("cbbPicName"));
+    cbbPicName->setToolTip(QStringLiteral("显示【奖品图片】文件夹下的图片"));
+    cbbPicName->setMinimumContentsLength(16);
+    btnOpenPicFolder = new QPushButton(QStringLiteral("打开图片夹"), this);
+    btnOpenPicFolder->setObjectName(QStringLiteral("btnOpenPicFolder"));
+    btnOpenPicFolder->setToolTip(QStringLiteral("打开【奖品图片】文件夹"));
+    btnOpenPicFolder->setAutoDefault(false);
+    btnRefreshPicList = new QPushButton(QStringLiteral("刷新图片列表"), this);
+    btnRefreshPicList->setObjectName(QStringLiteral("btnRefreshPicList"));
+    btnRefreshPicList->setAutoDefault(false);
+    lblID = new QLabel(QStringLiteral("0"), this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->hide();
+    lblPrizeTimes = NewRedLabel(this, "lblPrizeTimes", QStringLiteral("暂无说明"));
+    lblMsg = NewRedLabel(this, "lblMsg", QString());
+    btnSave = new QPushButton(TFrmMain::ButtonIcon(11), QStringLiteral("增加"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setDefault(true);
+    btnCancel = new QPushButton(TFrmMain::ButtonIcon(2), QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+
+    auto* form = new QGridLayout;
+    const auto row = [form](int r, const char* caption, QWidget* field, QWidget* extra = nullptr) {
+        form->addWidget(new QLabel(QString::fromUtf8(caption)), r, 0);
+        form->addWidget(field, r, 1, 1, extra ? 1 : 2);
+        if (extra)
+            form->addWidget(extra, r, 2);
+    };
+    row(0, "奖项名称:", edtTitle);
+    row(1, "中奖名额:", edtAllNum, ud1);
+    row(2, "每次抽取:", edtPerNum, ud2);
+    row(3, "奖品名称:", edtPrizeTitle);
+    row(4, "奖品图片:", cbbPicName);
+    auto* pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(btnOpenPicFolder);
+    pictureButtons->addWidget(btnRefreshPicList);
+    pictureButtons->addStretch();
+    form->addLayout(pictureButtons, 5, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("抽奖说明:")), 6, 0, Qt::AlignTop);
+    form->addWidget(lblPrizeTimes, 6, 1, 1, 2);
+    form->setColumnStretch(1, 1);
+    form->setRowStretch(7, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(pictureFrame, 0, Qt::AlignTop);
+    top->addLayout(form, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblMsg, 1);
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(bottom);
+    setFixedSize(700, 340);
+
+    for (QLineEdit* count : {edtAllNum, edtPerNum}) {
+        count->installEventFilter(this);
+        connect(count, &QLineEdit::textChanged, this, [this] { RunHandler([this] { edtAllNumChange(); }); });
+    }
+    connect(cbbPicName, &QComboBox::activated, this,
+            [this] { RunHandler([this] { ShowPicturePreview(cbbPicName->currentText()); }); });
+    connect(btnOpenPicFolder, &QPushButton::clicked, this, [] { ShellOpen(PictureFolder()); });
+    connect(btnRefreshPicList, &QPushButton::clicked, this, [this] { RunHandler([this] { FillPictureList(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler([this] { btnSaveClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    FillPictureList();
+}
+
+void TfrmPrizeEdit::SetAddMode(bool add)
+{
+    btnSave->setText(add ? QStringLiteral("增加") : QStringLiteral("修改"));
+}
+
+// The count fields take digits and backspace only; shortcuts such as paste still work.
+bool TfrmPrizeEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == edtAllNum || watched == edtPerNum)) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.front().unicode() >= 32 && !(text.front() >= u'0' && text.front() <= u'9'))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPrizeEdit::edtAllNumChange()
+{
+    const RoundsDescription rounds = DescribeRounds(StrToInt(edtAllNum->text()), StrToInt(edtPerNum->text()));
+    lblMsg->setText(rounds.message);
+    lblPrizeTimes->setText(rounds.description);
+}
+
+void TfrmPrizeEdit::ResetEditor()
+{
+    edtTitle->clear();
+    edtPrizeTitle->clear();
+    edtAllNum->setText(QStringLiteral("1"));
+    edtPerNum->setText(QStringLiteral("1"));
+    cbbPicName->setCurrentIndex(-1);
+    imgPrize->Clear();
+}
+
+void TfrmPrizeEdit::LoadPrizeForEdit(const QStringList& cells)
+{
+    const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), cells.value(7));
+    const QPixmap preview =
+        !picture.isEmpty() && QFileInfo(picture).isFile() ? LoadPicture(picture) : QPixmap();
+    lblID->setText(cells.value(1));
+    edtTitle->setText(cells.value(2));
+    edtAllNum->setText(cells.value(3));
+    edtPerNum->setText(cells.value(4));
+    edtPrizeTitle->setText(cells.value(6));
+    cbbPicName->setCurrentIndex(-1);
+    SelectComboItem(cbbPicName, cells.value(7));
+    imgPrize->SetPicture(preview);
+}
+
+void TfrmPrizeEdit::FillPictureList()
+{
+    ListFilesToCombo(PictureFolder(), cbbPicName);
+    cbbPicName->addItem(NoPrizePicture);
+    cbbPicName->setCurrentIndex(-1);
+}
+
+void TfrmPrizeEdit::ShowPicturePreview(const QString& choice)
+{
+    const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), choice);
+    if (picture.isEmpty() || !QFileInfo(picture).isFile()) {
+        imgPrize->Clear();
+        return;
+    }
+    imgPrize->SetPicture(LoadPicture(picture));
+}
+
+void TfrmPrizeEdit::btnSaveClick()
+{
+    const PrizeFields fields{edtTitle->text(),     edtAllNum->text(),         edtPerNum->text(),
+                             edtPrizeTitle->text(), cbbPicName->currentIndex() >= 0 ? cbbPicName->currentText() : QString(),
+                             lblID->text()};
+    const auto checked = ValidatePrizeInput(fields);
+    if (const auto* failure = std::get_if<PrizeInputFailure>(&checked)) {
+        lblMsg->setText(failure->message);
+        QLineEdit* focus = failure->focus == PrizeField::Title    ? edtTitle
+                           : failure->focus == PrizeField::AllNum ? edtAllNum
+                                                                  : edtPerNum;
+        focus->setFocus();
+        return;
+    }
+    const PrizeInput& input = std::get<PrizeInput>(checked);
+    if (btnSave->text() == u"增加") {
+        if (InsertPrize(input.title, input.allNum, input.perNum, input.prizeTitle, input.picName, input.sort)) {
+            ResetEditor();
+            lblMsg->setText(QStringLiteral("新增成功！"));
+            if (m_list)
+                FillPrizeGrid(m_list->Adapter());
+        } else {
+            lblMsg->setText(QStringLiteral("新增失败！"));
+        }
+        return;
+    }
+    if (UpdatePrize(input.id, input.title, input.allNum, input.perNum, input.prizeTitle, input.picName)) {
+        lblMsg->setText(QStringLiteral("修改成功！"));
+        ResetEditor();
+        if (m_list)
+            FillPrizeGrid(m_list->Adapter());
+        accept();
+    } else {
+        lblMsg->setText(QStringLiteral("修改失败！"));
+    }
+}
+
+void TfrmPrizeEdit::done(int result)
+{
+    RunHandler([this] { ResetEditor(); });
+    QDialog::done(result);
+}
+
+void TfrmPrizeEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        edtTitle->setFocus();
+    }
 }

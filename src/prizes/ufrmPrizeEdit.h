@@ -1,9 +1,55 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StretchImage;
+class TFrmPrize;
+class TUpDown;
+
+// The modal editor of one prize tier, in add or edit mode (carried by the save button's caption).
 class TfrmPrizeEdit : public QDialog
 {
 public:
     TfrmPrizeEdit();
+
+    void SetPrizeList(TFrmPrize* list) { m_list = list; }
+    void SetAddMode(bool add);
+    void LoadPrizeForEdit(const QStringList& cells);
+    void ResetEditor();
+    void FillPictureList();
+    void ShowPicturePreview(const QString& choice);
+    void btnSaveClick();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void edtAllNumChange();
+
+    StretchImage* imgPrize = nullptr;
+    QLineEdit* edtTitle = nullptr;
+    QLineEdit* edtAllNum = nullptr;
+    TUpDown* ud1 = nullptr;
+    QLineEdit* edtPerNum = nullptr;
+    TUpDown* ud2 = nullptr;
+    QLineEdit* edtPrizeTitle = nullptr;
+    QComboBox* cbbPicName = nullptr;
+    QPushButton* btnOpenPicFolder = nullptr;
+    QPushButton* btnRefreshPicList = nullptr;
+    QLabel* lblID = nullptr;
+    QLabel* lblPrizeTimes = nullptr;
+    QLabel* lblMsg = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    TFrmPrize* m_list = nullptr;
+    bool m_shownOnce = false;
 };

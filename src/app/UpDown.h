@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+// Up/down arrows bound to an edit box: they step the number in the box within their range, while
+// typing in the box stays free.
+class TUpDown : public QWidget
+{
+public:
+    TUpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent = nullptr);
+
+    void StepBy(int steps);
+
+private:
+    QLineEdit* m_associate;
+    int m_minimum;
+    int m_maximum;
+};

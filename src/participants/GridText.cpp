@@ -1,0 +1,118 @@
+#include "participants/GridText.h"
+
+#include "app/AppError.h"
+#include "app/TextHelper.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include <cmath>
+
+bool IsNumeric(const QString& text)
+{
+    if (text.isEmpty() || text.front() == u'.' || text.back() == u'.')
+        return false;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == u'.')
+            ++points;
+        else if (c < u'0' || c > u'9')
+            return false;
+    }
+    return points <= 1;
+}
+
+int CompareCells(const QString& first, const QString& second)
+{
+    if (IsNumeric(first) && IsNumeric(second)) {
+        const long double difference = std::strtold(first.toLatin1().constData(), nullptr) -
+                                       std::strtold(second.toLatin1().constData(), nullptr);
+        // Rounded to the nearest integer, halves to even: values at most 0.5 apart are equal.
+        const long double rounded = std::nearbyintl(difference);
+        return rounded < 0 ? -1 : (rounded > 0 ? 1 : 0);
+    }
+    const qsizetype common = std::min(first.size(), second.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t a = first[i].unicode();
+        char16_t b = second[i].unicode();
+        if (a >= u'a' && a <= u'z')
+            a = static_cast<char16_t>(a - (u'a' - u'A'));
+        if (b >= u'a' && b <= u'z')
+            b = static_cast<char16_t>(b - (u'a' - u'A'));
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return first.size() < second.size() ? -1 : (first.size() > second.size() ? 1 : 0);
+}
+
+int FindLastMatch(int rowCount, const std::function<QString(int)>& cellOfRow, const QString& text, bool partial)
+{
+    const QString wanted = LowerAscii(text);
+    int found = -1;
+    for (int row = 0; row < rowCount; ++row) {
+        const QString cell = LowerAscii(cellOfRow(row));
+        const bool match = partial ? !wanted.isEmpty() && cell.contains(wanted) : cell == wanted;
+        if (match)
+            found = row;
+    }
+    return found;
+}
+
+namespace {
+
+class GbkLineWriter
+{
+public:
+    explicit GbkLineWriter(const QString& path) : m_file(path), m_encoder("GBK") {}
+
+    void Open()
+    {
+        if (QFile::exists(m_file.fileName()) && !QFile::remove(m_file.fileName()))
+            Fail(QStringLiteral("无法覆盖文件"));
+        if (!m_file.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("无法创建文件"));
+    }
+
+    void WriteLine(const QStringList& cells)
+    {
+        QString line;
+        for (const QString& cell : cells)
+            line += cell + u'\t';
+        line += QStringLiteral("\r\n");
+        // The encoder writes "?" for every character GBK cannot hold; that is the format, not an error.
+        const QByteArray bytes = m_encoder.encode(line);
+        if (m_file.write(bytes) != bytes.size())
+            Fail(QStringLiteral("写入文件失败"));
+    }
+
+    void Close()
+    {
+        if (!m_file.flush())
+            Fail(QStringLiteral("写入文件失败"));
+        m_file.close();
+    }
+
+private:
+    [[noreturn]] void Fail(const QString& what)
+    {
+        const QString reason = m_file.errorString();
+        m_file.close();
+        throw AppError(QStringLiteral("%1：%2\n%3").arg(what, m_file.fileName(), reason));
+    }
+
+    QFile m_file;
+    QStringEncoder m_encoder;
+};
+
+} // namespace
+
+void WriteGridText(const QString& path, const QStringList& titles, int rowCount,
+                   const std::function<QStringList(int)>& cellsOfRow)
+{
+    GbkLineWriter writer(path);
+    writer.Open();
+    writer.WriteLine(titles);
+    for (int row = 0; row < rowCount; ++row)
+        writer.WriteLine(cellsOfRow(row));
+    writer.Close();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// True for digits with at most one inner point: 12, 3.5 and 007, but not "", "1.", ".5", "1.2.3" or "-1".
+[[nodiscard]] bool IsNumeric(const QString& text);
+
+// The order the grids sort by: numerically (equal when less than or exactly half apart) when both cells
+// are numeric, otherwise by UTF-16 code unit with only a-z folded to upper case. Negative, 0 or positive.
+[[nodiscard]] int CompareCells(const QString& first, const QString& second);
+
+// The grids' search: the last of rowCount rows whose cell equals the text (or, with partial, contains a
+// non-empty text), ignoring the case of A to Z only; -1 when none.
+[[nodiscard]] int FindLastMatch(int rowCount, const std::function<QString(int)>& cellOfRow, const QString& text,
+                                bool partial);
+
+// Writes a grid as text in the export format: GBK without a byte-order mark ("?" for what GBK cannot
+// hold), the titles of the visible columns as the first line, then one line per row; every cell is
+// followed by a TAB and every line by CR LF. Raises AppError when the file cannot be replaced, created
+// or written; what was written before a failure stays in the file.
+void WriteGridText(const QString& path, const QStringList& titles, int rowCount,
+                   const std::function<QStringList(int)>& cellsOfRow);

@@ -1,0 +1,373 @@
+#include "participants/uVirtualTreeHelper.h"
+
+#include "app/UserInterface.h"
+#include "participants/GridText.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString EmptyCell;
+
+// Draws cells without the focus rectangle.
+class NoFocusDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
+} // namespace
+
+// ---- TGridData ----
+
+const QString& TGridData::Cell(int index) const
+{
+    return index >= 0 && index < m_cells.size() ? m_cells[index] : EmptyCell;
+}
+
+void TGridData::SetCell(int index, const QString& value)
+{
+    if (index < 0 || index >= CellCount)
+        return;
+    if (index >= m_cells.size()) {
+        if (value.isEmpty())
+            return;
+        m_cells.resize(index + 1);
+    }
+    m_cells[index] = value;
+}
+
+// ---- TGridModel ----
+
+int TGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return Row(index.row()).Cell(index.column());
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < static_cast<int>(m_columns.size()))
+        return m_columns[static_cast<std::size_t>(section)].title;
+    return {};
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_editing && m_editing(index.row(), index.column()))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_newText)
+        return false;
+    m_newText(index.row(), index.column(), value.toString());
+    return true;
+}
+
+// ---- TVirtualStringTree ----
+
+TVirtualStringTree::TVirtualStringTree(QWidget* parent) : QTableView(parent), m_model(new TGridModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new NoFocusDelegate(this));
+
+    QFont cellFont = font();
+    cellFont.setPointSize(10);
+    setFont(cellFont);
+    setShowGrid(true);
+    setAlternatingRowColors(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(22);
+
+    QHeaderView* header = horizontalHeader();
+    header->setFixedHeight(25);
+    header->setFont(cellFont);
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setSectionsClickable(true);
+}
+
+int TVirtualStringTree::FocusedRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+// A cell whose text does not fit shows it in a tooltip.
+bool TVirtualStringTree::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const QString text = index.data().toString();
+            const QRect cell = visualRect(index);
+            if (fontMetrics().horizontalAdvance(text) + 8 > cell.width()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), cell);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+// A middle click selects the row as a left click would.
+void TVirtualStringTree::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            setCurrentIndex(index);
+            selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+// ---- TVirtualTreeAdapter ----
+
+TVirtualTreeAdapter::TVirtualTreeAdapter(TVirtualStringTree* grid, bool sortOnHeaderClick)
+    : SortOnHeaderClick(sortOnHeaderClick), m_grid(grid)
+{
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid,
+                     [this](int column) { HeaderClicked(column); });
+}
+
+void TVirtualTreeAdapter::Clear()
+{
+    TGridModel& model = m_grid->Model();
+    model.beginResetModel();
+    model.m_rows.clear();
+    model.m_rows.shrink_to_fit();
+    model.endResetModel();
+}
+
+void TVirtualTreeAdapter::BeginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        m_grid->setUpdatesEnabled(false);
+        m_grid->Model().m_suspended = true;
+    }
+}
+
+void TVirtualTreeAdapter::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    TGridModel& model = m_grid->Model();
+    model.m_suspended = false;
+    if (model.rowCount() > 0 && model.columnCount() > 0)
+        Q_EMIT model.dataChanged(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1));
+    m_grid->setUpdatesEnabled(true);
+}
+
+void TVirtualTreeAdapter::ClearColumns()
+{
+    TGridModel& model = m_grid->Model();
+    model.beginResetModel();
+    model.m_columns.clear();
+    model.endResetModel();
+}
+
+void TVirtualTreeAdapter::AddColumn(const QString& title, int width, bool visible)
+{
+    TGridModel& model = m_grid->Model();
+    if (model.m_columns.size() >= static_cast<std::size_t>(TGridData::CellCount))
+        return;
+    const int column = static_cast<int>(model.m_columns.size());
+    model.beginInsertColumns(QModelIndex(), column, column);
+    model.m_columns.push_back({title, width, visible});
+    model.endInsertColumns();
+    m_grid->setColumnWidth(column, width);
+    m_grid->setColumnHidden(column, !visible);
+}
+
+void TVirtualTreeAdapter::AddRows(int count)
+{
+    if (count <= 0)
+        return;
+    TGridModel& model = m_grid->Model();
+    const int first = static_cast<int>(model.m_rows.size());
+    model.beginInsertRows(QModelIndex(), first, first + count - 1);
+    model.m_rows.resize(model.m_rows.size() + static_cast<std::size_t>(count));
+    model.endInsertRows();
+}
+
+int TVirtualTreeAdapter::RowCount() const
+{
+    return m_grid->Model().rowCount();
+}
+
+void TVirtualTreeAdapter::SetCell(int column, int row, const QString& value)
+{
+    TGridModel& model = m_grid->Model();
+    if (column < 0 || column >= TGridData::CellCount || row < 0 || row >= model.rowCount())
+        return;
+    model.m_rows[static_cast<std::size_t>(row)].SetCell(column, value);
+    if (!model.m_suspended && model.columnCount() > 0)
+        Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, model.columnCount() - 1));
+}
+
+QString TVirtualTreeAdapter::Cell(int column, int row) const
+{
+    const TGridModel& model = m_grid->Model();
+    if (row < 0 || row >= model.rowCount())
+        return QString();
+    return model.Row(row).Cell(column);
+}
+
+int TVirtualTreeAdapter::FindRow(int column, const QString& text, bool partial) const
+{
+    if (column >= TGridData::CellCount)
+        return -1;
+    const TGridModel& model = m_grid->Model();
+    return FindLastMatch(model.rowCount(), [&](int row) { return model.Row(row).Cell(column); }, text, partial);
+}
+
+void TVirtualTreeAdapter::SelectRow(int row, bool selected)
+{
+    TGridModel& model = m_grid->Model();
+    if (row < 0 || row >= model.rowCount())
+        return;
+    const QModelIndex index = model.index(row, 0);
+    m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_grid->scrollTo(index);
+    m_grid->selectionModel()->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                QItemSelectionModel::Rows);
+}
+
+void TVirtualTreeAdapter::SelectLastRow()
+{
+    SelectRow(RowCount() - 1, true);
+}
+
+int TVirtualTreeAdapter::SelectedRow(int number) const
+{
+    QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return number >= 0 && number < rows.size() ? rows[number].row() : -1;
+}
+
+void TVirtualTreeAdapter::HeaderClicked(int column)
+{
+    if (!SortOnHeaderClick || column < 0)
+        return;
+    // One direction for the whole header, flipping at every click; it starts ascending, so the
+    // first click sorts descending.
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, m_sortOrder);
+    SortRows(column, m_sortOrder);
+}
+
+void TVirtualTreeAdapter::SortRows(int column, Qt::SortOrder order)
+{
+    TGridModel& model = m_grid->Model();
+    const int count = model.rowCount();
+    std::vector<int> order_(static_cast<std::size_t>(count));
+    std::iota(order_.begin(), order_.end(), 0);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const int result = CompareCells(model.Row(a).Cell(column), model.Row(b).Cell(column));
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+
+    Q_EMIT model.layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPosition(static_cast<std::size_t>(count));
+    std::vector<TGridData> sorted;
+    sorted.reserve(static_cast<std::size_t>(count));
+    for (int position = 0; position < count; ++position) {
+        const int old = order_[static_cast<std::size_t>(position)];
+        newPosition[static_cast<std::size_t>(old)] = position;
+        sorted.push_back(std::move(model.m_rows[static_cast<std::size_t>(old)]));
+    }
+    model.m_rows = std::move(sorted);
+    // Focus and selection stay with their rows.
+    const QModelIndexList before = model.persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(model.index(newPosition[static_cast<std::size_t>(index.row())], index.column()));
+    model.changePersistentIndexList(before, after);
+    Q_EMIT model.layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ExportGridToFile(const TVirtualStringTree* grid, const QString& path)
+{
+    if (QFileInfo::exists(path) && !AskYesNo(QStringLiteral("该文件已经存在，要覆盖吗？")))
+        return;
+    const TGridModel& model = grid->Model();
+    std::vector<int> visible;
+    QStringList titles;
+    for (std::size_t i = 0; i < model.Columns().size(); ++i) {
+        if (model.Columns()[i].visible) {
+            visible.push_back(static_cast<int>(i));
+            titles << model.Columns()[i].title;
+        }
+    }
+    WriteGridText(path, titles, model.rowCount(), [&](int row) {
+        QStringList cells;
+        for (const int column : visible)
+            cells << model.Row(row).Cell(column);
+        return cells;
+    });
+}
+
+void ExportGridToTextFile(TVirtualStringTree* grid, const QString& defaultFileName)
+{
+    QFileDialog dialog(grid->window());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("txt文件(*.txt)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(defaultFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ExportGridToFile(grid, dialog.selectedFiles().front());
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+// The text cells every grid row carries: 51 of them, indexed 0 to 50 by column index. Only the cells up
+// to the highest one written take memory, so a long list stays light.
+class TGridData
+{
+public:
+    static constexpr int CellCount = 51;
+
+    [[nodiscard]] const QString& Cell(int index) const;
+    void SetCell(int index, const QString& value);
+
+private:
+    QList<QString> m_cells;
+};
+
+struct TGridColumn
+{
+    QString title;
+    int width = 0;
+    bool visible = true;
+};
+
+// The rows of one grid in display order, and its columns.
+class TGridModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    [[nodiscard]] const std::vector<TGridColumn>& Columns() const noexcept { return m_columns; }
+    [[nodiscard]] const TGridData& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+
+private:
+    friend class TVirtualTreeAdapter;
+    friend class TVirtualStringTree;
+
+    std::vector<TGridColumn> m_columns;
+    std::vector<TGridData> m_rows;
+    std::function<bool(int row, int column)> m_editing;
+    std::function<void(int row, int column, const QString& text)> m_newText;
+    bool m_suspended = false; // inside BeginUpdate/EndUpdate: one refresh at the end
+};
+
+// The grid control: a flat table whose rows carry TGridData.
+class TVirtualStringTree : public QTableView
+{
+public:
+    explicit TVirtualStringTree(QWidget* parent = nullptr);
+
+    [[nodiscard]] TGridModel& Model() noexcept { return *m_model; }
+    [[nodiscard]] const TGridModel& Model() const noexcept { return *m_model; }
+
+    // In-place editing: the window decides which cells may be edited and receives the accepted text.
+    void SetEditing(std::function<bool(int row, int column)> editing) { m_model->m_editing = std::move(editing); }
+    void SetNewText(std::function<void(int row, int column, const QString& text)> newText)
+    {
+        m_model->m_newText = std::move(newText);
+    }
+
+    // The focused row, or -1.
+    [[nodiscard]] int FocusedRow() const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TGridModel* m_model;
+};
+
+// Drives one grid as a table of text: columns, rows, cells, header-click sort, search and selection.
+class TVirtualTreeAdapter
+{
+public:
+    TVirtualTreeAdapter(TVirtualStringTree* grid, bool sortOnHeaderClick);
+    TVirtualTreeAdapter(const TVirtualTreeAdapter&) = delete;
+    TVirtualTreeAdapter& operator=(const TVirtualTreeAdapter&) = delete;
+
+    bool SortOnHeaderClick;
+
+    void Clear();
+    void BeginUpdate();
+    void EndUpdate();
+    void ClearColumns();
+    void AddColumn(const QString& title, int width, bool visible);
+    void AddRows(int count);
+    [[nodiscard]] int RowCount() const;
+    void SetCell(int column, int row, const QString& value);
+    [[nodiscard]] QString Cell(int column, int row) const;
+    [[nodiscard]] int FindRow(int column, const QString& text, bool partial) const;
+    void SelectRow(int row, bool selected);
+    void SelectLastRow();
+    // The row of the ANum-th selected row (0-based, in display order), or -1.
+    [[nodiscard]] int SelectedRow(int number) const;
+    [[nodiscard]] TVirtualStringTree* Grid() const noexcept { return m_grid; }
+
+private:
+    void HeaderClicked(int column);
+    void SortRows(int column, Qt::SortOrder order);
+
+    TVirtualStringTree* m_grid;
+    int m_updateDepth = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// BeginUpdate for a scope: the grid repaints again however the scope is left.
+class TGridUpdate
+{
+public:
+    explicit TGridUpdate(TVirtualTreeAdapter& adapter) : m_adapter(adapter) { m_adapter.BeginUpdate(); }
+    ~TGridUpdate() { m_adapter.EndUpdate(); }
+    TGridUpdate(const TGridUpdate&) = delete;
+    TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+private:
+    TVirtualTreeAdapter& m_adapter;
+};
+
+// Asks for a file name and writes the grid's visible columns as tab-separated GBK text.
+void ExportGridToTextFile(TVirtualStringTree* grid, const QString& defaultFileName);
+
+// The export to a chosen path: asks before replacing an existing file; errors raise AppError.
+void ExportGridToFile(const TVirtualStringTree* grid, const QString& path);

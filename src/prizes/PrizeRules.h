@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <variant>
+
+// How a tier of a winners, b per round is drawn: a message for the editor's message line (empty when
+// the counts fit) and the description of the rounds.
+struct RoundsDescription
+{
+    QString message;
+    QString description;
+};
+[[nodiscard]] RoundsDescription DescribeRounds(qint64 allNum, qint64 perNum);
+
+// The prize editor's fields, as typed.
+struct PrizeFields
+{
+    QString title;
+    QString allNum;
+    QString perNum;
+    QString prizeTitle;
+    QString picChoice; // a file name of the picture folder, NoPrizePicture or empty
+    QString id;
+};
+
+inline const QString NoPrizePicture = QStringLiteral("不显示奖品图片");
+
+// A checked tier, ready for InsertPrize and UpdatePrize: texts quoted, counts in decimal.
+struct PrizeInput
+{
+    QString id;
+    QString title;
+    QString allNum;
+    QString perNum;
+    QString prizeTitle;
+    QString picName;
+    QString sort;
+};
+
+enum class PrizeField
+{
+    Title,
+    AllNum,
+    PerNum,
+};
+
+struct PrizeInputFailure
+{
+    QString message;
+    PrizeField focus;
+};
+
+// The checks before a save, first failure wins. A count that is no whole number raises ConvertError.
+// When all pass, asks the database for the next order value.
+[[nodiscard]] std::variant<PrizeInputFailure, PrizeInput> ValidatePrizeInput(const PrizeFields& fields);
