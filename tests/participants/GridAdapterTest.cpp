@@ -1,0 +1,135 @@
+#include "participants/uVirtualTreeHelper.h"
+#include "support/TestSupport.h"
+
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridAdapter : public testing::Test
+{
+protected:
+    GridAdapter()
+    {
+        m_adapter.ClearColumns();
+        m_adapter.BeginUpdate();
+        m_adapter.AddColumn(QStringLiteral("序号"), 70, true);
+        m_adapter.AddColumn(QStringLiteral("id"), 30, false);
+        m_adapter.AddColumn(QStringLiteral("姓名"), 120, true);
+        m_adapter.EndUpdate();
+        m_grid.resize(400, 300);
+        m_grid.show();
+    }
+    void Fill(const QList<QStringList>& rows)
+    {
+        m_adapter.Clear();
+        const TGridUpdate update(m_adapter);
+        m_adapter.AddRows(static_cast<int>(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                m_adapter.SetCell(c, r, rows[r][c]);
+    }
+    QStringList Column(int column) const
+    {
+        QStringList cells;
+        for (int row = 0; row < m_adapter.RowCount(); ++row)
+            cells << m_adapter.Cell(column, row);
+        return cells;
+    }
+    void ClickHeader(int column)
+    {
+        QHeaderView* header = m_grid.horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    }
+
+    TVirtualStringTree m_grid;
+    TVirtualTreeAdapter m_adapter{&m_grid, true};
+};
+
+} // namespace
+
+TEST_F(GridAdapter, HeaderClicksSortWithOneFlippingDirection)
+{
+    Fill({{QStringLiteral("1"), QStringLiteral("11"), QStringLiteral("c")},
+          {QStringLiteral("2"), QStringLiteral("12"), QStringLiteral("A")},
+          {QStringLiteral("10"), QStringLiteral("13"), QStringLiteral("b")}});
+    ClickHeader(0);
+    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(Column(1), (QStringList{QStringLiteral("13"), QStringLiteral("12"), QStringLiteral("11")}))
+        << "hidden cells move with their rows";
+    ClickHeader(0);
+    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}));
+    ClickHeader(2); // the direction is the header's, not the column's: descending again
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("A")}));
+    EXPECT_EQ(m_grid.horizontalHeader()->sortIndicatorSection(), 2);
+
+    Fill({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("10")}});
+    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}))
+        << "refilling shows the fill order";
+
+    m_adapter.SortOnHeaderClick = false;
+    ClickHeader(0);
+    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}));
+}
+
+TEST_F(GridAdapter, CellsRowsAndSelection)
+{
+    Fill({{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("Anna")},
+          {QStringLiteral("2"), QStringLiteral("8"), QStringLiteral("Bob")},
+          {QStringLiteral("3"), QStringLiteral("9"), QStringLiteral("Carla")}});
+    m_adapter.SetCell(51, 0, QStringLiteral("x"));
+    m_adapter.SetCell(-1, 0, QStringLiteral("x"));
+    m_adapter.SetCell(0, 3, QStringLiteral("x"));
+    m_adapter.SetCell(50, 1, QStringLiteral("last cell"));
+    EXPECT_EQ(m_adapter.Cell(50, 1), QStringLiteral("last cell"));
+    EXPECT_EQ(m_adapter.Cell(51, 0), QString());
+    EXPECT_EQ(m_adapter.RowCount(), 3);
+    EXPECT_TRUE(m_grid.isColumnHidden(1));
+    EXPECT_EQ(m_grid.columnWidth(2), 120);
+    EXPECT_EQ(m_adapter.FindRow(2, QStringLiteral("a"), true), 2);
+    EXPECT_EQ(m_adapter.FindRow(51, QStringLiteral("a"), true), -1);
+
+    m_adapter.SelectRow(-1, true);
+    EXPECT_EQ(m_grid.FocusedRow(), -1);
+    m_adapter.SelectRow(1, true);
+    m_adapter.SelectLastRow();
+    EXPECT_EQ(m_grid.FocusedRow(), 2);
+    EXPECT_EQ(m_adapter.SelectedRow(0), 1);
+    EXPECT_EQ(m_adapter.SelectedRow(1), 2);
+    m_adapter.SelectRow(1, false);
+    EXPECT_EQ(m_adapter.SelectedRow(0), 2);
+    EXPECT_EQ(m_adapter.SelectedRow(1), -1);
+
+    m_adapter.Clear();
+    m_adapter.SelectLastRow();
+    EXPECT_EQ(m_adapter.RowCount(), 0);
+    EXPECT_EQ(m_grid.model()->columnCount(), 3) << "columns stay";
+}
+
+TEST_F(GridAdapter, TheExportWritesVisibleColumnsInIndexOrder)
+{
+    RecordingUserInterface ui;
+    Fill({{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("Anna")},
+          {QStringLiteral("2"), QStringLiteral("8"), QString()}});
+    m_grid.horizontalHeader()->moveSection(2, 0); // dragged on screen
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/名单.txt");
+    ExportGridToFile(&m_grid, path);
+    const QByteArray expected = QByteArray::fromHex("d0f2bac5") + "\t" + QByteArray::fromHex("d0d5c3fb") +
+                                "\t\r\n1\tAnna\t\r\n2\t\t\r\n";
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_TRUE(ui.shown.empty());
+
+    WriteFile(path, "keep");
+    ExportGridToFile(&m_grid, path); // the recorder answers No
+    EXPECT_EQ(ReadFile(path), QByteArray("keep"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("该文件已经存在，要覆盖吗？"));
+    ui.answers = {true};
+    ExportGridToFile(&m_grid, path);
+    EXPECT_EQ(ReadFile(path), expected);
+}

@@ -1,0 +1,78 @@
+#include "participants/GridText.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(GridText, NumericCells)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"12", true},   {"3.5", true},   {"007", true}, {"0", true},      {"", false},    {"1.", false},
+        {".5", false},  {"1.2.3", false}, {"-1", false}, {"1 000", false}, {"1e5", false}, {" 1", false},
+        {"１２", false},
+    };
+    for (const auto& [text, numeric] : cases)
+        EXPECT_EQ(IsNumeric(QString::fromUtf8(text)), numeric) << text;
+}
+
+TEST(GridText, TheSortOrderOfCells)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        int sign;
+    };
+    const Case cases[] = {
+        {"1.2", "1.6", 0},   {"1.2", "1.8", -1}, {"9", "10", -1},  {"10", "2", 1},    {"10", "a", -1},
+        {"a", "A", 0},       {"abc", "ABD", -1}, {"ab", "abc", -1}, {"2.5", "2", 0},   {"3.5", "2", 1},
+        {"0.5", "0", 0},     {"1.5", "0", 1},    {"1.", "1", 1},   {"张三", "李四", -1}, {"_", "a", 1},
+        {"", "", 0},         {"", "0", -1},      {"007", "7", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " vs " + c.second);
+        const int result = CompareCells(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(GridText, TheSearchFindsTheLastMatch)
+{
+    const QStringList cells{QStringLiteral("Anna"), QStringLiteral(""), QStringLiteral("Bob"), QStringLiteral("Carla"),
+                            QStringLiteral("")};
+    const auto find = [&](const char* text, bool partial) {
+        return FindLastMatch(static_cast<int>(cells.size()), [&](int row) { return cells[row]; },
+                             QString::fromUtf8(text), partial);
+    };
+    EXPECT_EQ(find("a", true), 3);
+    EXPECT_EQ(find("ANN", true), 0);
+    EXPECT_EQ(find("", true), -1);
+    EXPECT_EQ(find("", false), 4);
+    EXPECT_EQ(find("bob", false), 2);
+    EXPECT_EQ(find("bo", false), -1);
+    EXPECT_EQ(find("x", true), -1);
+}
+
+TEST(GridText, TheExportFormat)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/out.txt");
+    const QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("张三"), QString()},
+                                  {QStringLiteral("2"), QStringLiteral("😀é€"), QStringLiteral("一等奖")}};
+    WriteGridText(path, {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("中奖奖项")},
+                  static_cast<int>(rows.size()), [&](int row) { return rows[row]; });
+    const QByteArray expected = QByteArray::fromHex("d0f2bac5") + "\t" + QByteArray::fromHex("d0d5c3fb") + "\t" +
+                                QByteArray::fromHex("d6d0bdb1bdb1cfee") + "\t\r\n" + "1\t" +
+                                QByteArray::fromHex("d5c5c8fd") + "\t\t\r\n" + "2\t?" + QByteArray::fromHex("a8a680") +
+                                "\t" + QByteArray::fromHex("d2bbb5c8bdb1") + "\t\r\n";
+    EXPECT_EQ(ReadFile(path).toHex(' '), expected.toHex(' '));
+
+    WriteGridText(path, {QStringLiteral("a"), QStringLiteral("b")}, 0, [](int) { return QStringList(); });
+    EXPECT_EQ(ReadFile(path), QByteArray("a\tb\t\r\n")) << "an existing file is replaced; no rows, header only";
+
+    EXPECT_TRUE(ErrorText([&] {
+                    WriteGridText(dir.path() + QStringLiteral("/missing/out.txt"), {QStringLiteral("a")}, 0,
+                                  [](int) { return QStringList(); });
+                }).startsWith(QStringLiteral("无法创建文件：")));
+}

@@ -1,0 +1,88 @@
+#include "app/AppError.h"
+#include "prizes/PrizeRules.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(PrizeRules, TheRoundsDescription)
+{
+    struct Case
+    {
+        qint64 all;
+        qint64 per;
+        const char* message;
+        const char* description;
+    };
+    const Case cases[] = {
+        {10, 5, "", "该奖项分成 2 次抽取：每次抽取 5 名！"},
+        {10, 3, "", "该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！"},
+        {1, 1, "", "该奖项分成 1 次抽取：每次抽取 1 名！"},
+        {7, 7, "", "该奖项分成 1 次抽取：每次抽取 7 名！"},
+        {7, 2, "", "该奖项分成 4 次抽取：前 3 次每次抽取 2 个名额，最后一次抽取 1 个名额！"},
+        {0, 0, "每次抽取名额不能为0！", "设置有误"},
+        {5, 0, "每次抽取名额不能为0！", "设置有误"},
+        {0, 3, "中奖名额不能小于每次抽取名额！", "设置有误"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.all) + "/" + std::to_string(c.per));
+        const RoundsDescription rounds = DescribeRounds(c.all, c.per);
+        EXPECT_EQ(rounds.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(rounds.description, QString::fromUtf8(c.description));
+    }
+}
+
+TEST(PrizeRules, TheChecksBeforeASave)
+{
+    TempExeFolder folder;
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, Sort) values('x', 4)"), DatabaseFile));
+    struct Case
+    {
+        const char* title;
+        const char* all;
+        const char* per;
+        const char* message; // empty: passes
+        PrizeField focus;
+    };
+    const Case cases[] = {
+        {"", "1", "1", "请输入奖项名称！", PrizeField::Title},
+        {"  ", "1", "1", "", PrizeField::Title},
+        {"a", "", "1", "请输入中奖名额！", PrizeField::AllNum},
+        {"a", "0", "1", "请输入中奖名额！", PrizeField::AllNum},
+        {"a", "00", "1", "总中奖名额不能小于每次抽取名额！", PrizeField::AllNum},
+        {"a", "5", "", "请输入每次抽取名额！", PrizeField::PerNum},
+        {"a", "5", "0", "请输入每次抽取名额！", PrizeField::PerNum},
+        {"a", "5", "00", "请输入每次抽取名额！", PrizeField::PerNum},
+        {"a", "2", "3", "总中奖名额不能小于每次抽取名额！", PrizeField::AllNum},
+        {"a", "010", "3", "", PrizeField::Title},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + "|" + c.all + "|" + c.per);
+        const auto result = ValidatePrizeInput(
+            {QString::fromUtf8(c.title), QString::fromUtf8(c.all), QString::fromUtf8(c.per), QString(), QString(), QStringLiteral("0")});
+        if (*c.message) {
+            ASSERT_TRUE(std::holds_alternative<PrizeInputFailure>(result));
+            EXPECT_EQ(std::get<PrizeInputFailure>(result).message, QString::fromUtf8(c.message));
+            EXPECT_EQ(std::get<PrizeInputFailure>(result).focus, c.focus);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<PrizeInput>(result));
+        }
+    }
+
+    const auto input = std::get<PrizeInput>(ValidatePrizeInput(
+        {QStringLiteral("O'Neil"), QStringLiteral("010"), QStringLiteral("3"), QStringLiteral("电视"), NoPrizePicture, QStringLiteral("7")}));
+    EXPECT_EQ(input.title, QStringLiteral("'O''Neil'"));
+    EXPECT_EQ(input.allNum, QStringLiteral("10"));
+    EXPECT_EQ(input.perNum, QStringLiteral("3"));
+    EXPECT_EQ(input.prizeTitle, QStringLiteral("'电视'"));
+    EXPECT_EQ(input.picName, QStringLiteral("''"));
+    EXPECT_EQ(input.sort, QStringLiteral("5"));
+    EXPECT_EQ(input.id, QStringLiteral("7"));
+
+    // A pasted count that is no whole number stops the save with the conversion error.
+    EXPECT_EQ(ErrorText([] {
+                  (void)ValidatePrizeInput({QStringLiteral("a"), QStringLiteral("5"), QStringLiteral("1); delete from tb_Prize; --"),
+                                            QString(), QString(), QStringLiteral("0")});
+              }),
+              QStringLiteral("'1); delete from tb_Prize; --' is not a valid integer value"));
+}

@@ -1,0 +1,257 @@
+#include "app/IniHelper.h"
+#include "draw/StretchImage.h"
+#include "prizes/ufrmPrize.h"
+#include "prizes/ufrmPrizeEdit.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrizeWindows : public testing::Test
+{
+protected:
+    PrizeWindows()
+    {
+        QDir().mkpath(m_folder.DataPath(QStringLiteral("奖品图片")));
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(m_folder.DataPath(QStringLiteral("奖品图片/car.png")));
+    }
+    void Create()
+    {
+        m_list = std::make_unique<TFrmPrize>();
+        m_editor = std::make_unique<TfrmPrizeEdit>();
+        m_list->SetEditor(m_editor.get());
+        m_editor->SetPrizeList(m_list.get());
+    }
+    template <typename T>
+    T* In(QWidget* window, const char* name)
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    void Type(const char* field, const QString& text) { In<QLineEdit>(m_editor.get(), field)->setText(text); }
+    QString EditorMessage() { return In<QLabel>(m_editor.get(), "lblMsg")->text(); }
+    QString ListMessage() { return In<QLabel>(m_list.get(), "lblMsg")->text(); }
+    void Save() { QTest::mouseClick(In<QPushButton>(m_editor.get(), "btnSave"), Qt::LeftButton); }
+    void AddTier(const QString& title, const char* all, const char* per, const QString& picture = QString())
+    {
+        m_editor->SetAddMode(true);
+        m_editor->show();
+        Type("edtTitle", title);
+        Type("edtAllNum", QString::fromLatin1(all));
+        Type("edtPerNum", QString::fromLatin1(per));
+        auto* pictures = In<QComboBox>(m_editor.get(), "cbbPicName");
+        pictures->setCurrentIndex(pictures->findText(picture));
+        Save();
+    }
+    QStringList Column(int column)
+    {
+        QStringList cells;
+        for (int row = 0; row < m_list->Adapter().RowCount(); ++row)
+            cells << m_list->Adapter().Cell(column, row);
+        return cells;
+    }
+    void Click(const char* button) { QTest::mouseClick(In<QPushButton>(m_list.get(), button), Qt::LeftButton); }
+    QByteArray Config() { return ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))); }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    std::unique_ptr<TFrmPrize> m_list;
+    std::unique_ptr<TfrmPrizeEdit> m_editor;
+};
+
+} // namespace
+
+TEST_F(PrizeWindows, TheDrawOptionsAndTheirAsymmetricDefaults)
+{
+    Create();
+    EXPECT_EQ(In<QComboBox>(m_list.get(), "cbbPrizeSort")->currentIndex(), 0);
+    EXPECT_TRUE(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat")->isChecked());
+    EXPECT_EQ(Config(), QByteArray("[Main]\r\nNotAllowRepeat=True\r\n")) << "the check box writes at creation";
+
+    auto* sort = In<QComboBox>(m_list.get(), "cbbPrizeSort");
+    sort->setCurrentIndex(1);
+    Q_EMIT sort->activated(1);
+    QTest::mouseClick(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat"), Qt::LeftButton);
+    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QString(), ConfigFile), QStringLiteral("asc"));
+    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("NotAllowRepeat"), QString(), ConfigFile), QStringLiteral("False"));
+
+    const std::pair<const char*, int> cases[] = {{"DESC", 0}, {"ASC", 1}, {"", 1}, {"x", 1}};
+    for (const auto& [value, entry] : cases) {
+        ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("PrizeSort"), QString::fromLatin1(value), ConfigFile));
+        Create();
+        EXPECT_EQ(In<QComboBox>(m_list.get(), "cbbPrizeSort")->currentIndex(), entry) << value;
+        EXPECT_FALSE(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat")->isChecked());
+    }
+}
+
+TEST_F(PrizeWindows, AddMoveDeleteAndClear)
+{
+    Create();
+    EXPECT_EQ(m_list->Adapter().RowCount(), 0);
+    Click("btnMoveUp"); // nothing focused: nothing happens
+    Click("btnDelete");
+    EXPECT_TRUE(m_ui.shown.empty());
+
+    AddTier(QStringLiteral("一等奖"), "1", "1", QStringLiteral("car.png"));
+    EXPECT_EQ(EditorMessage(), QStringLiteral("新增成功！"));
+    EXPECT_TRUE(m_editor->isVisible()) << "the editor stays open for the next tier";
+    EXPECT_EQ(In<QLineEdit>(m_editor.get(), "edtTitle")->text(), QString());
+    EXPECT_EQ(In<QLineEdit>(m_editor.get(), "edtAllNum")->text(), QStringLiteral("1"));
+    AddTier(QStringLiteral("二等奖"), "10", "3");
+    AddTier(QStringLiteral("Tom's 三等奖"), "5", "5", QStringLiteral("不显示奖品图片"));
+    m_editor->hide();
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("Tom's 三等奖")}));
+    EXPECT_EQ(Column(7), (QStringList{QStringLiteral("car.png"), QString(), QString()}));
+    EXPECT_EQ(Column(8), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    // Up moves the tier and the selection follows the position.
+    m_list->Adapter().SelectRow(2, true);
+    Click("btnMoveUp");
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("Tom's 三等奖"), QStringLiteral("二等奖")}));
+    EXPECT_EQ(In<TVirtualStringTree>(m_list.get(), "vst")->FocusedRow(), 1);
+    Click("btnMoveDown");
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("Tom's 三等奖")}));
+    EXPECT_EQ(In<TVirtualStringTree>(m_list.get(), "vst")->FocusedRow(), 2);
+    Click("btnMoveDown"); // the last tier: nothing is written and nothing stays selected
+    EXPECT_EQ(Column(8), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(In<TVirtualStringTree>(m_list.get(), "vst")->FocusedRow(), -1);
+
+    // Deleting a tier clears its winners.
+    for (const char* name : {"张三", "李四"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 2"), DatabaseFile));
+    m_list->Adapter().SelectRow(1, true);
+    Click("btnDelete"); // No
+    EXPECT_EQ(m_list->Adapter().RowCount(), 3);
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：二等奖 ？"));
+    EXPECT_EQ(ListMessage(), QString());
+    m_ui.answers = {true};
+    Click("btnDelete");
+    EXPECT_EQ(ListMessage(), QStringLiteral("删除成功！"));
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("Tom's 三等奖")}));
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(PrizeID) as N from tb_Name"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("0"));
+
+    // A gap: the moved tier takes the free number.
+    m_list->Adapter().SelectRow(1, true);
+    Click("btnMoveUp");
+    EXPECT_EQ(Column(8), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+    // Everything cleared: the next tier starts again at 1.
+    m_ui.answers = {true};
+    Click("btnCleanAll");
+    EXPECT_EQ(ListMessage(), QStringLiteral("清空成功！"));
+    EXPECT_EQ(m_list->Adapter().RowCount(), 0);
+    AddTier(QStringLiteral("新一等奖"), "2", "1");
+    EXPECT_EQ(Column(8), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(PrizeWindows, EditingGoesThroughTheModalEditor)
+{
+    Create();
+    AddTier(QStringLiteral("一等奖"), "3", "1", QStringLiteral("car.png"));
+    m_editor->hide();
+    m_list->Adapter().SelectRow(0, true);
+    QTimer::singleShot(0, [this] {
+        EXPECT_EQ(In<QPushButton>(m_editor.get(), "btnSave")->text(), QStringLiteral("修改"));
+        EXPECT_EQ(In<QLineEdit>(m_editor.get(), "edtTitle")->text(), QStringLiteral("一等奖"));
+        EXPECT_EQ(In<QComboBox>(m_editor.get(), "cbbPicName")->currentText(), QStringLiteral("car.png"));
+        Type("edtTitle", QStringLiteral("特等奖"));
+        Type("edtAllNum", QStringLiteral("4"));
+        Save();
+    });
+    Click("btnEdit");
+    EXPECT_FALSE(m_editor->isVisible()) << "a successful edit closes the editor";
+    EXPECT_EQ(Column(2), QStringList{QStringLiteral("特等奖")});
+    EXPECT_EQ(Column(3), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(Column(8), QStringList{QStringLiteral("1")}) << "an edit keeps the order";
+    EXPECT_EQ(In<QLineEdit>(m_editor.get(), "edtTitle")->text(), QString()) << "closing resets the fields";
+}
+
+TEST_F(PrizeWindows, TheEditorExplainsAndRefuses)
+{
+    Create();
+    m_editor->show();
+    QApplication::setActiveWindow(m_editor.get());
+    EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), QStringLiteral("暂无说明"));
+    Type("edtAllNum", QStringLiteral("10"));
+    Type("edtPerNum", QStringLiteral("3"));
+    EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(),
+              QStringLiteral("该奖项分成 4 次抽取：前 3 次每次抽取 3 个名额，最后一次抽取 1 个名额！"));
+    Type("edtPerNum", QStringLiteral("0"));
+    EXPECT_EQ(EditorMessage(), QStringLiteral("每次抽取名额不能为0！"));
+
+    // Letters typed into a count are dropped; a pasted one is reported and changes nothing.
+    auto* perNum = In<QLineEdit>(m_editor.get(), "edtPerNum");
+    perNum->setFocus();
+    perNum->setText(QStringLiteral("2"));
+    QTest::keyClicks(perNum, QStringLiteral("a5"));
+    EXPECT_EQ(perNum->text(), QStringLiteral("25"));
+    const QString before = In<QLabel>(m_editor.get(), "lblPrizeTimes")->text();
+    m_ui.shown.clear();
+    Type("edtPerNum", QStringLiteral("3x"));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), before);
+    Type("edtTitle", QStringLiteral("x"));
+    Type("edtAllNum", QStringLiteral("5"));
+    m_ui.shown.clear();
+    Save();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("'3x' is not a valid integer value"));
+    EXPECT_EQ(m_list->Adapter().RowCount(), 0) << "nothing is saved";
+
+    Type("edtPerNum", QStringLiteral("6"));
+    Save();
+    EXPECT_EQ(EditorMessage(), QStringLiteral("总中奖名额不能小于每次抽取名额！"));
+    EXPECT_TRUE(In<QLineEdit>(m_editor.get(), "edtAllNum")->hasFocus());
+    Type("edtTitle", QString());
+    Save();
+    EXPECT_EQ(EditorMessage(), QStringLiteral("请输入奖项名称！"));
+
+    // The picture list holds the folder's files and the no-picture entry last; a name from the
+    // database that leads outside the folder shows no picture.
+    auto* pictures = In<QComboBox>(m_editor.get(), "cbbPicName");
+    EXPECT_EQ(pictures->count(), 2);
+    EXPECT_EQ(pictures->itemText(1), QStringLiteral("不显示奖品图片"));
+    m_editor->LoadPrizeForEdit({QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("t"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("0"), QString(), QStringLiteral("../奖品图片/car.png"),
+                                QStringLiteral("1")});
+    EXPECT_EQ(pictures->currentIndex(), -1);
+    EXPECT_TRUE(m_editor->findChild<StretchImage*>(QStringLiteral("imgPrize"))->Picture().isNull());
+    m_editor->LoadPrizeForEdit({QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("t"), QStringLiteral("1"),
+                                QStringLiteral("1"), QStringLiteral("0"), QString(), QStringLiteral("car.png"),
+                                QStringLiteral("1")});
+    EXPECT_EQ(pictures->currentText(), QStringLiteral("car.png"));
+    EXPECT_FALSE(m_editor->findChild<StretchImage*>(QStringLiteral("imgPrize"))->Picture().isNull());
+}
+
+TEST_F(PrizeWindows, ARunningHideTimerKeepsItsTime)
+{
+    Create();
+    auto* timer = In<QTimer>(m_list.get(), "tmrAutoHide");
+    EXPECT_TRUE(timer->isActive()) << "on from creation";
+    Click("btnRefresh");
+    EXPECT_EQ(ListMessage(), QStringLiteral("刷新成功！"));
+    const int first = timer->remainingTime();
+    QTest::qWait(30);
+    Click("btnRefresh");
+    EXPECT_LT(timer->remainingTime(), first);
+}
