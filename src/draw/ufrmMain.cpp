@@ -362,7 +362,14 @@ void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, c
     if (!TrimControl(prizeTitle).isEmpty())
         text += QStringLiteral("\r奖品：") + prizeTitle;
     lblPrizeTitle->setText(DisplayText(text));
+    // A long tier or prize name wraps within the panel's width instead of running off the screen.
+    lblPrizeTitle->setWordWrap(false);
     lblPrizeTitle->adjustSize();
+    const int panelWidth = imgPrizePic->width();
+    if (lblPrizeTitle->width() > panelWidth) {
+        lblPrizeTitle->setWordWrap(true);
+        lblPrizeTitle->resize(panelWidth, lblPrizeTitle->heightForWidth(panelWidth));
+    }
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
     if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
         imgPrizePic->SetPicture(LoadPicture(picture));

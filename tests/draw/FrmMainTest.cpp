@@ -194,6 +194,10 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("电视"), QStringLiteral("../outside.png"));
     EXPECT_EQ(title->text(), QStringLiteral("奖项：二等奖\n奖品：电视"));
     EXPECT_TRUE(picture->Picture().isNull());
+    m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("华为 MateBook X Pro 2026 笔记本电脑（32GB + 2TB，典藏版）"),
+                          QString());
+    EXPECT_LE(title->width(), picture->width()) << "a long prize name wraps inside the panel";
+    EXPECT_GT(title->height(), 3 * title->fontMetrics().height());
     m_frm->ShowPrizePanel(QStringLiteral("三等奖"), QString(), QStringLiteral("missing.jpg"));
     EXPECT_TRUE(picture->Picture().isNull());
     EXPECT_TRUE(m_ui.shown.empty());
