@@ -49,7 +49,10 @@ int main(int argc, char** argv)
         TfrmCreateNum frmCreateNum;
         frmPrize.SetEditor(&frmPrizeEdit);
         frmPrizeEdit.SetPrizeList(&frmPrize);
-        frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, {}});
+        frmName.SetHelpers(&frmNameImport, &frmCreateNum);
+        frmNameImport.SetNameList(&frmName);
+        frmCreateNum.SetNameList(&frmName);
+        frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, [&frmName] { frmName.btnExportLuckyClick(); }});
         frmMain.show();
         result = VarneloApplication::exec();
     }

@@ -3,6 +3,7 @@
 #include "app/UserInterface.h"
 #include "participants/GridText.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -92,7 +93,17 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
 {
     if (!index.isValid() || role != Qt::EditRole || !m_newText)
         return false;
-    m_newText(index.row(), index.column(), value.toString());
+    const QString text = value.toString();
+    if (text == Row(index.row()).Cell(index.column()))
+        return false;
+    // Handled once the editor has closed, since the handler may refill the grid.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row = index.row(), column = index.column(), text] {
+            if (m_newText)
+                m_newText(row, column, text);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -361,7 +372,10 @@ void ExportGridToFile(const TVirtualStringTree* grid, const QString& path)
 
 void ExportGridToTextFile(TVirtualStringTree* grid, const QString& defaultFileName)
 {
-    QFileDialog dialog(grid->window());
+    // The draw window exports through a grid whose window is hidden: the dialog then belongs to
+    // whatever window the operator is using.
+    QWidget* owner = grid->window()->isVisible() ? grid->window() : QApplication::activeWindow();
+    QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("txt文件(*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));

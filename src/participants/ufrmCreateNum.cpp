@@ -1,8 +1,209 @@
 #include "participants/ufrmCreateNum.h"
 
+#include "app/TextHelper.h"
 #include "app/ToolWindow.h"
+#include "app/UpDown.h"
+#include "app/UserInterface.h"
+#include "draw/ufrmMain.h"
+#include "participants/NumberGenerator.h"
+#include "participants/ufrmName.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* NumberBox(QWidget* parent, const char* name, const QString& text, int maxLength)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QLabel* RedNumber(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setStyleSheet(QStringLiteral("color: red; font-size: 19px;"));
+    return label;
+}
+
+} // namespace
 
 TfrmCreateNum::TfrmCreateNum()
 {
     PrepareToolWindow(this, "TfrmCreateNum", QStringLiteral("自动生成号码"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* grp1 = new QGroupBox(QStringLiteral("参数设置"), this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    edtStartNum = NumberBox(grp1, "edtStartNum", QStringLiteral("1"), 10);
+    udStartNum = new TUpDown(edtStartNum, 1, 100000, grp1);
+    edtEndNum = NumberBox(grp1, "edtEndNum", QStringLiteral("100"), 10);
+    udEndNum = new TUpDown(edtEndNum, 1, 100000, grp1);
+    edtPrefix = NumberBox(grp1, "edtPrefix", QString(), 0);
+    edtSuffix = NumberBox(grp1, "edtSuffix", QString(), 0);
+    chkRemoveStr = new QCheckBox(QStringLiteral("排除包含的数字:"), grp1);
+    chkRemoveStr->setObjectName(QStringLiteral("chkRemoveStr"));
+    chkRemoveStr->setChecked(true);
+    edtRemoveStr = NumberBox(grp1, "edtRemoveStr", QStringLiteral("4"), 0);
+    edtFixLong = NumberBox(grp1, "edtFixLong", QStringLiteral("3"), 10);
+    udFixLong = new TUpDown(edtFixLong, 1, 20, grp1);
+    lblPreviewData = RedNumber(grp1, "lblPreviewData", QStringLiteral("001 - 100"));
+    lblSaveCount = RedNumber(grp1, "lblSaveCount", QStringLiteral("0"));
+    lblRepeatCount = RedNumber(grp1, "lblRepeatCount", QStringLiteral("0"));
+    lblRemoveCount = RedNumber(grp1, "lblRemoveCount", QStringLiteral("0"));
+
+    auto* grid = new QGridLayout(grp1);
+    const auto withArrows = [grp1](QLineEdit* edit, TUpDown* arrows) {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(1);
+        box->addWidget(edit);
+        box->addWidget(arrows);
+        return box;
+    };
+    grid->addWidget(new QLabel(QStringLiteral("起始数字:"), grp1), 0, 0);
+    grid->addLayout(withArrows(edtStartNum, udStartNum), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("结束数字:"), grp1), 0, 2);
+    grid->addLayout(withArrows(edtEndNum, udEndNum), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("前缀(可选):"), grp1), 1, 0);
+    grid->addWidget(edtPrefix, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("后缀(可选):"), grp1), 1, 2);
+    grid->addWidget(edtSuffix, 1, 3);
+    grid->addWidget(chkRemoveStr, 2, 0);
+    grid->addWidget(edtRemoveStr, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("固定倍数(不足补0):"), grp1), 2, 2);
+    grid->addLayout(withArrows(edtFixLong, udFixLong), 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("生成数据:"), grp1), 3, 0);
+    grid->addWidget(lblPreviewData, 3, 1, 1, 3);
+    auto* counters = new QHBoxLayout;
+    const std::pair<const char*, QLabel*> counterLabels[] = {
+        {"已保存:", lblSaveCount}, {"已重复:", lblRepeatCount}, {"已排除:", lblRemoveCount}};
+    for (const auto& [caption, label] : counterLabels) {
+        counters->addWidget(new QLabel(QString::fromUtf8(caption), grp1));
+        counters->addWidget(label);
+        counters->addStretch();
+    }
+    grid->addLayout(counters, 4, 0, 1, 4);
+
+    btnOK = new QPushButton(TFrmMain::ButtonIcon(11), QStringLiteral("保存"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(TFrmMain::ButtonIcon(2), QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grp1);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setFixedSize(568, 299);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    QWidget* const order[] = {edtStartNum, edtEndNum, edtPrefix, edtSuffix, chkRemoveStr,
+                              edtRemoveStr, edtFixLong, btnOK,    btnCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QLineEdit* edit : {edtStartNum, edtEndNum, edtRemoveStr, edtFixLong})
+        edit->installEventFilter(this);
+    for (QLineEdit* edit : {edtStartNum, edtEndNum, edtPrefix, edtSuffix, edtFixLong})
+        connect(edit, &QLineEdit::textChanged, this, [this] { RunHandler([this] { UpdatePreview(); }); });
+    connect(chkRemoveStr, &QCheckBox::toggled, this, [this] { chkRemoveStrClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { RunHandler([this] { btnOKClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Digits and backspace only in the number boxes; Up and Down step the start, end and width boxes.
+bool TfrmCreateNum::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            const int step = key->key() == Qt::Key_Up ? 1 : -1;
+            if (watched == edtStartNum)
+                udStartNum->StepBy(step);
+            else if (watched == edtEndNum)
+                udEndNum->StepBy(step);
+            else if (watched == edtFixLong)
+                udFixLong->StepBy(step);
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && text.front().unicode() >= 32 && !(text.front() >= u'0' && text.front() <= u'9'))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmCreateNum::chkRemoveStrClick()
+{
+    edtRemoveStr->setEnabled(chkRemoveStr->isChecked());
+}
+
+void TfrmCreateNum::UpdatePreview()
+{
+    const int typedLength = static_cast<int>(edtEndNum->text().size());
+    int width = NumberBoxValue(edtFixLong->text());
+    if (width < typedLength) {
+        edtFixLong->setText(QString::number(typedLength));
+        width = typedLength;
+    }
+    const QString prefix = TrimControl(edtPrefix->text());
+    const QString suffix = TrimControl(edtSuffix->text());
+    const QString first = FormatNumberText(NumberBoxValue(edtStartNum->text()), width, prefix, suffix);
+    const QString last = FormatNumberText(NumberBoxValue(edtEndNum->text()), width, prefix, suffix);
+    lblPreviewData->setText(first + QStringLiteral(" - ") + last);
+}
+
+void TfrmCreateNum::btnOKClick()
+{
+    NumberParams params;
+    params.startNum = NumberBoxValue(edtStartNum->text());
+    params.endNum = NumberBoxValue(edtEndNum->text());
+    params.prefix = TrimControl(edtPrefix->text());
+    params.suffix = TrimControl(edtSuffix->text());
+    params.fixLong = NumberBoxValue(edtFixLong->text());
+    params.removeEnabled = chkRemoveStr->isChecked();
+    params.removeStr = TrimControl(edtRemoveStr->text());
+
+    // A run lets pending events run between numbers; a second run cannot start inside it.
+    btnOK->setEnabled(false);
+    struct Enable
+    {
+        QPushButton* button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{btnOK};
+
+    // Each label keeps the previous run's value until its own counter first changes.
+    GenerateCounts shown;
+    const GenerateCounts counts = GenerateNumbers(params, [&](const GenerateCounts& now) {
+        if (now.saved != shown.saved)
+            lblSaveCount->setText(QString::number(now.saved));
+        if (now.repeated != shown.repeated)
+            lblRepeatCount->setText(QString::number(now.repeated));
+        if (now.removed != shown.removed)
+            lblRemoveCount->setText(QString::number(now.removed));
+        shown = now;
+    });
+    lblSaveCount->setText(QString::number(counts.saved));
+    lblRepeatCount->setText(QString::number(counts.repeated));
+    lblRemoveCount->setText(QString::number(counts.removed));
+    if (m_nameList)
+        m_nameList->LoadNameList(false);
 }

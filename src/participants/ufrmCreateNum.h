@@ -2,8 +2,44 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TUpDown;
+class TfrmName;
+
+// Generates numbered participants over a range, with width, prefix, suffix and an exclusion.
 class TfrmCreateNum : public QDialog
 {
 public:
     TfrmCreateNum();
+
+    void SetNameList(TfrmName* nameList) { m_nameList = nameList; }
+    void UpdatePreview();
+    void btnOKClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void chkRemoveStrClick();
+
+    QLineEdit* edtStartNum = nullptr;
+    TUpDown* udStartNum = nullptr;
+    QLineEdit* edtEndNum = nullptr;
+    TUpDown* udEndNum = nullptr;
+    QLineEdit* edtPrefix = nullptr;
+    QLineEdit* edtSuffix = nullptr;
+    QCheckBox* chkRemoveStr = nullptr;
+    QLineEdit* edtRemoveStr = nullptr;
+    QLineEdit* edtFixLong = nullptr;
+    TUpDown* udFixLong = nullptr;
+    QLabel* lblPreviewData = nullptr;
+    QLabel* lblSaveCount = nullptr;
+    QLabel* lblRepeatCount = nullptr;
+    QLabel* lblRemoveCount = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    TfrmName* m_nameList = nullptr;
 };

@@ -1,8 +1,244 @@
 #include "participants/ufrmName.h"
 
 #include "app/ToolWindow.h"
+#include "app/UserInterface.h"
+#include "draw/ufrmMain.h"
+#include "participants/NameList.h"
+#include "participants/ufrmCreateNum.h"
+#include "participants/ufrmNameImport.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+constexpr int OperationWidth = 133;
+
+} // namespace
 
 TfrmName::TfrmName()
 {
     PrepareToolWindow(this, "TfrmName", QStringLiteral("设置名单"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+
+    gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
+    gbName->setObjectName(QStringLiteral("gbName"));
+    vst = new TVirtualStringTree(gbName);
+    vst->setObjectName(QStringLiteral("vst"));
+    auto* nameLayout = new QVBoxLayout(gbName);
+    nameLayout->addWidget(vst);
+    gbOperation = new QGroupBox(QStringLiteral("操作"), this);
+    gbOperation->setObjectName(QStringLiteral("gbOperation"));
+    gbOperation->setFixedWidth(OperationWidth);
+
+    struct Button
+    {
+        const char* name;
+        const char* caption;
+        int top;
+        int icon;
+        void (TfrmName::*handler)();
+    };
+    const Button buttons[] = {
+        {"btnSearch", "查找", 28, 8, &TfrmName::btnSearchClick},
+        {"btnAllName", "全部名单", 65, 0, &TfrmName::btnAllNameClick},
+        {"btnLucky", "中奖名单", 103, 12, &TfrmName::btnLuckyClick},
+        {"btnAdd", "新增", 140, 1, &TfrmName::btnAddClick},
+        {"btnDelete", "删除", 177, 2, &TfrmName::btnDeleteClick},
+        {"btnClean", "清空全部名单", 214, 4, &TfrmName::btnCleanClick},
+        {"btnCleanAllLucky", "清空中奖记录", 252, 4, &TfrmName::btnCleanAllLuckyClick},
+        {"btnAutoCreate", "生成号码", 289, 5, &TfrmName::btnAutoCreateClick},
+        {"btnImport", "导入名单", 326, 6, &TfrmName::btnImportClick},
+        {"btnExportAll", "导出全部名单", 364, 7, &TfrmName::btnExportAllClick},
+        {"btnExportLucky", "导出中奖名单", 401, 7, &TfrmName::btnExportLuckyClick},
+    };
+    std::map<QString, QPushButton*> byName;
+    for (const Button& b : buttons) {
+        auto* button = new QPushButton(TFrmMain::ButtonIcon(b.icon), QString::fromUtf8(b.caption), gbOperation);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setGeometry((OperationWidth - 100) / 2, b.top, 100, 25);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] {
+            RunHandler([this, handler] { (this->*handler)(); });
+        });
+        byName[button->objectName()] = button;
+    }
+    byName[QStringLiteral("btnAllName")]->setDefault(true);
+    // Tab order: all, winners, the two exports, search, add, delete, clear, generate, import, clear winners.
+    const char* const tabOrder[] = {"btnAllName", "btnLucky",     "btnExportAll",  "btnExportLucky",
+                                    "btnSearch",  "btnAdd",       "btnDelete",     "btnClean",
+                                    "btnAutoCreate", "btnImport", "btnCleanAllLucky"};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(byName[QString::fromLatin1(tabOrder[i - 1])], byName[QString::fromLatin1(tabOrder[i])]);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(gbName, 1);
+    layout->addWidget(gbOperation);
+    resize(714, 467);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // FormCreate
+    m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
+    InitNameColumns();
+    vst->SetEditing([](int, int column) { return column == 2; });
+    vst->SetNewText([this](int row, int column, const QString& text) {
+        RunHandler([&] { vstNewText(row, column, text); });
+    });
+    connect(vst, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { vstClick(index); });
+}
+
+TfrmName::~TfrmName() = default;
+
+void TfrmName::InitNameColumns()
+{
+    m_adapter->ClearColumns();
+    const TGridUpdate update(*m_adapter);
+    m_adapter->AddColumn(QStringLiteral("序号"), 70, true);
+    m_adapter->AddColumn(QStringLiteral("id"), 30, false);
+    m_adapter->AddColumn(QStringLiteral("抽奖显示内容(不能重复)"), 300, true);
+    m_adapter->AddColumn(QStringLiteral("中奖奖项"), 150, true);
+}
+
+void TfrmName::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    RunHandler([this] { LoadNameList(false); });
+}
+
+void TfrmName::LoadNameList(bool winnersOnly)
+{
+    ResultTable table = SelectTable(NameListSql(winnersOnly), DatabaseFile);
+    m_adapter->Clear();
+    {
+        const TGridUpdate update(*m_adapter);
+        m_adapter->AddRows(table.Count());
+        for (int row = 0; !table.Eof(); ++row, table.Next()) {
+            m_adapter->SetCell(0, row, QString::number(row + 1));
+            m_adapter->SetCell(1, row, table.GetFieldValByName(QStringLiteral("id")));
+            m_adapter->SetCell(2, row, table.GetFieldValByName(QStringLiteral("NameTitle")));
+            m_adapter->SetCell(3, row, table.GetFieldValByName(QStringLiteral("PrizeTitle")));
+        }
+    }
+    gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) + QStringLiteral(" 个参选人"));
+}
+
+void TfrmName::vstClick(const QModelIndex& index)
+{
+    const QModelIndex focused = vst->currentIndex();
+    if (index.isValid() && focused.isValid() && focused.column() != 0)
+        vst->edit(focused);
+}
+
+void TfrmName::vstNewText(int row, int, const QString& text)
+{
+    if (row < 0 || row >= m_adapter->RowCount())
+        return;
+    if (NameExists(text)) {
+        ShowError(QStringLiteral("抽奖名单已存在！"));
+        return;
+    }
+    const QString id = m_adapter->Cell(1, row);
+    if (id.isEmpty()) {
+        AddParticipant(SqlLiteral(text));
+        LoadNameList(false);
+        m_adapter->SelectLastRow();
+    } else {
+        RenameParticipant(id, SqlLiteral(text));
+        LoadNameList(false);
+    }
+}
+
+void TfrmName::btnAddClick()
+{
+    m_adapter->AddRows(1);
+    m_adapter->SelectLastRow();
+}
+
+void TfrmName::btnDeleteClick()
+{
+    const int row = vst->FocusedRow();
+    if (row < 0)
+        return;
+    if (!AskYesNo(QStringLiteral("删除后不能恢复，是否确定删除：") + m_adapter->Cell(2, row) + QStringLiteral(" ？")))
+        return;
+    const QString id = m_adapter->Cell(1, row);
+    if (!id.isEmpty())
+        DeleteParticipant(id);
+    LoadNameList(false);
+}
+
+void TfrmName::btnCleanClick()
+{
+    if (!AskYesNo(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？")))
+        return;
+    DeleteAllParticipants();
+    LoadNameList(false);
+}
+
+void TfrmName::btnCleanAllLuckyClick()
+{
+    if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
+        return;
+    ClearAllWinners();
+    LoadNameList(false);
+}
+
+void TfrmName::btnAllNameClick()
+{
+    LoadNameList(false);
+}
+
+void TfrmName::btnLuckyClick()
+{
+    LoadNameList(true);
+}
+
+void TfrmName::btnSearchClick()
+{
+    bool ok = false;
+    const QString keyword =
+        QInputDialog::getText(this, QStringLiteral("请输入抽奖显示内容"), QStringLiteral("关键字："), QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return;
+    m_adapter->SelectRow(m_adapter->FindRow(2, keyword, true), true);
+}
+
+void TfrmName::btnImportClick()
+{
+    if (!m_import)
+        return;
+    m_import->show();
+    m_import->raise();
+    m_import->activateWindow();
+}
+
+void TfrmName::btnAutoCreateClick()
+{
+    if (m_createNum)
+        m_createNum->exec();
+}
+
+void TfrmName::btnExportAllClick()
+{
+    LoadNameList(false);
+    ExportGridToTextFile(vst, QStringLiteral("全部名单") + ExportStamp(QDateTime::currentDateTime()));
+}
+
+void TfrmName::btnExportLuckyClick()
+{
+    LoadNameList(true);
+    ExportGridToTextFile(vst, QStringLiteral("中奖名单") + ExportStamp(QDateTime::currentDateTime()));
 }

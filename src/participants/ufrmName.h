@@ -1,9 +1,56 @@
 #pragma once
 
-#include <QWidget>
+#include "participants/uVirtualTreeHelper.h"
 
-class TfrmName : public QWidget
+#include <QDialog>
+
+#include <memory>
+
+class QGroupBox;
+class QPushButton;
+class TfrmCreateNum;
+class TfrmNameImport;
+
+// The participant list: add, rename in place, delete, clear, search, the two views and their exports.
+class TfrmName : public QDialog
 {
 public:
     TfrmName();
+    ~TfrmName() override;
+
+    void SetHelpers(TfrmNameImport* import, TfrmCreateNum* createNum)
+    {
+        m_import = import;
+        m_createNum = createNum;
+    }
+
+    void LoadNameList(bool winnersOnly);
+    [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
+
+    void btnSearchClick();
+    void btnAllNameClick();
+    void btnLuckyClick();
+    void btnAddClick();
+    void btnDeleteClick();
+    void btnCleanClick();
+    void btnCleanAllLuckyClick();
+    void btnAutoCreateClick();
+    void btnImportClick();
+    void btnExportAllClick();
+    void btnExportLuckyClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void InitNameColumns();
+    void vstClick(const QModelIndex& index);
+    void vstNewText(int row, int column, const QString& text);
+
+    QGroupBox* gbOperation = nullptr;
+    QGroupBox* gbName = nullptr;
+    TVirtualStringTree* vst = nullptr;
+    std::unique_ptr<TVirtualTreeAdapter> m_adapter;
+    TfrmNameImport* m_import = nullptr;
+    TfrmCreateNum* m_createNum = nullptr;
 };

@@ -1,8 +1,143 @@
 #include "participants/ufrmNameImport.h"
 
 #include "app/ToolWindow.h"
+#include "app/UserInterface.h"
+#include "participants/NameImport.h"
+#include "participants/ufrmName.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* RedLabel(QWidget* parent, const char* name, const QString& text, int pixelSize)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setStyleSheet(QStringLiteral("color: red; font-size: %1px;").arg(pixelSize));
+    return label;
+}
+
+QPushButton* BigButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(132, 33);
+    return button;
+}
+
+} // namespace
 
 TfrmNameImport::TfrmNameImport()
 {
     PrepareToolWindow(this, "TfrmNameImport", QStringLiteral("导入名单"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto* grp1 = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    lbl1 = RedLabel(grp1, "lbl1",
+                    QStringLiteral("注意: \r\n"
+                                   "1. 把 txt 或 Excel等等 里面的名单内容复制粘贴到左下侧的输入框中；\r\n"
+                                   "2. 一个参选人占一行，抽奖时是随机抽取的，非顺序滚动，可以不打乱名单；\r\n"
+                                   "3. 同名同姓的参选人请务必加以区分，如：李四（财务部） 、李四（人事部）；\r\n"
+                                   "4.为了抽奖滚动时整齐好看，保存名单前建议进行名单等长处理。\r\n\r\n\r\n"),
+                    13);
+    lbl1->setText(lbl1->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+    lbl1->setFixedHeight(94);
+    lbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblRowCount = RedLabel(grp1, "lblRowCount", QStringLiteral("4"), 19);
+    mmName = new QPlainTextEdit(grp1);
+    mmName->setObjectName(QStringLiteral("mmName"));
+    QFont nameFont = mmName->font();
+    nameFont.setPixelSize(19);
+    nameFont.setBold(true);
+    mmName->setFont(nameFont);
+    mmName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmName->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mmName->setPlainText(QStringLiteral("张   小凡\n林惊羽\n陆   雪琪\n碧瑶"));
+
+    auto* count = new QHBoxLayout;
+    count->addWidget(new QLabel(QStringLiteral("当前总行数:"), grp1));
+    count->addWidget(lblRowCount);
+    count->addStretch();
+    auto* pnl1 = new QVBoxLayout;
+    pnl1->setContentsMargins(0, 0, 0, 0);
+    pnl1->addWidget(lbl1);
+    pnl1->addLayout(count);
+    auto* left = new QVBoxLayout(grp1);
+    left->addLayout(pnl1);
+    left->addWidget(mmName, 1);
+
+    auto* grp2 = new QGroupBox(QStringLiteral("第二步：导入名单"), this);
+    grp2->setObjectName(QStringLiteral("grp2"));
+    grp2->setFixedWidth(185);
+    lblSaveCount = RedLabel(grp2, "lblSaveCount", QStringLiteral("0"), 16);
+    lblRepeatCount = RedLabel(grp2, "lblRepeatCount", QStringLiteral("0"), 16);
+    lblEmptyCount = RedLabel(grp2, "lblEmptyCount", QStringLiteral("0"), 16);
+    btnImport = BigButton(grp2, "btnImport", QStringLiteral("导入左侧名单"));
+    btnImport->setDefault(true);
+    btnClean = BigButton(grp2, "btnClean", QStringLiteral("清空左侧名单"));
+    btnClean->setAutoDefault(false);
+    auto* counters = new QGridLayout;
+    counters->addWidget(new QLabel(QStringLiteral("成功导入记录:"), grp2), 0, 0);
+    counters->addWidget(lblSaveCount, 0, 1);
+    counters->addWidget(new QLabel(QStringLiteral("排除重复记录:"), grp2), 1, 0);
+    counters->addWidget(lblRepeatCount, 1, 1);
+    counters->addWidget(new QLabel(QStringLiteral("排除空行记录:"), grp2), 2, 0);
+    counters->addWidget(lblEmptyCount, 2, 1);
+    auto* right = new QVBoxLayout(grp2);
+    right->addLayout(counters);
+    right->addSpacing(16);
+    right->addWidget(btnImport, 0, Qt::AlignHCenter);
+    right->addWidget(btnClean, 0, Qt::AlignHCenter);
+    right->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(grp1, 1);
+    layout->addWidget(grp2);
+    resize(764, 456);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(mmName, &QPlainTextEdit::textChanged, this, [this] { mmNameChange(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { RunHandler([this] { btnImportClick(); }); });
+    connect(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
+}
+
+void TfrmNameImport::mmNameChange()
+{
+    lblRowCount->setText(QString::number(SplitImportLines(mmName->toPlainText()).size()));
+}
+
+void TfrmNameImport::btnCleanClick()
+{
+    mmName->clear();
+    lblRowCount->setText(QStringLiteral("0"));
+}
+
+void TfrmNameImport::btnImportClick()
+{
+    // A run lets pending events run between lines; a second run cannot start inside it.
+    btnImport->setEnabled(false);
+    struct Enable
+    {
+        QPushButton* button;
+        ~Enable() { button->setEnabled(true); }
+    } enableAgain{btnImport};
+
+    ImportNames(SplitImportLines(mmName->toPlainText()), [this](const ImportCounts& counts) {
+        lblSaveCount->setText(QString::number(counts.saved));
+        lblRepeatCount->setText(QString::number(counts.repeated));
+        lblEmptyCount->setText(QString::number(counts.empty));
+    });
+    if (m_nameList)
+        m_nameList->LoadNameList(false);
 }

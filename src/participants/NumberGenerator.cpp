@@ -1,0 +1,60 @@
+#include "participants/NumberGenerator.h"
+
+#include "app/AppError.h"
+#include "app/TextHelper.h"
+#include "app/UserInterface.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+
+#include <QRegularExpression>
+
+int EffectiveWidth(qint32 fixLong, qint32 endNum)
+{
+    const int digits = static_cast<int>(QString::number(std::abs(static_cast<qint64>(endNum))).size());
+    return std::max(fixLong, digits);
+}
+
+QString FormatNumberText(qint64 number, int width, const QString& prefix, const QString& suffix)
+{
+    QString digits = QString::number(std::abs(number));
+    if (digits.size() < width)
+        digits.prepend(QString(width - digits.size(), u'0'));
+    return prefix + (number < 0 ? QStringLiteral("-") : QString()) + digits + suffix;
+}
+
+qint32 NumberBoxValue(const QString& text)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]{1,10}$"));
+    const QString trimmed = TrimControl(text);
+    bool ok = false;
+    const qint64 value = wholeNumber.match(trimmed).hasMatch() ? trimmed.toLongLong(&ok) : 0;
+    if (!ok || value < INT32_MIN || value > INT32_MAX)
+        throw AppError(QStringLiteral("无效的数字：\"%1\"\n请输入 -2147483648 到 2147483647 之间的整数。").arg(text));
+    return static_cast<qint32>(value);
+}
+
+GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress)
+{
+    GenerateCounts counts;
+    const auto report = [&] {
+        if (progress)
+            progress(counts);
+    };
+    const int width = EffectiveWidth(params.fixLong, params.endNum);
+    for (qint64 n = params.startNum; n <= params.endNum; ++n) {
+        ProcessPendingEvents();
+        const QString text = FormatNumberText(n, width, params.prefix, params.suffix);
+        if (NameExists(text)) {
+            ++counts.repeated;
+        } else if (params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr)) {
+            ++counts.removed;
+        } else if (AddParticipant(SqlLiteral(text))) {
+            ++counts.saved;
+        } else {
+            continue;
+        }
+        report();
+    }
+    report();
+    return counts;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+struct NumberParams
+{
+    qint32 startNum = 1;
+    qint32 endNum = 100;
+    QString prefix;
+    QString suffix;
+    qint32 fixLong = 3;
+    bool removeEnabled = true;
+    QString removeStr = QStringLiteral("4");
+};
+
+struct GenerateCounts
+{
+    int saved = 0;
+    int repeated = 0;
+    int removed = 0;
+};
+
+// The width the numbers are filled to: the larger of the fixed width and the digits of the end number.
+[[nodiscard]] int EffectiveWidth(qint32 fixLong, qint32 endNum);
+
+// Prefix + the number's digits, zero-filled on the left to the width (never cut) + Suffix.
+[[nodiscard]] QString FormatNumberText(qint64 number, int width, const QString& prefix, const QString& suffix);
+
+// A number box's value: a whole number in the 32-bit range, blanks around it ignored. Raises AppError.
+[[nodiscard]] qint32 NumberBoxValue(const QString& text);
+
+// Stores every number from start to end that is not yet a participant and does not contain the
+// exclusion text. The progress notice is called whenever a counter changes. Raises when the existence
+// test fails.
+GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress);
