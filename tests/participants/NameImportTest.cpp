@@ -1,0 +1,162 @@
+#include "participants/NameImport.h"
+#include "participants/NameList.h"
+#include "participants/NumberGenerator.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Titles()
+{
+    ResultTable rows = SelectTable(QStringLiteral("select Title from tb_Name order by id"), DatabaseFile);
+    QStringList titles;
+    for (; !rows.Eof(); rows.Next())
+        titles << rows.GetFieldValByName(QStringLiteral("Title"));
+    return titles;
+}
+
+} // namespace
+
+TEST(NameImport, LinesOfAPastedText)
+{
+    const std::pair<const char16_t*, QStringList> cases[] = {
+        {u"", {}},
+        {u"a", {QStringLiteral("a")}},
+        {u"a\r\n", {QStringLiteral("a")}},
+        {u"a\r\n\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {u"a\nb\n", {QStringLiteral("a"), QStringLiteral("b")}},
+        {u"a\rb", {QStringLiteral("a"), QStringLiteral("b")}},
+        {u"\r\n", {QString()}},
+        {u"a\r\n\n", {QStringLiteral("a"), QString()}},
+        {u"x\ty\tz\r\n", {QStringLiteral("x\ty\tz")}},
+    };
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(SplitImportLines(QString::fromUtf16(text)), lines) << QString::fromUtf16(text).toStdString();
+}
+
+TEST(NameImport, EachNameIsStoredOnceAndCountedOnce)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("Zhang"))));
+    const QStringList lines = SplitImportLines(QString::fromUtf16(
+        u" a \r\nA\r\n\r\n \t \r\n\u3000\u3000\r\n\tx\ty\t\r\nO'Neil\r\nzhang\r\n😀 \"q\"\r\nO'Neil\r\n"));
+    std::vector<ImportCounts> reports;
+    const ImportCounts counts = ImportNames(lines, [&](const ImportCounts& c) { reports.push_back(c); });
+    EXPECT_EQ(counts.saved, 5);
+    EXPECT_EQ(counts.repeated, 3);
+    EXPECT_EQ(counts.empty, 2);
+    EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Zhang"), QStringLiteral("a"), QStringLiteral("\u3000\u3000"),
+                                     QStringLiteral("x\ty"), QStringLiteral("O'Neil"), QStringLiteral("😀 \"q\"")}));
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front().saved + reports.front().repeated + reports.front().empty, 0);
+    EXPECT_EQ(reports.back().saved, 5);
+    EXPECT_EQ(ui.pendingEventRuns, static_cast<int>(lines.size()));
+
+    // The same text again stores nothing.
+    const ImportCounts again = ImportNames(lines, {});
+    EXPECT_EQ(again.saved, 0);
+    EXPECT_EQ(again.repeated, 8);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(NameImport, AFailingLineIsShownOnceAndTheRunGoesOn)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    ASSERT_TRUE(ExecSql(QStringLiteral("create trigger refuse before insert on tb_Name when new.Title = 'bad' "
+                                       "begin select raise(abort, 'refused'); end"),
+                        DatabaseFile));
+    const ImportCounts counts = ImportNames({QStringLiteral("a"), QStringLiteral("bad"), QStringLiteral("b")}, {});
+    EXPECT_EQ(counts.saved, 2);
+    EXPECT_EQ(counts.repeated + counts.empty, 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.shown[0].text.endsWith(QStringLiteral("refused")));
+    EXPECT_EQ(Titles(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(NumberGenerator, WidthsAndTexts)
+{
+    EXPECT_EQ(EffectiveWidth(3, 100), 3);
+    EXPECT_EQ(EffectiveWidth(3, 1000), 4);
+    EXPECT_EQ(EffectiveWidth(20, 5), 20);
+    EXPECT_EQ(FormatNumberText(5, 20, QString(), QString()), QString(19, u'0') + u'5');
+    EXPECT_EQ(FormatNumberText(1234, 3, QStringLiteral("A"), QStringLiteral("号")), QStringLiteral("A1234号"));
+    EXPECT_EQ(FormatNumberText(7, 3, QString(), QString()), QStringLiteral("007"));
+    EXPECT_EQ(NumberBoxValue(QStringLiteral(" 12 ")), 12);
+    for (const char* bad : {"", "abc", "2147483648", "1 2", "$10"})
+        EXPECT_TRUE(ErrorText([&] { (void)NumberBoxValue(QString::fromLatin1(bad)); }).startsWith(QStringLiteral("无效的数字")))
+            << bad;
+}
+
+TEST(NumberGenerator, RunsOverTheRange)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    struct Case
+    {
+        const char* name;
+        NumberParams params;
+        int saved, repeated, removed;
+        const char* first;
+        const char* last;
+    };
+    NumberParams initial;
+    NumberParams wide = initial;
+    wide.startNum = 998;
+    wide.endNum = 1000;
+    NumberParams reversed = initial;
+    reversed.startNum = 5;
+    reversed.endNum = 4;
+    NumberParams prefixed = initial;
+    prefixed.prefix = QStringLiteral("A4");
+    prefixed.endNum = 10;
+    NumberParams all = initial;
+    all.removeEnabled = false;
+    all.startNum = 40;
+    all.endNum = 41;
+    NumberParams thirteen = initial;
+    thirteen.removeStr = QStringLiteral("13");
+    thirteen.prefix = QStringLiteral("T");
+    thirteen.startNum = 112;
+    thirteen.endNum = 131;
+    const Case cases[] = {
+        {"the initial settings", initial, 81, 0, 19, "001", "100"},
+        {"the same again", initial, 0, 81, 19, nullptr, nullptr},
+        {"width grows with the end", wide, 3, 0, 0, "0998", "1000"},
+        {"end below start", reversed, 0, 0, 0, nullptr, nullptr},
+        {"a prefix holding the excluded digit", prefixed, 0, 0, 10, nullptr, nullptr},
+        {"exclusion off", all, 2, 0, 0, "040", "041"},
+        {"one string, not a set of digits", thirteen, 17, 0, 3, "T112", "T129"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = static_cast<int>(Titles().size());
+        const GenerateCounts counts = GenerateNumbers(c.params, {});
+        EXPECT_EQ(counts.saved, c.saved);
+        EXPECT_EQ(counts.repeated, c.repeated);
+        EXPECT_EQ(counts.removed, c.removed);
+        const QStringList added = Titles().mid(before);
+        EXPECT_EQ(added.size(), c.saved);
+        if (c.first) {
+            EXPECT_EQ(added.front(), QString::fromLatin1(c.first));
+            EXPECT_EQ(added.back(), QString::fromLatin1(c.last));
+        }
+    }
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("a001"))));
+    NumberParams upper = initial;
+    upper.prefix = QStringLiteral("A");
+    upper.endNum = 1;
+    EXPECT_EQ(GenerateNumbers(upper, {}).repeated, 1);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(NameList, QueryAndFileNameStamp)
+{
+    EXPECT_TRUE(NameListSql(true).contains(QStringLiteral(" where n.PrizeID is not null \r\n order by p.id asc \r\n")));
+    EXPECT_TRUE(NameListSql(false).endsWith(QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id \r\n order by n.id asc \r\n")));
+    EXPECT_EQ(ExportStamp(QDateTime(QDate(2015, 9, 12), QTime(14, 30, 5))), QStringLiteral("2015-09-12_143005"));
+}

@@ -1,0 +1,240 @@
+#include "participants/ufrmCreateNum.h"
+#include "participants/ufrmName.h"
+#include "participants/ufrmNameImport.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringEncoder>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NameWindows : public testing::Test
+{
+protected:
+    NameWindows()
+    {
+        m_name.SetHelpers(&m_import, &m_createNum);
+        m_import.SetNameList(&m_name);
+        m_createNum.SetNameList(&m_name);
+    }
+    template <typename T>
+    static T* In(QWidget* window, const char* name)
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    void Click(QWidget* window, const char* button) { QTest::mouseClick(In<QPushButton>(window, button), Qt::LeftButton); }
+    QStringList Column(int column)
+    {
+        QStringList cells;
+        for (int row = 0; row < m_name.Adapter().RowCount(); ++row)
+            cells << m_name.Adapter().Cell(column, row);
+        return cells;
+    }
+    // Types a new text into the name cell of a row, as the in-place editor would hand it over.
+    void EditName(int row, const QString& text)
+    {
+        auto* grid = In<TVirtualStringTree>(&m_name, "vst");
+        grid->model()->setData(grid->model()->index(row, 2), text, Qt::EditRole);
+        QApplication::processEvents();
+    }
+    static void AnswerNextDialog(const std::function<void(QWidget*)>& act)
+    {
+        QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    TfrmNameImport m_import;
+    TfrmName m_name;
+    TfrmCreateNum m_createNum;
+};
+
+} // namespace
+
+TEST_F(NameWindows, AddRenameDeleteInTheGrid)
+{
+    m_name.show();
+    EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 0 个参选人"));
+
+    Click(&m_name, "btnAdd");
+    Click(&m_name, "btnAdd");
+    EXPECT_EQ(m_name.Adapter().RowCount(), 2);
+    EditName(1, QStringLiteral("abc"));
+    EXPECT_EQ(Column(2), QStringList{QStringLiteral("abc")}) << "the unnamed first row is dropped by the reload";
+    EXPECT_EQ(In<TVirtualStringTree>(&m_name, "vst")->FocusedRow(), 0);
+
+    EditName(0, QStringLiteral("ABC"));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("抽奖名单已存在！"));
+    EXPECT_EQ(Column(2), QStringList{QStringLiteral("abc")});
+
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1"), DatabaseFile));
+    m_name.LoadNameList(false);
+    EditName(0, QStringLiteral("O'Neil"));
+    EXPECT_EQ(Column(2), QStringList{QStringLiteral("O'Neil")});
+    EXPECT_EQ(Column(3), QStringList{QStringLiteral("一等奖")}) << "a rename keeps the prize";
+
+    // An unsaved row: the question names nothing and no statement is sent.
+    Click(&m_name, "btnAdd");
+    m_ui.answers = {true};
+    Click(&m_name, "btnDelete");
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("删除后不能恢复，是否确定删除： ？"));
+    EXPECT_EQ(Column(2), QStringList{QStringLiteral("O'Neil")});
+
+    m_name.Adapter().SelectRow(0, true);
+    m_ui.answers = {true};
+    Click(&m_name, "btnDelete");
+    EXPECT_EQ(m_name.Adapter().RowCount(), 0);
+}
+
+TEST_F(NameWindows, ViewsSearchAndClearing)
+{
+    for (const char* name : {"Anna", "Bob", "Carla", "Dan"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromLatin1(name))));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('二等奖', 1, 1, 1)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1 where Title in ('Bob', 'Anna')"), DatabaseFile));
+    m_name.show();
+    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+
+    AnswerNextDialog([](QWidget* box) {
+        auto* input = qobject_cast<QInputDialog*>(box);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->windowTitle(), QStringLiteral("请输入抽奖显示内容"));
+        EXPECT_EQ(input->labelText(), QStringLiteral("关键字："));
+        input->setTextValue(QStringLiteral("A"));
+        input->accept();
+    });
+    Click(&m_name, "btnSearch");
+    EXPECT_EQ(In<TVirtualStringTree>(&m_name, "vst")->FocusedRow(), 3) << "the last name holding a or A";
+
+    Click(&m_name, "btnLucky");
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bob")}));
+    EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
+
+    m_ui.answers = {true};
+    Click(&m_name, "btnCleanAllLucky");
+    EXPECT_EQ(Column(3), (QStringList{QString(), QString(), QString(), QString()}));
+    m_ui.answers = {false};
+    Click(&m_name, "btnClean");
+    EXPECT_EQ(m_name.Adapter().RowCount(), 4);
+    m_ui.answers = {true};
+    Click(&m_name, "btnClean");
+    EXPECT_EQ(m_name.Adapter().RowCount(), 0);
+}
+
+// Both exports, through the save dialog, as the draw window's menu runs the winners export.
+TEST_F(NameWindows, ExportsThroughTheSaveDialog)
+{
+    for (const char* name : {"张三", "李四"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1 where Title = '李四'"), DatabaseFile));
+    QTemporaryDir dir;
+    QString proposed;
+    const auto saveAs = [&](const QString& name) {
+        AnswerNextDialog([&proposed, path = dir.path() + u'/' + name](QWidget* box) {
+            auto* dialog = qobject_cast<QFileDialog*>(box);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    saveAs(QStringLiteral("lucky"));
+    m_name.btnExportLuckyClick(); // the window itself stays hidden
+    EXPECT_FALSE(m_name.isVisible());
+    EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("中奖名单"))) << proposed.toStdString();
+    const QByteArray header = QByteArray::fromHex("d0f2bac5") + "\t" +
+                              QStringEncoder("GBK").encode(QStringLiteral("抽奖显示内容(不能重复)")) + "\t" +
+                              QByteArray::fromHex("d6d0bdb1bdb1cfee") + "\t\r\n";
+    EXPECT_EQ(ReadFile(dir.path() + QStringLiteral("/lucky.txt")),
+              header + "1\t" + QByteArray::fromHex("c0eecbc4") + "\t" + QByteArray::fromHex("d2bbb5c8bdb1") + "\t\r\n");
+
+    saveAs(QStringLiteral("all.txt"));
+    Click(&m_name, "btnExportAll");
+    EXPECT_EQ(ReadFile(dir.path() + QStringLiteral("/all.txt")),
+              header + "1\t" + QByteArray::fromHex("d5c5c8fd") + "\t\t\r\n" + "2\t" + QByteArray::fromHex("c0eecbc4") +
+                  "\t" + QByteArray::fromHex("d2bbb5c8bdb1") + "\t\r\n");
+}
+
+TEST_F(NameWindows, TheImportCountsAndReloadsTheList)
+{
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("4"));
+    text->setPlainText(QStringLiteral(" a \nA\n\nb\tc\n"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("4"));
+    bool importEnabledDuringRun = false;
+    m_ui.onPendingEvents = [&] { importEnabledDuringRun |= In<QPushButton>(&m_import, "btnImport")->isEnabled(); };
+    Click(&m_import, "btnImport");
+    m_ui.onPendingEvents = nullptr;
+    EXPECT_FALSE(importEnabledDuringRun);
+    EXPECT_TRUE(In<QPushButton>(&m_import, "btnImport")->isEnabled());
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("2"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRepeatCount")->text(), QStringLiteral("1"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblEmptyCount")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("a"), QStringLiteral("b\tc")})) << "the name list was reloaded";
+
+    Click(&m_import, "btnClean");
+    EXPECT_EQ(text->toPlainText(), QString());
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("0"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("2"));
+}
+
+TEST_F(NameWindows, TheNumberGeneratorPreviewsAndRuns)
+{
+    auto* preview = In<QLabel>(&m_createNum, "lblPreviewData");
+    EXPECT_EQ(preview->text(), QStringLiteral("001 - 100"));
+    In<QLineEdit>(&m_createNum, "edtEndNum")->setText(QStringLiteral("1000"));
+    EXPECT_EQ(In<QLineEdit>(&m_createNum, "edtFixLong")->text(), QStringLiteral("4"));
+    EXPECT_EQ(preview->text(), QStringLiteral("0001 - 1000"));
+    In<QLineEdit>(&m_createNum, "edtPrefix")->setText(QStringLiteral(" NO. "));
+    EXPECT_EQ(preview->text(), QStringLiteral("NO.0001 - NO.1000"));
+    In<QLineEdit>(&m_createNum, "edtPrefix")->clear();
+
+    In<QLineEdit>(&m_createNum, "edtStartNum")->setText(QStringLiteral("99999999999"));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("无效的数字")));
+    EXPECT_EQ(preview->text(), QStringLiteral("0001 - 1000"));
+    Click(&m_createNum, "btnOK");
+    EXPECT_EQ(m_ui.shown.size(), 2u) << "nothing is generated from an invalid box";
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QStringLiteral("0"));
+
+    auto* exclusion = In<QCheckBox>(&m_createNum, "chkRemoveStr");
+    QTest::mouseClick(exclusion, Qt::LeftButton);
+    EXPECT_FALSE(In<QLineEdit>(&m_createNum, "edtRemoveStr")->isEnabled());
+    QTest::mouseClick(exclusion, Qt::LeftButton);
+    EXPECT_TRUE(In<QLineEdit>(&m_createNum, "edtRemoveStr")->isEnabled());
+
+    In<QLineEdit>(&m_createNum, "edtStartNum")->setText(QStringLiteral("994"));
+    Click(&m_createNum, "btnOK");
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QStringLiteral("6"));
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblRemoveCount")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("0995"), QStringLiteral("0996"), QStringLiteral("0997"),
+                                      QStringLiteral("0998"), QStringLiteral("0999"), QStringLiteral("1000")}));
+    // The labels keep the last run's values until each counter first changes.
+    QStringList seen;
+    m_ui.onPendingEvents = [&] { seen << In<QLabel>(&m_createNum, "lblSaveCount")->text(); };
+    Click(&m_createNum, "btnOK");
+    m_ui.onPendingEvents = nullptr;
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("6")));
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QStringLiteral("0"));
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblRepeatCount")->text(), QStringLiteral("6"));
+}
