@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         TfrmCreateNum frmCreateNum;
         frmPrize.SetEditor(&frmPrizeEdit);
         frmPrizeEdit.SetPrizeList(&frmPrize);
+        frmSetting.SetDrawWindow(&frmMain);
         frmName.SetHelpers(&frmNameImport, &frmCreateNum);
         frmNameImport.SetNameList(&frmName);
         frmCreateNum.SetNameList(&frmName);

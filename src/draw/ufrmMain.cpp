@@ -47,6 +47,12 @@ public:
     }
 };
 
+// A font name the settings left empty stands for the desktop's own font, as a missing one does.
+QString FamilyOrDefault(const QString& family)
+{
+    return family.isEmpty() ? QApplication::font().family() : family;
+}
+
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false)
 {
     QFont font(family);
@@ -259,7 +265,7 @@ void TFrmMain::PlaceTitle(QLabel* label, const QString& prefix, const QString& d
     const qint32 left = IniReadInteger(ConfigSection, key("Left"), 0, ConfigFile);
     const qint32 right = IniReadInteger(ConfigSection, key("Right"), 0, ConfigFile);
     QFont font = label->font();
-    font.setFamily(IniReadString(ConfigSection, key("Font"), QStringLiteral("Tahoma"), ConfigFile));
+    font.setFamily(FamilyOrDefault(IniReadString(ConfigSection, key("Font"), QStringLiteral("Tahoma"), ConfigFile)));
     const qint32 size = IniReadInteger(ConfigSection, key("FontSize"), defaultSize, ConfigFile);
     font.setPointSize(size > 0 ? size : defaultSize);
     label->setFont(font);
@@ -285,7 +291,8 @@ void TFrmMain::ApplyAppearance()
                123);
 
     QFont font = lblLucky->font();
-    font.setFamily(IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile));
+    font.setFamily(
+        FamilyOrDefault(IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile)));
     const qint32 size = IniReadInteger(ConfigSection, QStringLiteral("LuckyFontSize"), 35, ConfigFile);
     font.setPointSize(size > 0 ? size : 35);
     lblLucky->setFont(font);

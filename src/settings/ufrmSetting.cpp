@@ -1,8 +1,405 @@
 #include "settings/ufrmSetting.h"
 
+#include "app/AppError.h"
+#include "app/ColourHelper.h"
+#include "app/ColourNames.h"
+#include "app/ExeFolder.h"
+#include "app/IniHelper.h"
+#include "app/SearchFileHelper.h"
+#include "app/ShellHelper.h"
+#include "app/TextHelper.h"
 #include "app/ToolWindow.h"
+#include "app/UpDown.h"
+#include "app/UserInterface.h"
+#include "draw/ufrmMain.h"
+#include "settings/SettingsRules.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <cxxabi.h>
+
+#include <memory>
+
+namespace {
+
+QString BackgroundFolder()
+{
+    return ExeFolder() + QString::fromUtf8(BackgroundPictureFolder);
+}
+
+QIcon Swatch(const QColor& colour)
+{
+    QPixmap pixmap(24, 14);
+    pixmap.fill(colour);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+    return QIcon(pixmap);
+}
+
+QComboBox* FontList(QWidget* parent, const char* name)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    for (const QString& family : families) {
+        list->addItem(family);
+        list->setItemData(list->count() - 1, QFont(family), Qt::FontRole);
+    }
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+QComboBox* SizeList(QWidget* parent, const char* name)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    return list;
+}
+
+QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    return field;
+}
+
+// The readable name of a failure's kind.
+QString KindName(const std::exception& e)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                                      std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : typeid(e).name());
+}
+
+} // namespace
+
+// ---- TColourBox ----
+
+TColourBox::TColourBox(QWidget* parent) : QComboBox(parent)
+{
+    for (const ColourEntry& entry : ColourEntries()) {
+        const QString name = QString::fromLatin1(entry.name);
+        const QColor colour = entry.system ? SystemColour(name)
+                                           : QColor(static_cast<int>(entry.value & 0xFF),
+                                                    static_cast<int>((entry.value >> 8) & 0xFF),
+                                                    static_cast<int>((entry.value >> 16) & 0xFF));
+        addItem(Swatch(colour), name);
+    }
+    setCurrentIndex(-1);
+}
+
+void TColourBox::SetColourText(const QString& text, const QString& key)
+{
+    const auto colour = ParseColourText(text);
+    if (!colour)
+        throw AppError(QStringLiteral("配置文件中 %1 的颜色值无效：\"%2\"").arg(key, text));
+    m_unnamed.reset();
+    if (colour->systemIndex >= 0) {
+        setCurrentIndex(colour->systemIndex);
+        return;
+    }
+    const int index = findText(ColourSettingText(colour->value));
+    if (index < 0)
+        m_unnamed = colour->value;
+    setCurrentIndex(index);
+}
+
+QString TColourBox::ColourText() const
+{
+    if (currentIndex() >= 0)
+        return currentText();
+    return m_unnamed ? ColourSettingText(*m_unnamed) : QString();
+}
+
+// ---- TfrmSetting ----
 
 TfrmSetting::TfrmSetting()
 {
     PrepareToolWindow(this, "TfrmSetting", QStringLiteral("系统设置"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* grp4 = new QGroupBox(QStringLiteral("背景图片"), this);
+    grp4->setObjectName(QStringLiteral("grp4"));
+    cbbBackgroundPicList = new QComboBox(grp4);
+    cbbBackgroundPicList->setObjectName(QStringLiteral("cbbBackgroundPicList"));
+    cbbBackgroundPicList->setMinimumContentsLength(20);
+    lblFileSize = new QLabel(QStringLiteral("0 KB"), grp4);
+    lblFileSize->setObjectName(QStringLiteral("lblFileSize"));
+    lblFileSize->setStyleSheet(QStringLiteral("color: red;"));
+    auto* btnRefreshBackgroundPicList = new QPushButton(QStringLiteral("刷新图片列表"), grp4);
+    btnRefreshBackgroundPicList->setObjectName(QStringLiteral("btnRefreshBackgroundPicList"));
+    btnRefreshBackgroundPicList->setAutoDefault(false);
+    auto* btnOpenBackgroundFolder = new QPushButton(QStringLiteral("打开图片夹"), grp4);
+    btnOpenBackgroundFolder->setObjectName(QStringLiteral("btnOpenBackgroundFolder"));
+    btnOpenBackgroundFolder->setAutoDefault(false);
+    auto* lblBglMsg =
+        new QLabel(QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"), grp4);
+    lblBglMsg->setObjectName(QStringLiteral("lblBglMsg"));
+    lblBglMsg->setStyleSheet(QStringLiteral("color: red;"));
+    lblBglMsg->setWordWrap(true);
+    auto* background = new QGridLayout(grp4);
+    background->addWidget(new QLabel(QStringLiteral("背景图片:"), grp4), 0, 0);
+    background->addWidget(cbbBackgroundPicList, 0, 1);
+    background->addWidget(lblFileSize, 0, 2);
+    background->addWidget(btnRefreshBackgroundPicList, 0, 3);
+    background->addWidget(btnOpenBackgroundFolder, 0, 4);
+    background->addWidget(lblBglMsg, 1, 0, 1, 5);
+    background->setColumnStretch(1, 1);
+
+    QWidget* grpTitle = CreateTitleGroup(QStringLiteral("主标题区"), "Main", "主标题:", m_main, 17, 1);
+    grpTitle->setObjectName(QStringLiteral("grpTitle"));
+    QWidget* grp3 = CreateTitleGroup(QStringLiteral("副标题区"), "Sub", "副标题:", m_sub, 22, 5);
+    grp3->setObjectName(QStringLiteral("grp3"));
+
+    auto* grp1 = new QGroupBox(QStringLiteral("抽奖显示区"), this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    cbbLuckyFont = FontList(grp1, "cbbLuckyFont");
+    cbbLuckyFontSize = SizeList(grp1, "cbbLuckyFontSize");
+    clrbxLuckyFontColor = new TColourBox(grp1);
+    clrbxLuckyFontColor->setObjectName(QStringLiteral("clrbxLuckyFontColor"));
+    auto* lucky = new QHBoxLayout(grp1);
+    lucky->addWidget(new QLabel(QStringLiteral("字体:"), grp1));
+    lucky->addWidget(cbbLuckyFont, 1);
+    lucky->addWidget(new QLabel(QStringLiteral("字号:"), grp1));
+    lucky->addWidget(cbbLuckyFontSize);
+    lucky->addWidget(new QLabel(QStringLiteral("颜色:"), grp1));
+    lucky->addWidget(clrbxLuckyFontColor, 1);
+
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setStyleSheet(QStringLiteral("color: red;"));
+    btnSave = new QPushButton(TFrmMain::ButtonIcon(11), QStringLiteral("应用"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setDefault(true);
+    btnCancel = new QPushButton(TFrmMain::ButtonIcon(2), QStringLiteral("关闭"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblMsg, 1);
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grp4);
+    layout->addWidget(grpTitle);
+    layout->addWidget(grp3);
+    layout->addWidget(grp1);
+    layout->addLayout(bottom);
+    setFixedSize(660, 560);
+
+    const auto change = [this] { RunHandler([this] { ContentChange(); }); };
+    for (const TitleControls* title : {&m_main, &m_sub}) {
+        connect(title->text, &QLineEdit::textChanged, this, change);
+        for (QComboBox* list : {title->font, title->size, static_cast<QComboBox*>(title->colour)})
+            connect(list, &QComboBox::currentIndexChanged, this, change);
+        for (QLineEdit* padding : title->padding) {
+            connect(padding, &QLineEdit::textChanged, this, change);
+            padding->installEventFilter(this);
+        }
+    }
+    for (QComboBox* list : {cbbLuckyFont, cbbLuckyFontSize, static_cast<QComboBox*>(clrbxLuckyFontColor)})
+        connect(list, &QComboBox::currentIndexChanged, this, change);
+    connect(cbbBackgroundPicList, &QComboBox::activated, this,
+            [this] { RunHandler([this] { cbbBackgroundPicListSelect(); }); });
+    connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this, [this] { RunHandler([this] { FillBackgroundList(); }); });
+    connect(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { SaveSettings(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+QWidget* TfrmSetting::CreateTitleGroup(const QString& caption, const char* prefix, const char* textLabel,
+                                       TitleControls& controls, int firstPaddingLabel, int firstUpDown)
+{
+    const QString p = QString::fromLatin1(prefix);
+    auto* group = new QGroupBox(caption, this);
+    controls.text = Field(group, QStringLiteral("edt%1Title").arg(p), QString());
+    QFont bold = controls.text->font();
+    bold.setBold(true);
+    controls.text->setFont(bold);
+    controls.font = FontList(group, p == u"Main" ? "cbbMainTitleFont" : "cbbSubTitleFont");
+    controls.size = SizeList(group, p == u"Main" ? "cbbMainTitleFontSize" : "cbbSubTitleFontSize");
+    controls.colour = new TColourBox(group);
+    controls.colour->setObjectName(QStringLiteral("clrbx%1TitleFontColor").arg(p));
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(QString::fromUtf8(textLabel), group), 0, 0);
+    grid->addWidget(controls.text, 0, 1, 1, 7);
+    grid->addWidget(new QLabel(QStringLiteral("字体:"), group), 1, 0);
+    grid->addWidget(controls.font, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("字号:"), group), 1, 4);
+    grid->addWidget(controls.size, 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("颜色:"), group), 1, 6);
+    grid->addWidget(controls.colour, 1, 7);
+    auto* paddings = new QHBoxLayout;
+    auto* paddingLabel = new QLabel(QStringLiteral("区域内边距:"), group);
+    paddingLabel->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel - 1));
+    paddings->addWidget(paddingLabel);
+    const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
+    const char* const sideCaptions[] = {"上", "下", "左", "右"};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(sideCaptions[i]), group);
+        label->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel + i));
+        controls.padding[i] = Field(group, QStringLiteral("edt%1Title%2").arg(p, QString::fromLatin1(sides[i])), QStringLiteral("0"));
+        controls.padding[i]->setMaximumWidth(60);
+        auto* arrows = new TUpDown(controls.padding[i], 0, 70, group);
+        arrows->setObjectName(QStringLiteral("ud%1").arg(firstUpDown + i));
+        paddings->addWidget(label);
+        paddings->addWidget(controls.padding[i]);
+        paddings->addWidget(arrows);
+    }
+    paddings->addStretch();
+    grid->addLayout(paddings, 2, 0, 1, 8);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(7, 1);
+    return group;
+}
+
+void TfrmSetting::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_draw)
+        move(m_draw->geometry().center() - rect().center());
+    RunHandler([this] {
+        FillBackgroundList();
+        LoadSettings();
+    });
+}
+
+// The padding fields take digits and backspace only.
+bool TfrmSetting::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.front().unicode() >= 32 && !(text.front() >= u'0' && text.front() <= u'9'))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSetting::FillBackgroundList()
+{
+    ListFilesToCombo(BackgroundFolder(), cbbBackgroundPicList);
+}
+
+void TfrmSetting::SelectItemByText(QComboBox* list, const QString& text)
+{
+    int chosen = -1;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i) == text)
+            chosen = i;
+    }
+    if (chosen >= 0)
+        list->setCurrentIndex(chosen);
+}
+
+void TfrmSetting::ShowBackgroundSize(const QString& name)
+{
+    lblFileSize->setText(QString::number(BackgroundSizeKB(name)) + QStringLiteral(" KB"));
+}
+
+void TfrmSetting::LoadSettings()
+{
+    m_settingsLoaded = false;
+    for (QComboBox* sizes : {m_main.size, m_sub.size, cbbLuckyFontSize}) {
+        if (sizes->count() == 0)
+            sizes->addItems(FontSizeList());
+        sizes->setCurrentIndex(0);
+    }
+    const auto read = [](const char* key, const char* defaultValue) {
+        return IniReadString(ConfigSection, QString::fromLatin1(key), QString::fromUtf8(defaultValue), ConfigFile);
+    };
+    const QString background = read("BackgroundPic", "");
+    SelectItemByText(cbbBackgroundPicList, background);
+    ShowBackgroundSize(background);
+
+    const auto loadTitle = [&](TitleControls& c, const char* prefix, const char* text, const char* size,
+                               const char* colour) {
+        const auto key = [prefix](const char* suffix) { return QString::fromLatin1(prefix) + QString::fromLatin1(suffix); };
+        c.text->setText(IniReadString(ConfigSection, key(""), QString::fromUtf8(text), ConfigFile));
+        SelectItemByText(c.font, IniReadString(ConfigSection, key("Font"), QStringLiteral("宋体"), ConfigFile));
+        SelectItemByText(c.size, IniReadString(ConfigSection, key("FontSize"), QString::fromLatin1(size), ConfigFile));
+        c.colour->SetColourText(IniReadString(ConfigSection, key("FontColor"), QString::fromLatin1(colour), ConfigFile),
+                                key("FontColor"));
+        const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
+        for (int i = 0; i < 4; ++i)
+            c.padding[i]->setText(IniReadString(ConfigSection, key(sides[i]), QStringLiteral("0"), ConfigFile));
+    };
+    loadTitle(m_main, "MainTitle", "Varnelo抽奖软件", "30", "clWhite");
+    loadTitle(m_sub, "SubTitle", "抽奖仪式", "25", "clYellow");
+    SelectItemByText(cbbLuckyFont, read("LuckyFont", "宋体"));
+    SelectItemByText(cbbLuckyFontSize, read("LuckyFontSize", "30"));
+    clrbxLuckyFontColor->SetColourText(read("LuckyFontColor", "clYellow"), QStringLiteral("LuckyFontColor"));
+    m_settingsLoaded = true;
+}
+
+void TfrmSetting::ContentChange()
+{
+    if (m_settingsLoaded)
+        SaveSettings();
+}
+
+void TfrmSetting::cbbBackgroundPicListSelect()
+{
+    const qint64 size = BackgroundSizeKB(cbbBackgroundPicList->currentText());
+    lblFileSize->setText(QString::number(size) + QStringLiteral(" KB"));
+    if (size > MaxBackgroundKB) {
+        ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
+        return;
+    }
+    if (m_settingsLoaded)
+        SaveSettings();
+}
+
+void TfrmSetting::SaveSettings()
+{
+    try {
+        const QString background = cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
+        ShowBackgroundSize(background);
+        if (BackgroundSizeKB(background) > MaxBackgroundKB) {
+            ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
+            return;
+        }
+        const auto write = [](const QString& key, const QString& value) {
+            (void)IniWriteString(ConfigSection, key, value, ConfigFile);
+        };
+        const auto chosen = [](const QComboBox* list) { return list->currentIndex() >= 0 ? list->currentText() : QString(); };
+        write(QStringLiteral("BackgroundPic"), background);
+        const auto saveTitle = [&](const TitleControls& c, const QString& prefix, const QString& bottomKey) {
+            write(prefix, TrimControl(c.text->text()));
+            write(prefix + QStringLiteral("Font"), chosen(c.font));
+            write(prefix + QStringLiteral("FontSize"), chosen(c.size));
+            write(prefix + QStringLiteral("FontColor"), c.colour->ColourText());
+            write(prefix + QStringLiteral("Top"), TrimControl(c.padding[0]->text()));
+            write(bottomKey, TrimControl(c.padding[1]->text()));
+            write(prefix + QStringLiteral("Left"), TrimControl(c.padding[2]->text()));
+            write(prefix + QStringLiteral("Right"), TrimControl(c.padding[3]->text()));
+        };
+        saveTitle(m_main, QStringLiteral("MainTitle"), QStringLiteral("MainTitleBottom"));
+        saveTitle(m_sub, QStringLiteral("SubTitle"), QStringLiteral("SubTitlebottom"));
+        write(QStringLiteral("LuckyFont"), chosen(cbbLuckyFont));
+        write(QStringLiteral("LuckyFontSize"), chosen(cbbLuckyFontSize));
+        write(QStringLiteral("LuckyFontColor"), clrbxLuckyFontColor->ColourText());
+        lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
+                        QStringLiteral(" 保存成功！ "));
+        if (m_draw)
+            m_draw->ApplyAppearance();
+    } catch (const AppError& e) {
+        ShowError(SaveFailureText(KindName(e), e.Text()));
+    } catch (const std::exception& e) {
+        ShowError(SaveFailureText(KindName(e), QString::fromLocal8Bit(e.what())));
+    }
 }

@@ -1,0 +1,191 @@
+#include "app/IniHelper.h"
+#include "draw/ufrmMain.h"
+#include "settings/SettingsRules.h"
+#include "settings/ufrmSetting.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsWindow : public testing::Test
+{
+protected:
+    SettingsWindow()
+    {
+        QDir().mkpath(m_folder.DataPath(QStringLiteral("背景图片")));
+        m_setting.SetDrawWindow(&m_draw);
+    }
+    template <typename T>
+    T* In(const char* name)
+    {
+        return m_setting.findChild<T*>(QString::fromLatin1(name));
+    }
+    QByteArray Config() { return ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))); }
+    static QString Read(const char* key)
+    {
+        return IniReadString(ConfigSection, QString::fromLatin1(key), QStringLiteral("<none>"), ConfigFile);
+    }
+    void Background(const char* name, qint64 bytes)
+    {
+        WriteFile(m_folder.DataPath(QStringLiteral("背景图片/") + QString::fromUtf8(name)), QByteArray(bytes, 'x'));
+    }
+    void ChooseBackground(const char* name)
+    {
+        auto* list = In<QComboBox>("cbbBackgroundPicList");
+        const int index = list->findText(QString::fromUtf8(name));
+        list->setCurrentIndex(index);
+        Q_EMIT list->activated(index);
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    TFrmMain m_draw{1};
+    TfrmSetting m_setting;
+};
+
+} // namespace
+
+TEST_F(SettingsWindow, DefaultsShowAndNothingIsWrittenUntilAChange)
+{
+    ASSERT_TRUE(IniWriteString(QStringLiteral("Other"), QStringLiteral("k"), QStringLiteral("v"), ConfigFile));
+    const QByteArray before = Config();
+    m_setting.show();
+    EXPECT_TRUE(m_setting.SettingsLoaded());
+    EXPECT_EQ(In<QLineEdit>("edtMainTitle")->text(), QStringLiteral("Varnelo抽奖软件"));
+    EXPECT_EQ(In<QLineEdit>("edtSubTitle")->text(), QStringLiteral("抽奖仪式"));
+    EXPECT_EQ(In<QComboBox>("cbbMainTitleFontSize")->currentText(), QStringLiteral("30"));
+    EXPECT_EQ(In<QComboBox>("cbbSubTitleFontSize")->currentText(), QStringLiteral("25"));
+    EXPECT_EQ(In<QComboBox>("cbbLuckyFontSize")->currentText(), QStringLiteral("30"));
+    EXPECT_EQ(In<TColourBox>("clrbxMainTitleFontColor")->ColourText(), QStringLiteral("clWhite"));
+    EXPECT_EQ(In<TColourBox>("clrbxSubTitleFontColor")->ColourText(), QStringLiteral("clYellow"));
+    EXPECT_EQ(In<QLineEdit>("edtSubTitleBottom")->text(), QStringLiteral("0"));
+    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("0 KB"));
+    EXPECT_EQ(In<TColourBox>("clrbxLuckyFontColor")->count(), 50);
+    EXPECT_EQ(Config(), before);
+
+    // A second showing keeps one list of sizes.
+    m_setting.hide();
+    m_setting.show();
+    EXPECT_EQ(In<QComboBox>("cbbMainTitleFontSize")->count(), 56);
+    EXPECT_EQ(In<QComboBox>("cbbMainTitleFontSize")->itemText(55), QStringLiteral("70"));
+    EXPECT_EQ(Config(), before);
+}
+
+TEST_F(SettingsWindow, AChangeSavesAllTwentyKeysAndRelaysTheDrawWindow)
+{
+    m_draw.show();
+    QApplication::processEvents();
+    auto* title = m_draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"));
+    const int top = title->y();
+    m_setting.show();
+    In<QLineEdit>("edtSubTitleBottom")->setText(QStringLiteral("9"));
+    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("  年会  "));
+    In<QLineEdit>("edtMainTitleTop")->setText(QStringLiteral("12"));
+    EXPECT_EQ(In<QLineEdit>("edtMainTitle")->text(), QStringLiteral("  年会  ")) << "the field keeps its blanks";
+    EXPECT_EQ(Read("MainTitle"), QStringLiteral("年会"));
+    EXPECT_EQ(Read("SubTitleBottom"), QStringLiteral("9"));
+    EXPECT_TRUE(Config().contains("SubTitlebottom=9"));
+    EXPECT_EQ(title->text(), QStringLiteral("年会"));
+    EXPECT_EQ(title->y(), top + 12) << "the draw window is laid out anew";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^在 \\d\\d:\\d\\d:\\d\\d 保存成功！ $"))
+                    .match(In<QLabel>("lblMsg")->text())
+                    .hasMatch());
+    const QStringList keys{QStringLiteral("BackgroundPic"), QStringLiteral("MainTitle"), QStringLiteral("MainTitleFont"),
+                           QStringLiteral("MainTitleFontSize"), QStringLiteral("MainTitleFontColor"),
+                           QStringLiteral("MainTitleTop"), QStringLiteral("MainTitleBottom"), QStringLiteral("MainTitleLeft"),
+                           QStringLiteral("MainTitleRight"), QStringLiteral("SubTitle"), QStringLiteral("SubTitleFont"),
+                           QStringLiteral("SubTitleFontSize"), QStringLiteral("SubTitleFontColor"),
+                           QStringLiteral("SubTitleTop"), QStringLiteral("SubTitlebottom"), QStringLiteral("SubTitleLeft"),
+                           QStringLiteral("SubTitleRight"), QStringLiteral("LuckyFont"), QStringLiteral("LuckyFontSize"),
+                           QStringLiteral("LuckyFontColor")};
+    QStringList written;
+    for (const QByteArray& line : Config().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            written << QString::fromUtf8(line.left(eq));
+    }
+    EXPECT_EQ(written, keys) << "twenty keys in table order";
+}
+
+TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)
+{
+    m_setting.show();
+    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("first"));
+    m_setting.hide();
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("MainTitle"), QStringLiteral("  by hand  "), ConfigFile));
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("MainTitleFontSize"), QStringLiteral("12"), ConfigFile));
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("SubTitleFontColor"), QStringLiteral("$00FF0000"), ConfigFile));
+    const QByteArray edited = Config();
+    m_setting.show();
+    EXPECT_EQ(Config(), edited);
+    EXPECT_EQ(In<QComboBox>("cbbMainTitleFontSize")->currentText(), QStringLiteral("15")) << "12 is not offered";
+    EXPECT_EQ(In<TColourBox>("clrbxSubTitleFontColor")->currentText(), QStringLiteral("clBlue"));
+    QTest::mouseClick(In<QPushButton>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(Read("MainTitleFontSize"), QStringLiteral("15"));
+    EXPECT_EQ(Read("MainTitle"), QStringLiteral("by hand"));
+    EXPECT_EQ(Read("SubTitleFontColor"), QStringLiteral("clBlue"));
+
+    // A number that names no colour is kept as it is.
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("LuckyFontColor"), QStringLiteral("$00123456"), ConfigFile));
+    m_setting.hide();
+    m_setting.show();
+    QTest::mouseClick(In<QPushButton>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(Read("LuckyFontColor"), QStringLiteral("$00123456"));
+}
+
+TEST_F(SettingsWindow, TheTwoHundredKilobyteRule)
+{
+    Background("exact.jpg", 204800);
+    Background("over.jpg", 204801);
+    m_setting.show();
+    ChooseBackground("over.jpg");
+    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("201 KB"));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("背景图片不能大于 200 KB！"));
+    EXPECT_TRUE(Config().isEmpty());
+    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("x"));
+    EXPECT_EQ(m_ui.shown.size(), 2u);
+    EXPECT_TRUE(Config().isEmpty()) << "nothing at all is written while the picture is too big";
+
+    ChooseBackground("exact.jpg");
+    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("200 KB"));
+    EXPECT_EQ(Read("BackgroundPic"), QStringLiteral("exact.jpg"));
+    QTest::mouseClick(m_setting.findChild<QPushButton*>(QStringLiteral("btnRefreshBackgroundPicList")), Qt::LeftButton);
+    QTest::mouseClick(In<QPushButton>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(Read("BackgroundPic"), QString());
+    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("0 KB"));
+    EXPECT_EQ(BackgroundSizeKB(QStringLiteral("../背景图片/exact.jpg")), 0) << "names stay inside the folder";
+}
+
+TEST_F(SettingsWindow, AColourThatNamesNothingStopsTheLoad)
+{
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("MainTitleFontColor"), QStringLiteral("purple-ish"), ConfigFile));
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("SubTitle"), QStringLiteral("never read"), ConfigFile));
+    const QByteArray before = Config();
+    m_setting.show();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("配置文件中 MainTitleFontColor 的颜色值无效：\"purple-ish\""));
+    EXPECT_FALSE(m_setting.SettingsLoaded());
+    EXPECT_NE(In<QLineEdit>("edtSubTitle")->text(), QStringLiteral("never read"));
+    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("typed"));
+    EXPECT_EQ(Config(), before) << "changes do not save until a load completes";
+}
+
+TEST(SettingsRules, ColoursAsWrittenAndTheFailureText)
+{
+    EXPECT_EQ(ColourSettingText(0x00FFFFFF), QStringLiteral("clWhite"));
+    EXPECT_EQ(ColourSettingText(0x00F0CAA6), QStringLiteral("clSkyBlue"));
+    EXPECT_EQ(ColourSettingText(0x00123456), QStringLiteral("$00123456"));
+    EXPECT_EQ(FontSizeList().size(), 56);
+    EXPECT_EQ(SaveFailureText(QStringLiteral("AppError"), QStringLiteral("x")),
+              QStringLiteral("异常类名 Exception class：AppError\r异常信息 Exception Information：x"));
+}
