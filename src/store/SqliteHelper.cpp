@@ -4,6 +4,7 @@
 #include "app/ExeFolder.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "store/KeyDerivation.h"
 #include "store/Sqlite3.h"
 
 namespace {
@@ -148,7 +149,8 @@ void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
         Close();
         throw DatabaseError(QStringLiteral("Loaded SQLite library does not support database encryption"));
     }
-    if (engine.key(m_db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
+    const QByteArray engineKey = EngineKeyFor(fileName, key);
+    if (engine.key(m_db, engineKey.constData(), static_cast<int>(engineKey.size())) != SQLITE_OK) {
         try {
             Raise(QStringLiteral("Cannot encrypt database"), QString());
         } catch (...) {

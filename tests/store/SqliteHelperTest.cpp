@@ -1,9 +1,12 @@
 #include "app/AppError.h"
+#include "store/KeyDerivation.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -306,4 +309,30 @@ TEST_F(Database, ALockedDatabaseFailsAtOnce)
     holder.Execute(QStringLiteral("rollback"));
     EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name order by id"), QStringLiteral("Title")),
               (QStringList{QStringLiteral("before"), QStringLiteral("pending")}));
+}
+
+// The key is derived once per file salt and handed to the engine in raw form; a file the engine's own
+// client keyed with the passphrase opens the same way.
+TEST_F(Database, TheRawKeyOpensWhatThePassphraseMade)
+{
+    EXPECT_EQ(DeriveFileKey(QByteArrayLiteral("Another"), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")).toHex(),
+              QByteArray("ab482ab99e628ac8ef24519ac84f2a8ffe63d77978e8d413842bbba3de0aa175"));
+    const QString fresh = m_folder.DataPath(QStringLiteral("fresh.dll"));
+    EXPECT_EQ(EngineKeyFor(fresh, DatabaseKey()), DatabaseKey()) << "a new file is keyed from the passphrase";
+    const QByteArray raw = EngineKeyFor(AppFilePath(DatabaseFile), DatabaseKey());
+    EXPECT_TRUE(raw.startsWith("x'") && raw.endsWith("'") && raw.size() == 67) << raw.constData();
+
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    ASSERT_FALSE(client.isEmpty());
+    QProcess process;
+    process.start(client, {fresh});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("PRAGMA key='" + DatabaseKey() + "';\ncreate table tb_Name(id integer primary key, Title text);\n"
+                  "insert into tb_Name(Title) values('from the client');\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    DatabaseConnection connection;
+    connection.Open(fresh, DatabaseKey());
+    const ResultTable table = connection.Query(QStringLiteral("select Title from tb_Name"));
+    EXPECT_EQ(table.GetFieldValByName(QStringLiteral("Title")), QStringLiteral("from the client"));
 }
