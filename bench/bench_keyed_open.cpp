@@ -1,19 +1,16 @@
-// One-row query through the program's per-operation path (open + key + query + close) against the same
-// query on an unkeyed file of the same schema.
-#include "app/ExeFolder.h"
+// Target 1: open + key + a one-row query through the program's per-operation path, against the same
+// query through an unkeyed open of a file with the same schema and size.
+#include "BenchSupport.h"
+
 #include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
+QString g_plain;
 
 void KeyedSelect(benchmark::State& state)
 {
@@ -22,40 +19,37 @@ void KeyedSelect(benchmark::State& state)
         benchmark::DoNotOptimize(table.Count());
     }
 }
-BENCHMARK(KeyedSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeyedSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void UnkeyedSelect(benchmark::State& state)
 {
-    const QString plain = g_dir->path() + QStringLiteral("/plain.db");
     for (auto _ : state) {
         DatabaseConnection connection;
-        connection.Open(plain, QByteArray());
+        connection.Open(g_plain, QByteArray());
         const ResultTable table = connection.Query(QStringLiteral("select count(*) as N from tb_Prize"));
         benchmark::DoNotOptimize(table.Count());
     }
 }
-BENCHMARK(UnkeyedSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnkeyedSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
-    QDir(dir.path()).mkdir(QStringLiteral("Data"));
-    SetExeFolder(dir.path());
-    if (!LoadEngineLibrary(QStringLiteral(VARNELO_BENCH_ENGINE)))
-        return 1;
-    CreateDatabase(dir.path() + QStringLiteral("/Data/Data.dll"));
+    BenchUserInterface ui;
+    InstallUserInterface(&ui);
+    BenchFolder folder;
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddParticipants(1000, QStringLiteral("P"));
+    g_plain = folder.Path() + QStringLiteral("/plain.db");
     {
         DatabaseConnection plain;
-        plain.Open(dir.path() + QStringLiteral("/plain.db"), QByteArray());
-        plain.Execute(QStringLiteral("create table tb_Prize (id integer primary key, Sort integer)"));
+        plain.Open(g_plain, QByteArray());
+        CreateSchema(plain);
+        plain.Execute(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 10, 1, 1)"));
+        plain.Execute(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all select x + 1 "
+                                     "from c where x < 1000) select 'P' || x from c"));
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UnloadEngineLibrary();
-    return 0;
+    return RunBenchmarks(argc, argv, {{"keyed open + one-row query / unkeyed", "KeyedSelect", "UnkeyedSelect", 3.0}});
 }

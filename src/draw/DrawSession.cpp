@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 // Marks an operation that lets pending events run; space presses and menu choices that arrive
@@ -25,6 +26,10 @@ private:
     DrawSession& m_session;
     bool m_was;
 };
+
+namespace {
+constexpr int PoolRowsPerPendingEvents = 256;
+} // namespace
 
 std::uint64_t DrawRunSeed()
 {
@@ -145,22 +150,29 @@ void DrawSession::StartRoll()
 void DrawSession::LoadPool()
 {
     BusyScope busy(*this);
-    QStringList lines{QStringLiteral(" select * "), QStringLiteral(" from tb_Name ")};
+    // Only the titles are read, and the pool is shuffled here rather than by the database: the ticks
+    // draw uniform indexes, so the order is not what makes the draw fair, and sorting a large list by
+    // random() in the engine is the slowest step between the space press and the first names.
+    const QString select = QStringLiteral(" select Title ");
+    const QString from = QStringLiteral(" from tb_Name ");
     const QString where = QStringLiteral(" where PrizeID is null or PrizeID = '' ");
-    const QString order = QStringLiteral(" order by random() ");
-    const QString sql = m_notAllowRepeat ? SqlLines({lines[0], lines[1], where, order})
-                                         : SqlLines({lines[0], lines[1], order});
-    ResultTable rows = SelectTable(sql, DatabaseFile);
+    ResultTable rows = SelectTable(m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}),
+                                   DatabaseFile);
     m_pool.clear();
     m_pool.reserve(rows.Count());
     QSet<QString> distinct;
-    for (; !rows.Eof(); rows.Next()) {
-        ProcessPendingEvents();
-        const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
-        distinct.insert(title);
-        m_pool.append(title);
+    distinct.reserve(rows.Count());
+    const QString title = QStringLiteral("Title");
+    for (int row = 0; !rows.Eof(); rows.Next(), ++row) {
+        // Pending events run every few hundred rows: the window stays responsive without the pool of a
+        // large list taking a noticeable time to load.
+        if (row % PoolRowsPerPendingEvents == 0)
+            ProcessPendingEvents();
+        m_pool.append(rows.GetFieldValByName(title));
+        distinct.insert(m_pool.back());
     }
     m_distinctInPool = distinct.size();
+    std::shuffle(m_pool.begin(), m_pool.end(), m_random);
 }
 
 void DrawSession::RollTick()

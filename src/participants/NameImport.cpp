@@ -34,6 +34,7 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
     report();
     for (const QString& line : lines) {
         ProcessPendingEvents();
+        const SharedConnectionScope oneLine(DatabaseFile);
         const QString name = TrimControl(line);
         if (name.isEmpty()) {
             ++counts.empty;

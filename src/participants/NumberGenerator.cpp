@@ -43,6 +43,7 @@ GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<v
     const int width = EffectiveWidth(params.fixLong, params.endNum);
     for (qint64 n = params.startNum; n <= params.endNum; ++n) {
         ProcessPendingEvents();
+        const SharedConnectionScope oneNumber(DatabaseFile);
         const QString text = FormatNumberText(n, width, params.prefix, params.suffix);
         if (NameExists(text)) {
             ++counts.repeated;

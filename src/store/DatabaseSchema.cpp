@@ -40,6 +40,12 @@ const char* const SchemaStatements[] = {
 
 } // namespace
 
+void CreateSchema(DatabaseConnection& connection)
+{
+    for (const char* statement : SchemaStatements)
+        connection.Execute(QString::fromUtf8(statement));
+}
+
 void CreateDatabase(const QString& path)
 {
     const QFileInfo target(path);
@@ -57,8 +63,7 @@ void CreateDatabase(const QString& path)
     {
         DatabaseConnection connection;
         connection.Open(scratch.fileName(), DatabaseKey());
-        for (const char* statement : SchemaStatements)
-            connection.Execute(QString::fromUtf8(statement));
+        CreateSchema(connection);
     }
     // rename() refuses an existing target, so a database that appeared meanwhile is kept.
     if (!scratch.rename(path))

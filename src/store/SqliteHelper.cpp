@@ -9,9 +9,20 @@
 
 namespace {
 
+char16_t LowerAsciiChar(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
 bool SameTextAscii(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (LowerAsciiChar(a[i].unicode()) != LowerAsciiChar(b[i].unicode()))
+            return false;
+    }
+    return true;
 }
 
 ColumnKind KindOfDeclaredType(const QString& declared)
@@ -288,21 +299,61 @@ QString AppFilePath(const QString& relativePath)
     return ExeFolder() + relativePath;
 }
 
+namespace {
+SharedConnectionScope* g_sharedScope = nullptr;
+} // namespace
+
+SharedConnectionScope::SharedConnectionScope(const QString& databaseFile)
+    : m_path(AppFilePath(databaseFile)), m_outer(g_sharedScope)
+{
+    g_sharedScope = this;
+}
+
+SharedConnectionScope::~SharedConnectionScope()
+{
+    g_sharedScope = m_outer;
+}
+
+// The connection one operation runs on: the shared one of a live scope for the same file, else its own,
+// opened with the key; its own is closed when the operation ends, on every path.
+class OperationConnection
+{
+public:
+    explicit OperationConnection(const QString& databaseFile)
+    {
+        const QString path = AppFilePath(databaseFile);
+        SharedConnectionScope* scope = g_sharedScope;
+        if (scope && scope->m_path == path) {
+            if (!scope->m_open) {
+                scope->m_connection.Open(path, DatabaseKey());
+                scope->m_open = true;
+            }
+            m_connection = &scope->m_connection;
+        } else {
+            m_own.Open(path, DatabaseKey());
+            m_connection = &m_own;
+        }
+    }
+    DatabaseConnection& operator*() const { return *m_connection; }
+    DatabaseConnection* operator->() const { return m_connection; }
+
+private:
+    DatabaseConnection m_own;
+    DatabaseConnection* m_connection = nullptr;
+};
+
 ResultTable SelectTable(const QString& sql, const QString& databaseFile)
 {
-    DatabaseConnection connection;
-    connection.Open(AppFilePath(databaseFile), DatabaseKey());
-    return connection.Query(sql);
+    const OperationConnection connection(databaseFile);
+    return connection->Query(sql);
 }
 
 bool ExecSql(const QString& sql, const QString& databaseFile)
 {
-    DatabaseConnection connection;
-    connection.Open(AppFilePath(databaseFile), DatabaseKey());
+    const OperationConnection connection(databaseFile);
     try {
-        connection.Execute(sql);
+        connection->Execute(sql);
     } catch (const AppError& e) {
-        connection.Close();
         ShowMessage(e.Text());
         return false;
     }

@@ -89,6 +89,25 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// While one of these lives, the operations on its database file share one connection, opened at the
+// first of them and closed when the scope ends; outside any scope every operation opens its own. A bulk
+// run opens one scope per line, so each line is still stored, on its own, before the next is tested.
+class SharedConnectionScope
+{
+public:
+    explicit SharedConnectionScope(const QString& databaseFile);
+    ~SharedConnectionScope();
+    SharedConnectionScope(const SharedConnectionScope&) = delete;
+    SharedConnectionScope& operator=(const SharedConnectionScope&) = delete;
+
+private:
+    QString m_path;
+    DatabaseConnection m_connection;
+    bool m_open = false;
+    SharedConnectionScope* m_outer;
+    friend class OperationConnection;
+};
+
 // A text value as SQL: between single quotes with every inner single quote doubled. The engine's
 // parser stops at a NUL character, so a text holding NULs is spelled as a concatenation with char(0).
 [[nodiscard]] QString SqlLiteral(const QString& text);

@@ -1,0 +1,162 @@
+#include "BenchSupport.h"
+
+#include "app/ExeFolder.h"
+#include "store/DatabaseSchema.h"
+#include "store/Sqlite3.h"
+#include "store/SqliteHelper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+void BenchUserInterface::ShowMessage(const QString& text)
+{
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+}
+
+void BenchUserInterface::ShowError(const QString& text)
+{
+    std::fprintf(stderr, "error: %s\n", qPrintable(text));
+}
+
+void BenchUserInterface::ProcessPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+BenchFolder::BenchFolder()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
+    SetExeFolder(m_dir.path());
+    const QString engine = m_dir.path() + QStringLiteral("/Data/qoxel.so");
+    QFile::link(QStringLiteral(VARNELO_BENCH_ENGINE), engine);
+    if (!LoadEngineLibrary(engine))
+        std::abort();
+    CreateDatabase(m_dir.path() + QStringLiteral("/Data/Data.dll"));
+}
+
+void AddParticipants(int count, const QString& prefix)
+{
+    ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all select x + 1 from c "
+                           "where x < %1) select %2 || x from c")
+                .arg(count)
+                .arg(SqlLiteral(prefix)),
+            DatabaseFile);
+}
+
+void AddTier(const QString& title, int allNum, int perNum)
+{
+    ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values(%1, %2, %3, '', "
+                           "'', (select ifnull(max(Sort), 0) + 1 from tb_Prize))")
+                .arg(SqlLiteral(title))
+                .arg(allNum)
+                .arg(perNum),
+            DatabaseFile);
+}
+
+QString QueryPlan(const QString& sql)
+{
+    ResultTable plan = SelectTable(QStringLiteral("explain query plan ") + sql, DatabaseFile);
+    QStringList lines;
+    for (; !plan.Eof(); plan.Next())
+        lines << plan.GetFieldValByName(QStringLiteral("detail"));
+    return lines.join(QStringLiteral("; "));
+}
+
+double PeakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+namespace {
+
+// A run's name without its options (real_time, iterations:N, min_time:...), arguments kept.
+std::string PlainName(const std::string& name)
+{
+    std::string plain;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part != "real_time" && part != "manual_time" && part.find(':') == std::string::npos)
+            plain += (plain.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    return plain;
+}
+
+// Keeps each benchmark's real time per iteration, in milliseconds.
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With repetitions the median stands for the benchmark; without, its single run.
+        for (const Run& run : runs) {
+            const std::string name = PlainName(run.run_name.str());
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                timesMs[name] = run.GetAdjustedRealTime() * Milliseconds(run.time_unit);
+                medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians.count(name)) {
+                timesMs[name] = run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> timesMs;
+
+private:
+    static double Milliseconds(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-6;
+        case benchmark::kMicrosecond:
+            return 1e-3;
+        case benchmark::kMillisecond:
+            return 1.0;
+        case benchmark::kSecond:
+            return 1e3;
+        }
+        return 1.0;
+    }
+    std::set<std::string> medians;
+};
+
+} // namespace
+
+int RunBenchmarks(int argc, char** argv, const std::vector<Target>& targets)
+{
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n%-58s %12s %10s  %s\n", "target", "figure", "limit", "");
+    bool allMet = true;
+    for (const Target& t : targets) {
+        const auto measured = reporter.timesMs.find(t.measured);
+        if (measured == reporter.timesMs.end())
+            continue;
+        double figure = measured->second;
+        if (!t.baseline.empty()) {
+            const auto baseline = reporter.timesMs.find(t.baseline);
+            if (baseline == reporter.timesMs.end())
+                continue;
+            figure /= baseline->second;
+        }
+        const bool met = figure <= t.limit;
+        allMet = allMet && met;
+        std::printf("%-58s %11.3f%s %9.2f%s  %s\n", t.what.c_str(), figure, t.baseline.empty() ? "ms" : "x ", t.limit,
+                    t.baseline.empty() ? "ms" : "x ", met ? "met" : "MISSED");
+    }
+    return allMet ? 0 : 1;
+}

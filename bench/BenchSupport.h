@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/UserInterface.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+// Answers Yes, prints what it would show, and lets pending events run when an application exists.
+class BenchUserInterface final : public IUserInterface
+{
+public:
+    void ShowMessage(const QString& text) override;
+    void ShowInfo(const QString&) override {}
+    void ShowError(const QString& text) override;
+    bool AskYesNo(const QString&) override { return true; }
+    void ProcessPendingEvents() override;
+};
+
+// A temporary program folder with a fresh keyed database; ExeFolder points at it.
+class BenchFolder
+{
+public:
+    BenchFolder();
+    [[nodiscard]] QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Adds count participants titled prefix + number in one statement.
+void AddParticipants(int count, const QString& prefix);
+void AddTier(const QString& title, int allNum, int perNum);
+[[nodiscard]] QString QueryPlan(const QString& sql);
+[[nodiscard]] double PeakMemoryMB();
+
+// A figure compared with its limit after the run: either the ratio of two benchmarks' times per
+// iteration, or one benchmark's time per iteration in milliseconds.
+struct Target
+{
+    std::string what;
+    std::string measured;
+    std::string baseline; // empty: an absolute limit in milliseconds
+    double limit;
+};
+
+// Runs the registered benchmarks, then prints every target's figure against its limit.
+int RunBenchmarks(int argc, char** argv, const std::vector<Target>& targets);

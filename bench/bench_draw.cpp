@@ -1,0 +1,100 @@
+// Target 3, on the real draw window (offscreen) with 100,000 participants: the space press that starts
+// a roll until the first set is painted; one tick of 100 names; a stop committing 100 winners against
+// 100 autocommit updates on an open connection.
+#include "BenchSupport.h"
+
+#include "draw/ufrmMain.h"
+#include "store/SqliteHelper.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+TFrmMain* g_frm = nullptr;
+
+void Press()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(g_frm, &press);
+}
+
+void Paint()
+{
+    g_frm->repaint();
+    QApplication::processEvents();
+}
+
+void SpaceToFirstSet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_frm->Session().LoadCurrentPrize();
+        g_frm->StopRollTimer();
+        state.ResumeTiming();
+        Press(); // starts the roll: loads the pool of 100,000
+        g_frm->Session().RollTick();
+        Paint();
+    }
+}
+BENCHMARK(SpaceToFirstSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void RollTickOf100(benchmark::State& state)
+{
+    g_frm->Session().LoadCurrentPrize();
+    Press();
+    g_frm->StopRollTimer();
+    for (auto _ : state) {
+        g_frm->Session().RollTick();
+        Paint();
+    }
+}
+BENCHMARK(RollTickOf100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StopCommitting100(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_frm->Session().LoadCurrentPrize();
+        Press();
+        g_frm->StopRollTimer();
+        g_frm->Session().RollTick();
+        state.ResumeTiming();
+        Press(); // stops the roll: commits the 100 names on screen
+    }
+}
+BENCHMARK(StopCommitting100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void AutocommitUpdates100(benchmark::State& state)
+{
+    DatabaseConnection connection;
+    connection.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    int serial = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i)
+            connection.Execute(QStringLiteral("update tb_Name set PrizeID = 1 where Title = 'P%1'").arg(++serial));
+    }
+}
+BENCHMARK(AutocommitUpdates100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchUserInterface ui;
+    InstallUserInterface(&ui);
+    BenchFolder folder;
+    AddTier(QStringLiteral("一等奖"), 100000, 100);
+    AddParticipants(100000, QStringLiteral("P"));
+    TFrmMain frm(1);
+    g_frm = &frm;
+    frm.show();
+    QApplication::processEvents();
+    return RunBenchmarks(argc, argv,
+                         {{"space press to the first set on screen (ms)", "SpaceToFirstSet", "", 150},
+                          {"one tick of 100 names (ms)", "RollTickOf100", "", 5},
+                          {"stop committing 100 / 100 autocommit updates", "StopCommitting100",
+                           "AutocommitUpdates100", 2.0}});
+}

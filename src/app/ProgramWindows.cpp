@@ -1,0 +1,12 @@
+#include "app/ProgramWindows.h"
+
+ProgramWindows::ProgramWindows()
+{
+    frmSetting.SetDrawWindow(&frmMain);
+    frmPrize.SetEditor(&frmPrizeEdit);
+    frmPrizeEdit.SetPrizeList(&frmPrize);
+    frmName.SetHelpers(&frmNameImport, &frmCreateNum);
+    frmNameImport.SetNameList(&frmName);
+    frmCreateNum.SetNameList(&frmName);
+    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, [this] { frmName.btnExportLuckyClick(); }});
+}
