@@ -105,14 +105,19 @@ public:
             const std::string name = PlainName(run.run_name.str());
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 timesMs[name] = run.GetAdjustedRealTime() * Milliseconds(run.time_unit);
+                for (const auto& [counter, value] : run.counters)
+                    counters[name + "#" + counter] = value.value;
                 medians.insert(name);
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians.count(name)) {
                 timesMs[name] = run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+                for (const auto& [counter, value] : run.counters)
+                    counters[name + "#" + counter] = value.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> timesMs;
+    std::map<std::string, double> counters;
 
 private:
     static double Milliseconds(benchmark::TimeUnit unit)
@@ -143,10 +148,12 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Target>& targets)
     std::printf("\n%-58s %12s %10s  %s\n", "target", "figure", "limit", "");
     bool allMet = true;
     for (const Target& t : targets) {
-        const auto measured = reporter.timesMs.find(t.measured);
-        if (measured == reporter.timesMs.end())
+        const auto& source = t.counter.empty() ? reporter.timesMs : reporter.counters;
+        const auto measured = source.find(t.counter.empty() ? t.measured : t.measured + "#" + t.counter);
+        if (measured == source.end())
             continue;
         double figure = measured->second;
+        const bool ratio = !t.baseline.empty() || !t.counter.empty();
         if (!t.baseline.empty()) {
             const auto baseline = reporter.timesMs.find(t.baseline);
             if (baseline == reporter.timesMs.end())
@@ -155,8 +162,8 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Target>& targets)
         }
         const bool met = figure <= t.limit;
         allMet = allMet && met;
-        std::printf("%-58s %11.3f%s %9.2f%s  %s\n", t.what.c_str(), figure, t.baseline.empty() ? "ms" : "x ", t.limit,
-                    t.baseline.empty() ? "ms" : "x ", met ? "met" : "MISSED");
+        std::printf("%-58s %11.3f%s %9.2f%s  %s\n", t.what.c_str(), figure, ratio ? "x " : "ms", t.limit,
+                    ratio ? "x " : "ms", met ? "met" : "MISSED");
     }
     return allMet ? 0 : 1;
 }

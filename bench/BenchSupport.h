@@ -38,14 +38,15 @@ void AddTier(const QString& title, int allNum, int perNum);
 [[nodiscard]] QString QueryPlan(const QString& sql);
 [[nodiscard]] double PeakMemoryMB();
 
-// A figure compared with its limit after the run: either the ratio of two benchmarks' times per
-// iteration, or one benchmark's time per iteration in milliseconds.
+// A figure compared with its limit after the run: the ratio of two benchmarks' times per iteration,
+// one benchmark's time per iteration in milliseconds, or a counter a benchmark reports.
 struct Target
 {
     std::string what;
     std::string measured;
-    std::string baseline; // empty: an absolute limit in milliseconds
+    std::string baseline; // empty: an absolute limit in milliseconds, or the counter below
     double limit;
+    std::string counter = {};
 };
 
 // Runs the registered benchmarks, then prints every target's figure against its limit.

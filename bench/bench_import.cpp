@@ -1,5 +1,6 @@
-// Target 2: one imported or generated line against one autocommit insert on an open connection, with
-// 0, 10,000 and 100,000 participants already in the list.
+// Target 2: one imported or generated line against one autocommit insert on an already open connection,
+// with 0, 10,000 and 100,000 participants in the list. Each iteration times one line and one insert
+// side by side, so drifts of the disk's commit time fall on both.
 #include "BenchSupport.h"
 
 #include "participants/NameImport.h"
@@ -7,8 +8,10 @@
 #include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -27,53 +30,42 @@ void EnsureParticipants(int existing)
     g_existing = existing;
 }
 
-void ImportOneLine(benchmark::State& state)
-{
-    EnsureParticipants(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const ImportCounts counts = ImportNames({QStringLiteral("导入 %1").arg(++g_serial)}, {});
-        benchmark::DoNotOptimize(counts.saved);
-    }
-}
-
-void GenerateOneNumber(benchmark::State& state)
-{
-    EnsureParticipants(static_cast<int>(state.range(0)));
-    NumberParams params;
-    params.prefix = QStringLiteral("G");
-    params.removeEnabled = false;
-    for (auto _ : state) {
-        params.startNum = params.endNum = ++g_serial;
-        const GenerateCounts counts = GenerateNumbers(params, {});
-        benchmark::DoNotOptimize(counts.saved);
-    }
-}
-
-void AutocommitInsert(benchmark::State& state)
+void AgainstInsert(benchmark::State& state, const std::function<void()>& oneLine)
 {
     EnsureParticipants(static_cast<int>(state.range(0)));
     DatabaseConnection connection;
     connection.Open(AppFilePath(DatabaseFile), DatabaseKey());
-    for (auto _ : state)
+    qint64 lineNs = 0;
+    qint64 insertNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        oneLine();
+        lineNs += timer.nsecsElapsed();
+        timer.start();
         connection.Execute(QStringLiteral("insert into tb_Name(Title) values('insert %1')").arg(++g_serial));
+        insertNs += timer.nsecsElapsed();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["line_ms"] = static_cast<double>(lineNs) / iterations / 1e6;
+    state.counters["insert_ms"] = static_cast<double>(insertNs) / iterations / 1e6;
+    state.counters["ratio"] = static_cast<double>(lineNs) / static_cast<double>(insertNs);
 }
 
-// Each size in turn: the baseline, then the two runs measured against it.
-void Register()
+void ImportLine(benchmark::State& state)
 {
-    for (const int existing : {0, 10000, 100000}) {
-        for (const auto& [name, function] : {std::pair{"AutocommitInsert", &AutocommitInsert},
-                                             std::pair{"ImportOneLine", &ImportOneLine},
-                                             std::pair{"GenerateOneNumber", &GenerateOneNumber}}) {
-            benchmark::RegisterBenchmark(name, function)
-                ->Arg(existing)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(0.5)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-        }
-    }
+    AgainstInsert(state, [] { (void)ImportNames({QStringLiteral("导入 %1").arg(++g_serial)}, {}); });
+}
+
+void GenerateNumber(benchmark::State& state)
+{
+    NumberParams params;
+    params.prefix = QStringLiteral("G");
+    params.removeEnabled = false;
+    AgainstInsert(state, [&params] {
+        params.startNum = params.endNum = ++g_serial;
+        (void)GenerateNumbers(params, {});
+    });
 }
 
 } // namespace
@@ -84,16 +76,24 @@ int main(int argc, char** argv)
     BenchUserInterface ui;
     InstallUserInterface(&ui);
     BenchFolder folder;
-    Register();
     std::printf("existence test plan: %s\n",
                 qPrintable(QueryPlan(QStringLiteral(" select Title\r\n from tb_Name\r\n where Lower(Title) = 'x'\r\n"))));
     std::vector<Target> targets;
-    for (const char* size : {"0", "10000", "100000"}) {
-        const std::string arg = std::string("/") + size;
-        targets.push_back({std::string("import, per line, ") + size + " existing / insert", "ImportOneLine" + arg,
-                           "AutocommitInsert" + arg, 1.5});
-        targets.push_back({std::string("generation, per number, ") + size + " existing / insert",
-                           "GenerateOneNumber" + arg, "AutocommitInsert" + arg, 1.5});
+    for (const int existing : {0, 10000, 100000}) {
+        const std::string size = std::to_string(existing);
+        for (const auto& [name, function, what] :
+             {std::tuple{"ImportLine", &ImportLine, "import, per line"},
+              std::tuple{"GenerateNumber", &GenerateNumber, "generation, per number"}}) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(existing)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1.0)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+            targets.push_back({std::string(what) + ", " + size + " existing / autocommit insert",
+                               std::string(name) + "/" + size, "", 1.5, "ratio"});
+        }
     }
     return RunBenchmarks(argc, argv, targets);
 }
