@@ -13,6 +13,9 @@
 namespace {
 
 constexpr qsizetype MaxValueLength = 2047;
+// A settings file is a few KB. One far larger is not ours (or is damaged): it reads as missing and is
+// never rewritten, so nothing freezes on it and nothing in it is lost.
+constexpr qint64 MaxProfileBytes = 1024 * 1024;
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 // The file's text split at LF; a segment keeps the CR of a CR LF ending so untouched lines are
@@ -26,7 +29,7 @@ struct ProfileText
 std::optional<ProfileText> LoadProfile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxProfileBytes)
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -10,7 +10,7 @@ inline const QString ConfigSection = QStringLiteral("Main");
 // Reads follow the profile-file rules: section and key names match without regard to case, the value
 // loses its surrounding blanks and one pair of enclosing quotes, and is cut at 2047 characters.
 // A missing file, section or key gives the default; an error while reading gives a fixed result
-// (empty text, -1, false).
+// (empty text, -1, false). A file over 1 MB is no settings file: it reads as missing and is not written.
 [[nodiscard]] QString IniReadString(const QString& section, const QString& key, const QString& defaultValue,
                                     const QString& fileName);
 [[nodiscard]] qint32 IniReadInteger(const QString& section, const QString& key, qint32 defaultValue,

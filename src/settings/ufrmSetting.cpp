@@ -14,6 +14,7 @@
 #include "draw/ufrmMain.h"
 #include "settings/SettingsRules.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -373,8 +374,10 @@ void TfrmSetting::SaveSettings()
             ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
             return;
         }
-        const auto write = [](const QString& key, const QString& value) {
-            (void)IniWriteString(ConfigSection, key, value, ConfigFile);
+        // A refused write (a read-only or damaged file) must not be reported as a successful save.
+        bool allWritten = true;
+        const auto write = [&allWritten](const QString& key, const QString& value) {
+            allWritten = IniWriteString(ConfigSection, key, value, ConfigFile) && allWritten;
         };
         const auto chosen = [](const QComboBox* list) { return list->currentIndex() >= 0 ? list->currentText() : QString(); };
         write(QStringLiteral("BackgroundPic"), background);
@@ -393,10 +396,13 @@ void TfrmSetting::SaveSettings()
         write(QStringLiteral("LuckyFont"), chosen(cbbLuckyFont));
         write(QStringLiteral("LuckyFontSize"), chosen(cbbLuckyFontSize));
         write(QStringLiteral("LuckyFontColor"), clrbxLuckyFontColor->ColourText());
-        lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
-                        QStringLiteral(" 保存成功！ "));
+        if (allWritten)
+            lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
+                            QStringLiteral(" 保存成功！ "));
         if (m_draw)
             m_draw->ApplyAppearance();
+        if (!allWritten)
+            ShowError(QStringLiteral("无法写入配置文件，设置没有保存：\n") + QDir::toNativeSeparators(IniFilePath(ConfigFile)));
     } catch (const AppError& e) {
         ShowError(SaveFailureText(KindName(e), e.Text()));
     } catch (const std::exception& e) {

@@ -1,0 +1,271 @@
+// A whole event on a fresh Data folder, driven through the real windows with key and mouse events as
+// the operator would: tiers entered in the prize editor, names imported and generated, the draw from
+// the first space press to the results listing, the winners exported. Then the database, the settings
+// file and the exported file are checked byte by byte.
+#include "app/IniHelper.h"
+#include "app/ProgramWindows.h"
+#include "draw/StretchImage.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+class Event : public testing::TestWithParam<bool>
+{
+protected:
+    Event()
+    {
+        for (const char* folder : {"背景图片", "奖品图片", "抽奖音乐/Start", "抽奖音乐/end"})
+            QDir().mkpath(m_folder.DataPath(QString::fromUtf8(folder)));
+        for (const char* file : {"抽奖音乐/Start/ExeRun.mp3", "抽奖音乐/Start/worldcup.mp3", "抽奖音乐/end/end.mp3",
+                                 "抽奖音乐/背景音乐1.mp3", "奖品图片/一等奖.jpg"})
+            QFile::copy(QStringLiteral(VARNELO_TEST_ASSETS "/") + QString::fromUtf8(file),
+                        m_folder.DataPath(QString::fromUtf8(file)));
+        m_windows = std::make_unique<ProgramWindows>();
+        m_windows->frmMain.show();
+        QApplication::setActiveWindow(&m_windows->frmMain);
+        QApplication::processEvents();
+    }
+    ~Event() override
+    {
+        m_windows.reset();
+        QApplication::processEvents();
+    }
+
+    template <typename T>
+    static T* In(QWidget* window, const char* name)
+    {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void Click(QWidget* window, const char* name) { QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton); }
+    // Types as the operator does: ASCII on the keyboard, Chinese through the input method's commit.
+    static void Type(QWidget* window, const char* field, const QString& text)
+    {
+        auto* edit = In<QLineEdit>(window, field);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(edit, static_cast<char>(c.unicode()));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(edit, &commit);
+            }
+        }
+    }
+    // Opens the draw window's popup menu with a right click and clicks one of its items.
+    void Menu(const char* item)
+    {
+        TFrmMain& main = m_windows->frmMain;
+        auto* menu = In<QMenu>(&main, "pmMain");
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(100, 100), main.mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(&main, &rightClick);
+        QTRY_VERIFY(menu->isVisible());
+        QAction* action = In<QAction>(&main, item);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QApplication::processEvents();
+    }
+    // Acts on the next modal dialog once it is open (the operator's hands inside exec()).
+    static void WhenModal(std::function<void(QWidget*)> act)
+    {
+        QTimer::singleShot(0, [act = std::move(act)] { act(QApplication::activeModalWidget()); });
+    }
+    void Space()
+    {
+        QTest::keyClick(&m_windows->frmMain, Qt::Key_Space);
+    }
+
+    void EnterTiers()
+    {
+        Menu("NPrize");
+        TFrmPrize& list = m_windows->frmPrize;
+        EXPECT_TRUE(list.isVisible());
+        if (!m_repeatsAllowed.value_or(false)) {
+            auto* sort = In<QComboBox>(&list, "cbbPrizeSort");
+            sort->setFocus();
+            QTest::keyClick(sort, Qt::Key_Down); // "从前面奖项开始抽奖（大奖 -> 小奖）": asc
+        } else {
+            QTest::mouseClick(In<QCheckBox>(&list, "chkNotAllowRepeat"), Qt::LeftButton);
+        }
+        WhenModal([this](QWidget* dialog) {
+            ASSERT_EQ(dialog, &m_windows->frmPrizeEdit);
+            const std::tuple<const char*, const char*, const char*, const char*> tiers[] = {
+                {"一等奖", "1", "1", "笔记本电脑"}, {"二等奖", "3", "2", ""}, {"Tom's 三等奖", "5", "5", "礼品卡"}};
+            for (const auto& [title, all, per, prize] : tiers) {
+                Type(dialog, "edtTitle", QString::fromUtf8(title));
+                Type(dialog, "edtAllNum", QString::fromLatin1(all));
+                Type(dialog, "edtPerNum", QString::fromLatin1(per));
+                Type(dialog, "edtPrizeTitle", QString::fromUtf8(prize));
+                Click(dialog, "btnSave");
+                EXPECT_EQ(In<QLabel>(dialog, "lblMsg")->text(), QStringLiteral("新增成功！"));
+            }
+            Click(dialog, "btnCancel");
+        });
+        Click(&list, "btnAdd");
+        EXPECT_EQ(list.Adapter().RowCount(), 3);
+        list.close();
+    }
+
+    void EnterNames()
+    {
+        Menu("NName");
+        TfrmName& names = m_windows->frmName;
+        EXPECT_TRUE(names.isVisible());
+        Click(&names, "btnImport");
+        TfrmNameImport& import = m_windows->frmNameImport;
+        auto* text = In<QPlainTextEdit>(&import, "mmName");
+        text->setFocus();
+        text->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("张三\r\n李四\r\n\r\n王五\t\r\n张三\r\nO'Neil\r\n"));
+        QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(In<QLabel>(&import, "lblRowCount")->text(), QStringLiteral("6"));
+        Click(&import, "btnImport");
+        EXPECT_EQ(In<QLabel>(&import, "lblSaveCount")->text(), QStringLiteral("4"));
+        EXPECT_EQ(In<QLabel>(&import, "lblRepeatCount")->text(), QStringLiteral("1"));
+        EXPECT_EQ(In<QLabel>(&import, "lblEmptyCount")->text(), QStringLiteral("1"));
+        import.close();
+
+        WhenModal([](QWidget* dialog) {
+            Type(dialog, "edtEndNum", QStringLiteral("12"));
+            Type(dialog, "edtPrefix", QStringLiteral("A"));
+            Click(dialog, "btnOK");
+            EXPECT_EQ(In<QLabel>(dialog, "lblSaveCount")->text(), QStringLiteral("11"));
+            EXPECT_EQ(In<QLabel>(dialog, "lblRemoveCount")->text(), QStringLiteral("1"));
+            Click(dialog, "btnCancel");
+        });
+        Click(&names, "btnAutoCreate");
+        EXPECT_EQ(names.Adapter().RowCount(), 15);
+        names.close();
+    }
+
+    // Presses space through every round until the all-drawn question, then shows the results.
+    void Draw()
+    {
+        QApplication::setActiveWindow(&m_windows->frmMain);
+        DrawSession& session = m_windows->frmMain.Session();
+        Space();
+        ASSERT_EQ(session.State(), DrawState::Ready);
+        for (int press = 0; press < 200 && session.State() == DrawState::Ready; ++press) {
+            Space();
+            QTest::qWait(150); // the roll timer draws sets
+            const QStringList onScreen = session.RoundSet();
+            Space();
+            for (const QString& name : onScreen)
+                m_drawn[name]++;
+        }
+        ASSERT_EQ(session.State(), DrawState::AllDrawn);
+        EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+        m_ui.answers = {true};
+        Space();
+        EXPECT_EQ(session.State(), DrawState::Results);
+    }
+
+    QByteArray ExportWinners()
+    {
+        const QString path = m_exportDir.path() + QStringLiteral("/中奖名单.txt");
+        WhenModal([path](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        Menu("NExportLucky");
+        EXPECT_FALSE(m_windows->frmName.isVisible());
+        return ReadFile(path);
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    std::unique_ptr<ProgramWindows> m_windows;
+    QTemporaryDir m_exportDir;
+    std::optional<bool> m_repeatsAllowed = GetParam();
+    std::map<QString, int> m_drawn;
+};
+
+} // namespace
+
+TEST_P(Event, FromTheFirstTierToTheExportedWinners)
+{
+    const bool repeatsAllowed = GetParam();
+    EnterTiers();
+    EnterNames();
+    Draw();
+    const QByteArray exported = ExportWinners();
+
+    // The database: every tier full, each winner holding one tier.
+    ResultTable tiers = SelectTable(QStringLiteral("select Title, AllNum, PerNum, PrizeTitle, Sort, HadNum from "
+                                                   "vb_Prize_HadNum order by Sort"),
+                                    DatabaseFile);
+    QStringList tierRows;
+    for (; !tiers.Eof(); tiers.Next()) {
+        QStringList cells;
+        for (const char* column : {"Title", "AllNum", "PerNum", "PrizeTitle", "Sort", "HadNum"})
+            cells << tiers.GetFieldValByName(QString::fromLatin1(column));
+        tierRows << cells.join(u'|');
+    }
+    EXPECT_EQ(tierRows, (QStringList{QStringLiteral("一等奖|1|1|笔记本电脑|1|1"), QStringLiteral("二等奖|3|2||2|3"),
+                                     QStringLiteral("Tom's 三等奖|5|5|礼品卡|3|5")}));
+    ResultTable names = SelectTable(QStringLiteral("select Title, count(*) as N from tb_Name group by Title"), DatabaseFile);
+    EXPECT_EQ(names.Count(), 15) << "every name stored once";
+    for (; !names.Eof(); names.Next())
+        EXPECT_EQ(names.GetFieldValByName(QStringLiteral("N")), QStringLiteral("1"));
+    if (!repeatsAllowed) {
+        for (const auto& [name, times] : m_drawn)
+            EXPECT_EQ(times, 1) << name.toStdString() << " drawn twice without repeats";
+        EXPECT_EQ(m_drawn.size(), 9u);
+    }
+
+    // The settings file, byte by byte: only what the prize list wrote.
+    EXPECT_EQ(ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))),
+              repeatsAllowed ? QByteArray("[Main]\r\nNotAllowRepeat=False\r\n")
+                             : QByteArray("[Main]\r\nNotAllowRepeat=True\r\nPrizeSort=asc\r\n"));
+
+    // The exported file: the winners by prize id, as the name list's winners view shows them.
+    ResultTable winners = SelectTable(QStringLiteral("select n.Title as NameTitle, p.Title as PrizeTitle from tb_Name n "
+                                                     "left join tb_Prize p on n.PrizeID = p.id where n.PrizeID is not "
+                                                     "null order by p.id asc"),
+                                      DatabaseFile);
+    QStringEncoder gbk("GBK");
+    QByteArray expected = gbk.encode(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"));
+    for (int row = 1; !winners.Eof(); winners.Next(), ++row)
+        expected += gbk.encode(QString::number(row) + u'\t' + winners.GetFieldValByName(QStringLiteral("NameTitle")) + u'\t' +
+                               winners.GetFieldValByName(QStringLiteral("PrizeTitle")) + QStringLiteral("\t\r\n"));
+    EXPECT_EQ(exported, expected);
+    EXPECT_EQ(winners.Count(), 9);
+    for (const auto& shown : m_ui.shown)
+        EXPECT_EQ(shown.kind, QStringLiteral("question")) << shown.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RepeatRule, Event, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("RepeatsAllowed") : std::string("NoRepeats");
+                         });
