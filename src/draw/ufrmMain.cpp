@@ -68,12 +68,23 @@ void SetTextColour(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
+// The longest line the stage shows whole; a longer name (only pasted text makes one) is shown cut,
+// since laying out a line of a million characters takes the window most of a second.
+constexpr qsizetype MaxShownLine = 256;
+
 // Texts built by the draw keep their CR and CR LF breaks; a label breaks lines on LF only.
 QString DisplayText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    return text;
+    if (text.size() <= MaxShownLine)
+        return text;
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        if (line.size() > MaxShownLine)
+            line = line.left(MaxShownLine) + QStringLiteral("…");
+    }
+    return lines.join(u'\n');
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour)
