@@ -1,0 +1,126 @@
+// The program killed (SIGKILL) at random moments of a draw, an import and a settings save: afterwards
+// the program starts again, the database is sound, every winner and name stored before the kill is
+// there exactly once, and the settings file is complete and readable.
+#include "app/IniHelper.h"
+#include "app/Startup.h"
+#include "store/LuckyHelper.h"
+#include "store/Sqlite3.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Crash : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InsertPrize(SqlLiteral(QStringLiteral("一等奖")), QStringLiteral("100000"), QStringLiteral("5"),
+                                SqlLiteral(QString()), SqlLiteral(QString()), QStringLiteral("1")));
+        ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all "
+                                           "select x + 1 from c where x < 3000) select '参选人' || x from c"),
+                            DatabaseFile));
+    }
+
+    // Starts the driver, lets it run for a random while, kills it and returns what it reported.
+    QStringList RunAndKill(const char* scenario, int maxMs)
+    {
+        QProcess driver;
+        driver.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QString::fromLatin1(scenario)});
+        EXPECT_TRUE(driver.waitForStarted());
+        QThread::msleep(300 + m_random.bounded(static_cast<quint32>(maxMs)));
+        driver.kill(); // SIGKILL
+        driver.waitForFinished();
+        return QString::fromUtf8(driver.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // What a fresh start of the program does first: bind the engine and read the database.
+    void StartsAgain()
+    {
+        UnloadEngineLibrary();
+        EXPECT_EQ(PrepareDataAndEngine(), QString());
+        const ResultTable check = SelectTable(QStringLiteral("pragma integrity_check"), DatabaseFile);
+        EXPECT_EQ(check.GetFieldValByName(QStringLiteral("integrity_check")), QStringLiteral("ok"));
+    }
+
+    static int TitleCount(const QString& title, bool winnersOnly)
+    {
+        return SelectTable(QStringLiteral("select count(*) as N from tb_Name where Title = ") + SqlLiteral(title) +
+                               (winnersOnly ? QStringLiteral(" and PrizeID is not null") : QString()),
+                           DatabaseFile)
+            .GetFieldValByName(QStringLiteral("N"))
+            .toInt();
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    QRandomGenerator m_random{20261213};
+};
+
+} // namespace
+
+TEST_F(Crash, KilledDuringTheDraw)
+{
+    int committed = 0;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        for (const QString& line : RunAndKill("draw", 1200)) {
+            for (const QString& name : line.split(u' ', Qt::SkipEmptyParts).mid(1)) {
+                EXPECT_EQ(TitleCount(name, true), 1) << name.toStdString();
+                ++committed;
+            }
+        }
+        StartsAgain();
+    }
+    EXPECT_GT(committed, 0);
+    const ResultTable duplicates = SelectTable(
+        QStringLiteral("select count(*) as N from (select Title from tb_Name group by Title having count(*) > 1)"), DatabaseFile);
+    EXPECT_EQ(duplicates.GetFieldValByName(QStringLiteral("N")), QStringLiteral("0"));
+}
+
+TEST_F(Crash, KilledDuringAnImport)
+{
+    int saved = 0;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        for (const QString& line : RunAndKill("import", 1200)) {
+            const QString name = line.section(u' ', 1);
+            EXPECT_EQ(TitleCount(name, false), 1) << name.toStdString();
+            ++saved;
+        }
+        StartsAgain();
+    }
+    EXPECT_GT(saved, 0);
+    const ResultTable duplicates = SelectTable(
+        QStringLiteral("select count(*) as N from (select Lower(Title) from tb_Name group by Lower(Title) having count(*) > 1)"),
+        DatabaseFile);
+    EXPECT_EQ(duplicates.GetFieldValByName(QStringLiteral("N")), QStringLiteral("0"));
+}
+
+TEST_F(Crash, KilledDuringSettingsSaves)
+{
+    const QString path = m_folder.DataPath(QStringLiteral("Config.ini"));
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        const QStringList lines = RunAndKill("settings", 1200);
+        StartsAgain();
+        if (lines.isEmpty())
+            continue;
+        // Every line of the file is whole, and every key of a complete save is there.
+        const QString text = QString::fromUtf8(ReadFile(path));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("[Main]\r\n"))) << text.left(200).toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        for (const char* key : {"BackgroundPic", "MainTitle", "MainTitleFontColor", "SubTitlebottom", "LuckyFontColor",
+                                "NotAllowRepeat"})
+            EXPECT_NE(IniReadString(ConfigSection, QString::fromLatin1(key), QStringLiteral("<missing>"), ConfigFile),
+                      QStringLiteral("<missing>"))
+                << key;
+        EXPECT_TRUE(IniReadString(ConfigSection, QStringLiteral("MainTitle"), QString(), ConfigFile).startsWith(QStringLiteral("年会 ")));
+    }
+}

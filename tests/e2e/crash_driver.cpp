@@ -1,0 +1,83 @@
+// Runs one part of the program without end, on the offscreen platform, so that a test can kill it at
+// any moment: "draw" runs rounds on the draw window, "import" imports names, "settings" saves the
+// settings again and again. After each step that has reached the disk it prints a line and flushes:
+//   committed NAME...   winners stored by a stop
+//   saved NAME          a name stored by the import
+//   settings N          the N-th complete settings save
+//   crash_driver FOLDER draw|import|settings
+#include "app/ExeFolder.h"
+#include "app/ProgramWindows.h"
+#include "app/Startup.h"
+#include "app/UserInterface.h"
+#include "participants/NameImport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cstdio>
+
+namespace {
+
+class AnswerYes final : public IUserInterface
+{
+public:
+    void ShowMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void ShowInfo(const QString&) override {}
+    void ShowError(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    bool AskYesNo(const QString&) override { return false; }
+    void ProcessPendingEvents() override { QApplication::processEvents(); }
+};
+
+void Space(QWidget* window)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(window, &press);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    AnswerYes ui;
+    InstallUserInterface(&ui);
+    SetExeFolder(QString::fromLocal8Bit(argv[1]));
+    if (const QString failure = PrepareDataAndEngine(); !failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
+    }
+    const QByteArray scenario = argv[2];
+    ProgramWindows windows;
+    windows.frmMain.show();
+    QApplication::processEvents();
+
+    for (long step = 1;; ++step) {
+        if (scenario == "draw") {
+            DrawSession& session = windows.frmMain.Session();
+            if (session.State() != DrawState::Ready)
+                Space(&windows.frmMain);
+            Space(&windows.frmMain);
+            session.RollTick();
+            const QStringList onScreen = session.RoundSet();
+            Space(&windows.frmMain);
+            std::printf("committed %s\n", qPrintable(onScreen.join(u' ')));
+        } else if (scenario == "import") {
+            const QString name = QStringLiteral("导入%1-%2").arg(QCoreApplication::applicationPid()).arg(step);
+            if (ImportNames({name, name.toUpper()}, {}).saved == 1)
+                std::printf("saved %s\n", qPrintable(name));
+        } else if (scenario == "settings") {
+            windows.frmSetting.show();
+            windows.frmSetting.findChild<QLineEdit*>(QStringLiteral("edtMainTitle"))
+                ->setText(QStringLiteral("年会 %1").arg(step));
+            std::printf("settings %ld\n", step);
+        } else {
+            return 2;
+        }
+        std::fflush(stdout);
+        QApplication::processEvents();
+    }
+}
