@@ -233,12 +233,11 @@ TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
     m_frm->ShowResultsText(QStringLiteral("a\rb\r"));
     lucky->move(lucky->x(), 100);
     m_frm->StartScrollTimer();
-    QTest::qWait(200);
-    EXPECT_LT(lucky->y(), 100);
-    EXPECT_GT(lucky->y(), 80);
+    ASSERT_TRUE(WaitUntil([&] { return lucky->y() < 100; }));
+    EXPECT_GT(lucky->y(), 90) << "one pixel a step";
     lucky->move(lucky->x(), -lucky->height());
-    QTest::qWait(60);
-    EXPECT_GT(lucky->y(), m_frm->height() - 5);
+    ASSERT_TRUE(WaitUntil([&] { return lucky->y() > 0; })) << "re-entered from the bottom";
+    EXPECT_GT(lucky->y(), m_frm->height() - 20);
     m_frm->StopScrollTimer();
 }
 

@@ -89,7 +89,7 @@ protected:
         auto* menu = In<QMenu>(&main, "pmMain");
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(100, 100), main.mapToGlobal(QPoint(100, 100)));
         QApplication::sendEvent(&main, &rightClick);
-        QTRY_VERIFY(menu->isVisible());
+        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
         QAction* action = In<QAction>(&main, item);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         QApplication::processEvents();

@@ -4,7 +4,10 @@
 #include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,18 @@ TempExeFolder::TempExeFolder(bool withDatabase)
 TempExeFolder::~TempExeFolder()
 {
     SetExeFolder(QDir::tempPath() + QStringLiteral("/varnelo-no-exe-folder"));
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 int OpenFileDescriptorCount()

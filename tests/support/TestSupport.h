@@ -72,6 +72,9 @@ template <typename Body>
     return QStringLiteral("<no error>");
 }
 
+// Lets events run until the condition holds or the time is up; returns whether it held.
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+
 // The number of file descriptors this process holds open.
 [[nodiscard]] int OpenFileDescriptorCount();
 
