@@ -53,6 +53,14 @@ QString FamilyOrDefault(const QString& family)
     return family.isEmpty() ? QApplication::font().family() : family;
 }
 
+// A font size as the settings give it: no number or not positive counts as the default, and sizes past
+// what any screen can show are capped, since rendering glyphs of millions of points exhausts memory.
+int FontSizeOrDefault(qint32 size, int defaultSize)
+{
+    constexpr int LargestFontSize = 400;
+    return size <= 0 ? defaultSize : std::min(size, LargestFontSize);
+}
+
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false)
 {
     QFont font(family);
@@ -278,7 +286,7 @@ void TFrmMain::PlaceTitle(QLabel* label, const QString& prefix, const QString& d
     QFont font = label->font();
     font.setFamily(FamilyOrDefault(IniReadString(ConfigSection, key("Font"), QStringLiteral("Tahoma"), ConfigFile)));
     const qint32 size = IniReadInteger(ConfigSection, key("FontSize"), defaultSize, ConfigFile);
-    font.setPointSize(size > 0 ? size : defaultSize);
+    font.setPointSize(FontSizeOrDefault(size, defaultSize));
     label->setFont(font);
     const QString colourKey = key("FontColor");
     SetTextColour(label, ColourFromText(IniReadString(ConfigSection, colourKey, defaultColour, ConfigFile), colourKey));
@@ -305,7 +313,7 @@ void TFrmMain::ApplyAppearance()
     font.setFamily(
         FamilyOrDefault(IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile)));
     const qint32 size = IniReadInteger(ConfigSection, QStringLiteral("LuckyFontSize"), 35, ConfigFile);
-    font.setPointSize(size > 0 ? size : 35);
+    font.setPointSize(FontSizeOrDefault(size, 35));
     lblLucky->setFont(font);
     SetTextColour(lblLucky,
                   ColourFromText(IniReadString(ConfigSection, QStringLiteral("LuckyFontColor"), QStringLiteral("clYellow"),

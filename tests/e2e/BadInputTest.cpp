@@ -98,6 +98,20 @@ TEST_F(BadInput, ASettingsFileOfRandomBytes)
     }
 }
 
+TEST_F(BadInput, SettingsValuesPastAnyScreen)
+{
+    WriteFile(ConfigPath(), "[Main]\r\nMainTitleFontSize=2147483647\r\nLuckyFontSize=99999999\r\nSubTitleTop=-2147483648\r\n"
+                            "MainTitle=" + QByteArray(5000, 'x') + "\r\n");
+    TFrmMain draw(3);
+    draw.show();
+    QApplication::processEvents();
+    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->font().pointSize(), 400);
+    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblLucky"))->font().pointSize(), 400);
+    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->text().size(), 2047) << "values are read to 2047";
+    for (const auto& shown : m_ui.shown) // this folder has no music
+        EXPECT_TRUE(shown.text.startsWith(QStringLiteral("无法播放音乐"))) << shown.text.toStdString();
+}
+
 TEST_F(BadInput, PastedListsOfHugeSizeBinaryBytesAndOneMegabyteLine)
 {
     TfrmNameImport import;
