@@ -61,6 +61,11 @@ QColor ColourFromText(const QString& text, const QString& key)
         throw AppError(QStringLiteral("配置文件中 %1 的颜色值无效：\"%2\"").arg(key, text));
     if (value->systemIndex >= 0)
         return SystemColour(QString::fromLatin1(ColourEntries()[static_cast<std::size_t>(value->systemIndex)].name));
-    return QColor(static_cast<int>(value->value & 0xFF), static_cast<int>((value->value >> 8) & 0xFF),
-                  static_cast<int>((value->value >> 16) & 0xFF));
+    return ColourOfValue(value->value);
+}
+
+QColor ColourOfValue(quint32 value)
+{
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
 }

@@ -83,6 +83,18 @@ QString LowerAscii(QString text)
     return text;
 }
 
+bool SameTextIgnoringAsciiCase(QStringView a, QStringView b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; };
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
 QString FloatToGeneralText(double value)
 {
     if (std::isnan(value))

@@ -18,6 +18,9 @@
 // Lowers the ASCII letters A to Z only; every other character is kept as it is.
 [[nodiscard]] QString LowerAscii(QString text);
 
+// Equal texts when the ASCII letters A to Z are taken without regard to case (no other folding).
+[[nodiscard]] bool SameTextIgnoringAsciiCase(QStringView a, QStringView b);
+
 // A real number in general format: at most 15 significant digits, a point as separator, fixed notation
 // for values from 0.00001 up to 15 integer digits, otherwise scientific as in "1E20" or "1.5E-7".
 [[nodiscard]] QString FloatToGeneralText(double value);

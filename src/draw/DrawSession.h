@@ -67,8 +67,6 @@ public:
     [[nodiscard]] const QStringList& Pool() const noexcept { return m_pool; }
     [[nodiscard]] const QStringList& RoundSet() const noexcept { return m_roundSet; }
     [[nodiscard]] bool NotAllowRepeat() const noexcept { return m_notAllowRepeat; }
-    // True while an operation that lets pending events run (loading, committing, building) is under way.
-    [[nodiscard]] bool Busy() const noexcept { return m_busy; }
 
 private:
     class BusyScope;

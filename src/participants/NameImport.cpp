@@ -3,7 +3,6 @@
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "store/LuckyHelper.h"
-#include "store/SqliteHelper.h"
 
 QStringList SplitImportLines(const QString& text)
 {
@@ -34,16 +33,17 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
     report();
     for (const QString& line : lines) {
         ProcessPendingEvents();
-        const SharedConnectionScope oneLine(DatabaseFile);
         const QString name = TrimControl(line);
         if (name.isEmpty()) {
             ++counts.empty;
-        } else if (NameExists(name)) {
-            ++counts.repeated;
-        } else if (AddParticipant(SqlLiteral(name))) {
-            ++counts.saved;
         } else {
-            continue;
+            const NewParticipant outcome = AddParticipantIfNew(name);
+            if (outcome == NewParticipant::Stored)
+                ++counts.saved;
+            else if (outcome == NewParticipant::Exists)
+                ++counts.repeated;
+            else
+                continue; // the failure was shown; the line counts nowhere
         }
         report();
     }

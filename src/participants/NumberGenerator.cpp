@@ -4,7 +4,6 @@
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "store/LuckyHelper.h"
-#include "store/SqliteHelper.h"
 
 #include <QRegularExpression>
 
@@ -43,16 +42,21 @@ GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<v
     const int width = EffectiveWidth(params.fixLong, params.endNum);
     for (qint64 n = params.startNum; n <= params.endNum; ++n) {
         ProcessPendingEvents();
-        const SharedConnectionScope oneNumber(DatabaseFile);
         const QString text = FormatNumberText(n, width, params.prefix, params.suffix);
-        if (NameExists(text)) {
+        // The duplicate test comes first: a text both existing and excluded counts as repeated.
+        const bool excluded = params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
+        if (excluded && NameExists(text)) {
             ++counts.repeated;
-        } else if (params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr)) {
+        } else if (excluded) {
             ++counts.removed;
-        } else if (AddParticipant(SqlLiteral(text))) {
-            ++counts.saved;
         } else {
-            continue;
+            const NewParticipant outcome = AddParticipantIfNew(text);
+            if (outcome == NewParticipant::Stored)
+                ++counts.saved;
+            else if (outcome == NewParticipant::Exists)
+                ++counts.repeated;
+            else
+                continue; // the failure was shown; the number counts nowhere
         }
         report();
     }

@@ -43,8 +43,7 @@ QLabel* RedNumber(QWidget* parent, const char* name, const QString& text)
 
 TfrmCreateNum::TfrmCreateNum()
 {
-    PrepareToolWindow(this, "TfrmCreateNum", QStringLiteral("自动生成号码"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    PrepareToolWindow(this, "TfrmCreateNum", QStringLiteral("自动生成号码"), ToolWindowKind::FixedDialog);
     setModal(true);
 
     auto* grp1 = new QGroupBox(QStringLiteral("参数设置"), this);
@@ -113,8 +112,7 @@ TfrmCreateNum::TfrmCreateNum()
     layout->addStretch();
     layout->addLayout(buttons);
     setFixedSize(568, 299);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this);
 
     QWidget* const order[] = {edtStartNum, edtEndNum, edtPrefix, edtSuffix, chkRemoveStr,
                               edtRemoveStr, edtFixLong, btnOK,    btnCancel};
@@ -144,10 +142,9 @@ bool TfrmCreateNum::eventFilter(QObject* watched, QEvent* event)
                 udFixLong->StepBy(step);
             return true;
         }
-        const QString text = key->text();
-        if (!text.isEmpty() && text.front().unicode() >= 32 && !(text.front() >= u'0' && text.front() <= u'9'))
-            return true;
     }
+    if (TypesNonDigit(event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -183,12 +180,7 @@ void TfrmCreateNum::btnOKClick()
     params.removeStr = TrimControl(edtRemoveStr->text());
 
     // A run lets pending events run between numbers; a second run cannot start inside it.
-    btnOK->setEnabled(false);
-    struct Enable
-    {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{btnOK};
+    const DisabledWhileRunning running(btnOK);
 
     // Each label keeps the previous run's value until its own counter first changes.
     GenerateCounts shown;

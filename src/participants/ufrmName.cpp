@@ -29,8 +29,7 @@ constexpr int OperationWidth = 133;
 
 TfrmName::TfrmName()
 {
-    PrepareToolWindow(this, "TfrmName", QStringLiteral("设置名单"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    PrepareToolWindow(this, "TfrmName", QStringLiteral("设置名单"), ToolWindowKind::Resizable);
 
     gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
     gbName->setObjectName(QStringLiteral("gbName"));
@@ -87,8 +86,7 @@ TfrmName::TfrmName()
     layout->addWidget(gbName, 1);
     layout->addWidget(gbOperation);
     resize(714, 467);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this);
 
     // FormCreate
     m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);

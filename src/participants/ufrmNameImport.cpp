@@ -37,8 +37,7 @@ QPushButton* BigButton(QWidget* parent, const char* name, const QString& caption
 
 TfrmNameImport::TfrmNameImport()
 {
-    PrepareToolWindow(this, "TfrmNameImport", QStringLiteral("导入名单"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    PrepareToolWindow(this, "TfrmNameImport", QStringLiteral("导入名单"), ToolWindowKind::Resizable);
 
     auto* grp1 = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);
     grp1->setObjectName(QStringLiteral("grp1"));
@@ -104,8 +103,7 @@ TfrmNameImport::TfrmNameImport()
     layout->addWidget(grp1, 1);
     layout->addWidget(grp2);
     resize(764, 456);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this);
 
     connect(mmName, &QPlainTextEdit::textChanged, this, [this] { mmNameChange(); });
     connect(btnImport, &QPushButton::clicked, this, [this] { RunHandler([this] { btnImportClick(); }); });
@@ -126,12 +124,7 @@ void TfrmNameImport::btnCleanClick()
 void TfrmNameImport::btnImportClick()
 {
     // A run lets pending events run between lines; a second run cannot start inside it.
-    btnImport->setEnabled(false);
-    struct Enable
-    {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enableAgain{btnImport};
+    const DisabledWhileRunning running(btnImport);
 
     ImportNames(SplitImportLines(mmName->toPlainText()), [this](const ImportCounts& counts) {
         lblSaveCount->setText(QString::number(counts.saved));

@@ -33,8 +33,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 
 TFrmPrize::TFrmPrize()
 {
-    PrepareToolWindow(this, "TFrmPrize", QStringLiteral("设置奖项"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    PrepareToolWindow(this, "TFrmPrize", QStringLiteral("设置奖项"), ToolWindowKind::Resizable);
 
     lbl2 = new QLabel(QStringLiteral("设置抽奖顺序："), this);
     cbbPrizeSort = new QComboBox(this);
@@ -79,8 +78,7 @@ TFrmPrize::TFrmPrize()
     layout->addWidget(vst, 1);
     layout->addLayout(buttons);
     resize(960, 540);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this);
 
     const auto on = [this](QPushButton* button, void (TFrmPrize::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });

@@ -56,8 +56,7 @@ QLabel* NewRedLabel(QWidget* parent, const char* name, const QString& text)
 
 TfrmPrizeEdit::TfrmPrizeEdit()
 {
-    PrepareToolWindow(this, "TfrmPrizeEdit", QStringLiteral("编辑奖项"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    PrepareToolWindow(this, "TfrmPrizeEdit", QStringLiteral("编辑奖项"), ToolWindowKind::FixedDialog);
     setModal(true);
 
     auto* pictureFrame = new QFrame(this);
@@ -155,11 +154,8 @@ void TfrmPrizeEdit::SetAddMode(bool add)
 // The count fields take digits and backspace only; shortcuts such as paste still work.
 bool TfrmPrizeEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == edtAllNum || watched == edtPerNum)) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.front().unicode() >= 32 && !(text.front() >= u'0' && text.front() <= u'9'))
-            return true;
-    }
+    if ((watched == edtAllNum || watched == edtPerNum) && TypesNonDigit(event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

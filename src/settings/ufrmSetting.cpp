@@ -49,21 +49,7 @@ QIcon Swatch(const QColor& colour)
     return QIcon(pixmap);
 }
 
-QComboBox* FontList(QWidget* parent, const char* name)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    QStringList families = QFontDatabase::families();
-    families.sort();
-    for (const QString& family : families) {
-        list->addItem(family);
-        list->setItemData(list->count() - 1, QFont(family), Qt::FontRole);
-    }
-    list->setCurrentIndex(-1);
-    return list;
-}
-
-QComboBox* SizeList(QWidget* parent, const char* name)
+QComboBox* NamedList(QWidget* parent, const char* name)
 {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
@@ -94,10 +80,7 @@ TColourBox::TColourBox(QWidget* parent) : QComboBox(parent)
 {
     for (const ColourEntry& entry : ColourEntries()) {
         const QString name = QString::fromLatin1(entry.name);
-        const QColor colour = entry.system ? SystemColour(name)
-                                           : QColor(static_cast<int>(entry.value & 0xFF),
-                                                    static_cast<int>((entry.value >> 8) & 0xFF),
-                                                    static_cast<int>((entry.value >> 16) & 0xFF));
+        const QColor colour = entry.system ? SystemColour(name) : ColourOfValue(entry.value);
         addItem(Swatch(colour), name);
     }
     setCurrentIndex(-1);
@@ -130,8 +113,7 @@ QString TColourBox::ColourText() const
 
 TfrmSetting::TfrmSetting()
 {
-    PrepareToolWindow(this, "TfrmSetting", QStringLiteral("系统设置"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    PrepareToolWindow(this, "TfrmSetting", QStringLiteral("系统设置"), ToolWindowKind::FixedDialog);
 
     auto* grp4 = new QGroupBox(QStringLiteral("背景图片"), this);
     grp4->setObjectName(QStringLiteral("grp4"));
@@ -168,8 +150,8 @@ TfrmSetting::TfrmSetting()
 
     auto* grp1 = new QGroupBox(QStringLiteral("抽奖显示区"), this);
     grp1->setObjectName(QStringLiteral("grp1"));
-    cbbLuckyFont = FontList(grp1, "cbbLuckyFont");
-    cbbLuckyFontSize = SizeList(grp1, "cbbLuckyFontSize");
+    cbbLuckyFont = NamedList(grp1, "cbbLuckyFont");
+    cbbLuckyFontSize = NamedList(grp1, "cbbLuckyFontSize");
     clrbxLuckyFontColor = new TColourBox(grp1);
     clrbxLuckyFontColor->setObjectName(QStringLiteral("clrbxLuckyFontColor"));
     auto* lucky = new QHBoxLayout(grp1);
@@ -231,8 +213,8 @@ QWidget* TfrmSetting::CreateTitleGroup(const QString& caption, const char* prefi
     QFont bold = controls.text->font();
     bold.setBold(true);
     controls.text->setFont(bold);
-    controls.font = FontList(group, p == u"Main" ? "cbbMainTitleFont" : "cbbSubTitleFont");
-    controls.size = SizeList(group, p == u"Main" ? "cbbMainTitleFontSize" : "cbbSubTitleFontSize");
+    controls.font = NamedList(group, p == u"Main" ? "cbbMainTitleFont" : "cbbSubTitleFont");
+    controls.size = NamedList(group, p == u"Main" ? "cbbMainTitleFontSize" : "cbbSubTitleFontSize");
     controls.colour = new TColourBox(group);
     controls.colour->setObjectName(QStringLiteral("clrbx%1TitleFontColor").arg(p));
 
@@ -283,11 +265,8 @@ void TfrmSetting::showEvent(QShowEvent* event)
 // The padding fields take digits and backspace only.
 bool TfrmSetting::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.front().unicode() >= 32 && !(text.front() >= u'0' && text.front() <= u'9'))
-            return true;
-    }
+    if (TypesNonDigit(event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -307,14 +286,17 @@ void TfrmSetting::SelectItemByText(QComboBox* list, const QString& text)
         list->setCurrentIndex(chosen);
 }
 
-void TfrmSetting::ShowBackgroundSize(const QString& name)
+qint64 TfrmSetting::ShowBackgroundSize(const QString& name)
 {
-    lblFileSize->setText(QString::number(BackgroundSizeKB(name)) + QStringLiteral(" KB"));
+    const qint64 size = BackgroundSizeKB(name);
+    lblFileSize->setText(QString::number(size) + QStringLiteral(" KB"));
+    return size;
 }
 
 void TfrmSetting::LoadSettings()
 {
     m_settingsLoaded = false;
+    FillFontLists();
     for (QComboBox* sizes : {m_main.size, m_sub.size, cbbLuckyFontSize}) {
         if (sizes->count() == 0)
             sizes->addItems(FontSizeList());
@@ -347,6 +329,22 @@ void TfrmSetting::LoadSettings()
     m_settingsLoaded = true;
 }
 
+// The installed families, each drawn in its own font; filled at the first showing, not at start-up.
+void TfrmSetting::FillFontLists()
+{
+    if (cbbLuckyFont->count() > 0)
+        return;
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    for (QComboBox* list : {m_main.font, m_sub.font, cbbLuckyFont}) {
+        for (const QString& family : families) {
+            list->addItem(family);
+            list->setItemData(list->count() - 1, QFont(family), Qt::FontRole);
+        }
+        list->setCurrentIndex(-1);
+    }
+}
+
 void TfrmSetting::ContentChange()
 {
     if (m_settingsLoaded)
@@ -355,9 +353,7 @@ void TfrmSetting::ContentChange()
 
 void TfrmSetting::cbbBackgroundPicListSelect()
 {
-    const qint64 size = BackgroundSizeKB(cbbBackgroundPicList->currentText());
-    lblFileSize->setText(QString::number(size) + QStringLiteral(" KB"));
-    if (size > MaxBackgroundKB) {
+    if (ShowBackgroundSize(cbbBackgroundPicList->currentText()) > MaxBackgroundKB) {
         ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
         return;
     }
@@ -369,8 +365,7 @@ void TfrmSetting::SaveSettings()
 {
     try {
         const QString background = cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
-        ShowBackgroundSize(background);
-        if (BackgroundSizeKB(background) > MaxBackgroundKB) {
+        if (ShowBackgroundSize(background) > MaxBackgroundKB) {
             ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
             return;
         }

@@ -57,7 +57,9 @@ private:
                               int firstPaddingLabel, int firstUpDown);
     void ContentChange();
     void cbbBackgroundPicListSelect();
-    void ShowBackgroundSize(const QString& name);
+    // Shows the size of the named background picture and returns it, in KB.
+    qint64 ShowBackgroundSize(const QString& name);
+    void FillFontLists();
     static void SelectItemByText(QComboBox* list, const QString& text);
 
     QComboBox* cbbBackgroundPicList = nullptr;

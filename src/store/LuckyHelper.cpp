@@ -60,6 +60,14 @@ bool AddParticipant(const QString& quotedTitle)
     return Run({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(") + quotedTitle + u')'});
 }
 
+NewParticipant AddParticipantIfNew(const QString& title)
+{
+    const SharedConnectionScope oneConnection(DatabaseFile);
+    if (NameExists(title))
+        return NewParticipant::Exists;
+    return AddParticipant(SqlLiteral(title)) ? NewParticipant::Stored : NewParticipant::Failed;
+}
+
 bool RenameParticipant(const QString& id, const QString& quotedTitle)
 {
     return Run({QStringLiteral(" update tb_Name set "), QStringLiteral(" Title =") + quotedTitle,

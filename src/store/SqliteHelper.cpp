@@ -9,22 +9,6 @@
 
 namespace {
 
-char16_t LowerAsciiChar(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
-bool SameTextAscii(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (LowerAsciiChar(a[i].unicode()) != LowerAsciiChar(b[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 ColumnKind KindOfDeclaredType(const QString& declared)
 {
     const QString type = declared.toUpper();
@@ -98,7 +82,7 @@ QString ResultTable::GetFieldValByName(const QString& name) const
         throw DatabaseError(QStringLiteral("Field ") + name + QStringLiteral(" Not found. Empty dataset"));
     int column = -1;
     for (int i = 0; i < m_names.size(); ++i) {
-        if (SameTextAscii(m_names[i], name)) {
+        if (SameTextIgnoringAsciiCase(m_names[i], name)) {
             column = i;
             break;
         }

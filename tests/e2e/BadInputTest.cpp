@@ -91,8 +91,9 @@ TEST_F(BadInput, ASettingsFileOfRandomBytes)
                 EXPECT_TRUE(m_ui.shown.back().text.startsWith(QStringLiteral("无法写入配置文件，设置没有保存")));
             }
         }
-        if (size > 1024 * 1024)
+        if (size > 1024 * 1024) {
             EXPECT_EQ(ReadFile(ConfigPath()), bytes) << "the file is left as it was";
+        }
         for (const auto& shown : m_ui.shown)
             EXPECT_EQ(shown.kind, QStringLiteral("error")) << shown.text.toStdString();
     }

@@ -109,7 +109,7 @@ protected:
         Menu("NPrize");
         TFrmPrize& list = m_windows->frmPrize;
         EXPECT_TRUE(list.isVisible());
-        if (!m_repeatsAllowed.value_or(false)) {
+        if (!m_repeatsAllowed) {
             auto* sort = In<QComboBox>(&list, "cbbPrizeSort");
             sort->setFocus();
             QTest::keyClick(sort, Qt::Key_Down); // "从前面奖项开始抽奖（大奖 -> 小奖）": asc
@@ -207,7 +207,7 @@ protected:
     RecordingUserInterface m_ui;
     std::unique_ptr<ProgramWindows> m_windows;
     QTemporaryDir m_exportDir;
-    std::optional<bool> m_repeatsAllowed = GetParam();
+    const bool m_repeatsAllowed = GetParam();
     std::map<QString, int> m_drawn;
 };
 
@@ -215,7 +215,6 @@ protected:
 
 TEST_P(Event, FromTheFirstTierToTheExportedWinners)
 {
-    const bool repeatsAllowed = GetParam();
     EnterTiers();
     EnterNames();
     Draw();
@@ -238,7 +237,7 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
     EXPECT_EQ(names.Count(), 15) << "every name stored once";
     for (; !names.Eof(); names.Next())
         EXPECT_EQ(names.GetFieldValByName(QStringLiteral("N")), QStringLiteral("1"));
-    if (!repeatsAllowed) {
+    if (!m_repeatsAllowed) {
         for (const auto& [name, times] : m_drawn)
             EXPECT_EQ(times, 1) << name.toStdString() << " drawn twice without repeats";
         EXPECT_EQ(m_drawn.size(), 9u);
@@ -246,7 +245,7 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
 
     // The settings file, byte by byte: only what the prize list wrote.
     EXPECT_EQ(ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))),
-              repeatsAllowed ? QByteArray("[Main]\r\nNotAllowRepeat=False\r\n")
+              m_repeatsAllowed ? QByteArray("[Main]\r\nNotAllowRepeat=False\r\n")
                              : QByteArray("[Main]\r\nNotAllowRepeat=True\r\nPrizeSort=asc\r\n"));
 
     // The exported file: the winners by prize id, as the name list's winners view shows them.
@@ -266,6 +265,6 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
 }
 
 INSTANTIATE_TEST_SUITE_P(RepeatRule, Event, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("RepeatsAllowed") : std::string("NoRepeats");
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? std::string("RepeatsAllowed") : std::string("NoRepeats");
                          });
