@@ -42,13 +42,17 @@ BenchFolder::BenchFolder()
     CreateDatabase(m_dir.path() + QStringLiteral("/Data/Data.dll"));
 }
 
+QString AddParticipantsSql(int count, const QString& prefix)
+{
+    return QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all select x + 1 from c "
+                          "where x < %1) select %2 || x from c")
+        .arg(count)
+        .arg(SqlLiteral(prefix));
+}
+
 void AddParticipants(int count, const QString& prefix)
 {
-    ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all select x + 1 from c "
-                           "where x < %1) select %2 || x from c")
-                .arg(count)
-                .arg(SqlLiteral(prefix)),
-            DatabaseFile);
+    ExecSql(AddParticipantsSql(count, prefix), DatabaseFile);
 }
 
 void AddTier(const QString& title, int allNum, int perNum)

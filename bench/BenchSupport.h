@@ -32,7 +32,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Adds count participants titled prefix + number in one statement.
+// One statement adding count participants titled prefix + number.
+[[nodiscard]] QString AddParticipantsSql(int count, const QString& prefix);
 void AddParticipants(int count, const QString& prefix);
 void AddTier(const QString& title, int allNum, int perNum);
 [[nodiscard]] QString QueryPlan(const QString& sql);

@@ -48,8 +48,7 @@ int main(int argc, char** argv)
         plain.Open(g_plain, QByteArray());
         CreateSchema(plain);
         plain.Execute(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 10, 1, 1)"));
-        plain.Execute(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all select x + 1 "
-                                     "from c where x < 1000) select 'P' || x from c"));
+        plain.Execute(AddParticipantsSql(1000, QStringLiteral("P")));
     }
     return RunBenchmarks(argc, argv, {{"keyed open + one-row query / unkeyed", "KeyedSelect", "UnkeyedSelect", 3.0}});
 }
