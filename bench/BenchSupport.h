@@ -18,6 +18,11 @@ public:
     void ShowInfo(const QString&) override {}
     void ShowError(const QString& text) override;
     bool AskYesNo(const QString&) override { return true; }
+    int AskErrorChoice(const QString& text, const QStringList& buttons) override
+    {
+        ShowError(text);
+        return static_cast<int>(buttons.size()) - 1;
+    }
     void ProcessPendingEvents() override;
 };
 

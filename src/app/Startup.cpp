@@ -24,6 +24,15 @@ QString MissingDataText()
     return missing.join(QStringLiteral("\n\n"));
 }
 
+QString StartOnDataFolder(DataFolderLock& lock)
+{
+    if (QString missing = MissingDataText(); !missing.isEmpty())
+        return missing;
+    if (QString held = lock.Acquire(); !held.isEmpty())
+        return held;
+    return PrepareDataAndEngine();
+}
+
 QString PrepareDataAndEngine()
 {
     const QString missing = MissingDataText();

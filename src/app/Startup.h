@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DataFolderLock.h"
+
 #include <QString>
 
 // What the program needs below ExeFolder before any window can exist: the Data folder, the database
@@ -10,3 +12,8 @@
 // Checks the Data folder, loads the engine library and resolves its entry points. Returns the error
 // text to show before the program ends, or empty text when start-up may go on.
 [[nodiscard]] QString PrepareDataAndEngine();
+
+// What the program does first: checks the Data folder, takes its lock (one copy of the program per
+// folder; a second copy stops here without touching anything), then binds the engine. Returns the
+// error text to show before the program ends, or empty text.
+[[nodiscard]] QString StartOnDataFolder(DataFolderLock& lock);

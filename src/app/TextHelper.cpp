@@ -135,3 +135,12 @@ QString FloatToGeneralText(double value)
     }
     return negative ? u'-' + out : out;
 }
+
+QString StageText(QString text)
+{
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}

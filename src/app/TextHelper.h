@@ -24,3 +24,7 @@
 // A real number in general format: at most 15 significant digits, a point as separator, fixed notation
 // for values from 0.00001 up to 15 integer digits, otherwise scientific as in "1E20" or "1.5E-7".
 [[nodiscard]] QString FloatToGeneralText(double value);
+
+// A name as the stage shows it on one line: line breaks, tabs and other control characters become
+// spaces. The stored text is never changed by this.
+[[nodiscard]] QString StageText(QString text);

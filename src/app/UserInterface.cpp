@@ -18,6 +18,11 @@ public:
         Print("确认: ", text);
         return false;
     }
+    int AskErrorChoice(const QString& text, const QStringList& buttons) override
+    {
+        Print("错误: ", text);
+        return static_cast<int>(buttons.size()) - 1;
+    }
     void ProcessPendingEvents() override {}
 
 private:
@@ -60,6 +65,11 @@ void ShowError(const QString& text)
 bool AskYesNo(const QString& text)
 {
     return CurrentUserInterface().AskYesNo(text);
+}
+
+int AskErrorChoice(const QString& text, const QStringList& buttons)
+{
+    return CurrentUserInterface().AskErrorChoice(text, buttons);
 }
 
 void ProcessPendingEvents()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,9 @@ public:
     virtual void ShowInfo(const QString& text) = 0;    // caption "完成"
     virtual void ShowError(const QString& text) = 0;   // caption "错误"
     virtual bool AskYesNo(const QString& text) = 0;    // caption "确认"
+    // Caption "错误" with a button of each caption; the index of the one pressed (closing the box
+    // presses the last).
+    virtual int AskErrorChoice(const QString& text, const QStringList& buttons) = 0;
     virtual void ProcessPendingEvents() = 0;
 };
 
@@ -27,6 +31,7 @@ void ShowMessage(const QString& text);
 void ShowInfo(const QString& text);
 void ShowError(const QString& text);
 [[nodiscard]] bool AskYesNo(const QString& text);
+[[nodiscard]] int AskErrorChoice(const QString& text, const QStringList& buttons);
 void ProcessPendingEvents();
 
 // The application's error display: runs one event handler body; an error that escapes it is shown

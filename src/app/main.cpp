@@ -13,8 +13,9 @@ int main(int argc, char** argv)
     InstallUserInterface(&userInterface);
     PrepareApplication();
 
-    // The engine is bound before any window exists; without the Data folder nothing can work.
-    if (const QString failure = PrepareDataAndEngine(); !failure.isEmpty()) {
+    // One copy of the program per Data folder, and the engine bound before any window exists.
+    DataFolderLock dataFolderLock;
+    if (const QString failure = StartOnDataFolder(dataFolderLock); !failure.isEmpty()) {
         ShowError(failure);
         InstallUserInterface(nullptr);
         return 1;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 // Marks an operation that lets pending events run; space presses and menu choices that arrive
 // meanwhile are dropped, and roll ticks skip, so nothing acts on half-loaded or half-committed data.
@@ -87,44 +89,90 @@ void DrawSession::OnSpaceKey()
     }
 }
 
+QString RoundFailedText(const QString& reason)
+{
+    return QStringLiteral("本轮抽奖结果没有保存：") + reason +
+           QStringLiteral("\n\n选择“重试”再次保存；选择“放弃本轮”不保存本轮结果，名单放回抽奖池。");
+}
+
+QString InvalidTierText(const QString& title, const QString& value)
+{
+    return QStringLiteral("奖项“") + title + QStringLiteral("”的名额无效：") + value;
+}
+
 QString DrawSession::SelectedTierSql() const
 {
-    return SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
-                     QStringLiteral(" where AllNum > HadNum "), QStringLiteral(" order by Sort ") + m_prizeSort,
-                     QStringLiteral(" limit 1 ")});
+    // Every tier with places, not only the first: one whose figures are unusable is skipped for the next.
+    return SqlLines({QStringLiteral(" select *, ifnull(cast(AllNum as text), '') as AllNumText, "
+                                    "ifnull(cast(PerNum as text), '') as PerNumText "),
+                     QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" where AllNum > HadNum "),
+                     QStringLiteral(" order by Sort ") + m_prizeSort});
+}
+
+std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid)
+{
+    m_prizeSort = SafePrizeSort(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"),
+                                              ConfigFile));
+    ResultTable rows = SelectTable(SelectedTierSql(), DatabaseFile);
+    for (; !rows.Eof(); rows.Next()) {
+        const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
+        const QString allText = rows.GetFieldValByName(QStringLiteral("AllNumText"));
+        const QString perText = rows.GetFieldValByName(QStringLiteral("PerNumText"));
+        const std::optional<qint32> allNum = TierCount(allText);
+        const std::optional<qint32> perNum = TierCount(perText);
+        if (!allNum || !perNum) {
+            invalid.append(InvalidTierText(title, allNum ? perText : allText));
+            continue;
+        }
+        Tier tier;
+        tier.id = rows.GetFieldValByName(QStringLiteral("id"));
+        tier.title = title;
+        tier.prizeTitle = rows.GetFieldValByName(QStringLiteral("PrizeTitle"));
+        tier.picName = rows.GetFieldValByName(QStringLiteral("PicName"));
+        tier.allNum = *allNum;
+        tier.hadNum = rows.GetFieldValByName(QStringLiteral("HadNum")).toInt(); // a count: always digits
+        tier.perNum = *perNum;
+        return tier;
+    }
+    return std::nullopt;
+}
+
+void DrawSession::ShowTier(const Tier& tier)
+{
+    m_state = DrawState::Ready;
+    m_view.SetShowLuckyNameEnabled(false);
+    m_prizeId = tier.id;
+    m_title = tier.title;
+    m_prizeTitle = tier.prizeTitle;
+    m_allNum = tier.allNum;
+    m_hadNum = tier.hadNum;
+    m_perNum = tier.perNum;
+    m_remaining = m_allNum - m_hadNum;
+    m_roundCount = m_remaining < m_perNum ? m_remaining : m_perNum;
+    m_totalRounds = static_cast<qint32>(std::ceil(static_cast<double>(m_allNum) / m_perNum));
+    m_currentRound = static_cast<qint32>(std::trunc(static_cast<double>(m_hadNum) / m_perNum + 1));
+    m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.picName);
+    m_view.SetStatusText(TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
+    m_view.SetTitlesVisible(true);
 }
 
 void DrawSession::LoadCurrentPrize()
 {
     BusyScope busy(*this);
-    m_prizeSort = SafePrizeSort(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"),
-                                              ConfigFile));
-    const ResultTable tier = SelectTable(SelectedTierSql(), DatabaseFile);
-    if (tier.Count() > 0) {
-        m_state = DrawState::Ready;
-        m_view.SetShowLuckyNameEnabled(false);
-        m_prizeId = tier.GetFieldValByName(QStringLiteral("id"));
-        m_title = tier.GetFieldValByName(QStringLiteral("Title"));
-        m_prizeTitle = tier.GetFieldValByName(QStringLiteral("PrizeTitle"));
-        m_allNum = StrToInt(tier.GetFieldValByName(QStringLiteral("AllNum")));
-        m_hadNum = StrToInt(tier.GetFieldValByName(QStringLiteral("HadNum")));
-        // A tier entered outside the prize editor may hold 0 per round; one name per round keeps
-        // the arithmetic defined and the tier drawable.
-        m_perNum = std::max(StrToInt(tier.GetFieldValByName(QStringLiteral("PerNum"))), 1);
-        m_remaining = m_allNum - m_hadNum;
-        m_roundCount = m_remaining < m_perNum ? m_remaining : m_perNum;
-        m_totalRounds = static_cast<qint32>(std::ceil(static_cast<double>(m_allNum) / m_perNum));
-        m_currentRound = static_cast<qint32>(std::trunc(static_cast<double>(m_hadNum) / m_perNum + 1));
-        m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.GetFieldValByName(QStringLiteral("PicName")));
-        m_view.SetStatusText(
-            TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
-        m_view.SetTitlesVisible(true);
+    QStringList invalid;
+    const std::optional<Tier> tier = ReadCurrentTier(invalid);
+    if (tier) {
+        ShowTier(*tier);
+        if (!invalid.isEmpty())
+            ShowError(invalid.join(u'\n'));
         return;
     }
     m_state = DrawState::AllDrawn;
     m_view.SetShowLuckyNameEnabled(true);
     m_roundCount = 0;
     m_view.ClearPrizePanel();
+    if (!invalid.isEmpty())
+        ShowError(invalid.join(u'\n'));
     if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
         m_state = DrawState::Results;
         ShowResults();
@@ -134,6 +182,16 @@ void DrawSession::LoadCurrentPrize()
 void DrawSession::StartRoll()
 {
     BusyScope busy(*this);
+    // The prize list may have changed the repeat rule or the tiers since the tier was shown. Both are read
+    // again; a tier that is gone, full or no longer first is shown as it is now instead of being drawn.
+    m_notAllowRepeat = IniReadBool(ConfigSection, QStringLiteral("NotAllowRepeat"), true, ConfigFile);
+    QStringList invalid;
+    const std::optional<Tier> tier = ReadCurrentTier(invalid);
+    if (!tier || tier->id != m_prizeId) {
+        LoadCurrentPrize();
+        return;
+    }
+    ShowTier(*tier);
     QString status = m_view.StatusText();
     if (const qsizetype at = status.indexOf(QStringLiteral("准备")); at >= 0)
         status.replace(at, 2, QStringLiteral("正在"));
@@ -142,6 +200,7 @@ void DrawSession::StartRoll()
     // The names of an earlier roll were committed when it stopped; a stop before this roll's first
     // tick must not commit them again under this tier.
     m_roundSet.clear();
+    m_roundSetIds.clear();
     m_view.PlayCue(DrawCue::Roll);
     LoadPool();
     m_view.StartRollTimer();
@@ -150,16 +209,18 @@ void DrawSession::StartRoll()
 void DrawSession::LoadPool()
 {
     BusyScope busy(*this);
-    // Only the titles are read, and the pool is shuffled here rather than by the database: the ticks
-    // draw uniform indexes, so the order is not what makes the draw fair, and sorting a large list by
-    // random() in the engine is the slowest step between the space press and the first names.
-    const QString select = QStringLiteral(" select Title ");
+    // Only the row ids and titles are read, and the pool is shuffled here rather than by the database: the
+    // ticks draw uniform indexes, so the order is not what makes the draw fair, and sorting a large list
+    // by random() in the engine is the slowest step between the space press and the first names.
+    const QString select = QStringLiteral(" select id, Title ");
     const QString from = QStringLiteral(" from tb_Name ");
     const QString where = QStringLiteral(" where PrizeID is null or PrizeID = '' ");
     ResultTable rows = SelectTable(m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}),
                                    DatabaseFile);
     m_pool.clear();
+    m_poolIds.clear();
     m_pool.reserve(rows.Count());
+    m_poolIds.reserve(rows.Count());
     QSet<QString> distinct;
     distinct.reserve(rows.Count());
     const QString title = QStringLiteral("Title");
@@ -168,11 +229,25 @@ void DrawSession::LoadPool()
         // large list taking a noticeable time to load.
         if (row % PoolRowsPerPendingEvents == 0)
             ProcessPendingEvents();
+        m_poolIds.append(rows.FieldAsInteger(0));
         m_pool.append(rows.GetFieldValByName(title));
         distinct.insert(m_pool.back());
     }
     m_distinctInPool = distinct.size();
-    std::shuffle(m_pool.begin(), m_pool.end(), m_random);
+    // One permutation for both lists keeps each title with its row.
+    std::vector<qsizetype> order(static_cast<std::size_t>(m_pool.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), m_random);
+    QStringList titles;
+    QList<qint64> ids;
+    titles.reserve(m_pool.size());
+    ids.reserve(m_pool.size());
+    for (const qsizetype i : order) {
+        titles.append(std::move(m_pool[i]));
+        ids.append(m_poolIds[i]);
+    }
+    m_pool = std::move(titles);
+    m_poolIds = std::move(ids);
 }
 
 void DrawSession::RollTick()
@@ -188,6 +263,7 @@ void DrawSession::RollTick()
     } tickEnd{*this};
 
     m_roundSet.clear();
+    m_roundSetIds.clear();
     if (m_pool.isEmpty()) {
         m_view.StopRollTimer();
     } else {
@@ -202,12 +278,13 @@ void DrawSession::RollTick()
         QString text;
         for (qint32 i = 0; i < m_roundCount; ++i) {
             ProcessPendingEvents();
-            const QString* name = &m_pool[index(m_random)];
-            while (chosen.contains(*name))
-                name = &m_pool[index(m_random)];
-            chosen.insert(*name);
-            m_roundSet.append(*name);
-            text += *name + QStringLiteral("\r\n");
+            qsizetype at = index(m_random);
+            while (chosen.contains(m_pool[at]))
+                at = index(m_random);
+            chosen.insert(m_pool[at]);
+            m_roundSet.append(m_pool[at]);
+            m_roundSetIds.append(m_poolIds[at]);
+            text += StageText(m_pool[at]) + QStringLiteral("\r\n");
         }
         m_view.ShowRoundSet(text);
     }
@@ -225,19 +302,39 @@ void DrawSession::StopRoll()
     m_state = DrawState::Ready;
     m_view.PlayCue(DrawCue::Stop);
     m_view.StopRollTimer();
-    const QStringList winners = std::exchange(m_roundSet, QStringList());
-    for (const QString& name : winners) {
-        ProcessPendingEvents();
-        CommitWinner(name);
+    m_roundSet.clear();
+    const QList<qint64> winners = std::exchange(m_roundSetIds, QList<qint64>());
+    if (!winners.isEmpty()) {
+        ProcessPendingEvents(); // the stop is seen and heard before the round is stored
+        if (!CommitRound(winners))
+            return;
     }
     LoadCurrentPrize();
 }
 
-void DrawSession::CommitWinner(const QString& name)
+bool DrawSession::CommitRound(const QList<qint64>& participantIds)
 {
-    (void)ExecSql(SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + m_prizeId,
-                            QStringLiteral(" where Title =") + SqlLiteral(name)}),
-                  DatabaseFile);
+    for (;;) {
+        const RoundCommit result = CommitRoundWinners(m_prizeId.toLongLong(), participantIds, m_notAllowRepeat);
+        switch (result.outcome) {
+        case RoundCommit::Outcome::Stored:
+            return true;
+        case RoundCommit::Outcome::TierChanged:
+            ShowError(RoundNotStoredText);
+            m_view.ShowPrompt(DrawPrompt);
+            LoadCurrentPrize();
+            return false;
+        case RoundCommit::Outcome::Failed:
+            // The names stay on screen while the operator decides; nothing moves on as if they were stored.
+            if (AskErrorChoice(RoundFailedText(result.reason), {RetryCaption, GiveUpCaption}) == 0)
+                continue;
+            m_view.ShowPrompt(DrawPrompt);
+            LoadCurrentPrize();
+            if (m_state == DrawState::Ready)
+                m_view.SetStatusText(GivenUpStatusPrefix + m_view.StatusText());
+            return false;
+        }
+    }
 }
 
 void DrawSession::ShowResults()

@@ -2,11 +2,13 @@
 
 #include "draw/DrawView.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 enum class DrawState : std::uint8_t
@@ -19,10 +21,21 @@ enum class DrawState : std::uint8_t
 };
 
 inline const QString DrawPrompt = QStringLiteral("请按空格键开始抽奖");
+inline const QString RoundNotStoredText = QStringLiteral("奖项已被修改或删除，本轮结果未保存，请重新抽取。");
+inline const QString RetryCaption = QStringLiteral("重试");
+inline const QString GiveUpCaption = QStringLiteral("放弃本轮");
+inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
+
+// The box of a round the database refused to store, with the engine's reason.
+[[nodiscard]] QString RoundFailedText(const QString& reason);
+
+// The report of a tier skipped for its figures.
+[[nodiscard]] QString InvalidTierText(const QString& title, const QString& value);
 
 // The prize draw: tiers in Sort order, drawn in rounds of PerNum until AllNum participants hold each.
 // Driven by the space key, the roll timer and a few menu items; it reads every figure anew from the
-// database whenever it loads the current tier, and writes each winner the moment a roll stops.
+// database whenever it loads the current tier and again when a roll starts, and stores each round the
+// moment it stops, all of it or none.
 class DrawSession
 {
 public:
@@ -37,7 +50,8 @@ public:
     void LoadPool();
     void RollTick();
     void StopRoll();
-    void CommitWinner(const QString& name);
+    // Stores the round's winners; false when nothing was stored (the operator was told why).
+    bool CommitRound(const QList<qint64>& participantIds);
     void ShowResults();
     void RestartDraw();
     void LeaveResults();
@@ -66,12 +80,29 @@ public:
     [[nodiscard]] qint32 CurrentRound() const noexcept { return m_currentRound; }
     [[nodiscard]] const QStringList& Pool() const noexcept { return m_pool; }
     [[nodiscard]] const QStringList& RoundSet() const noexcept { return m_roundSet; }
+    [[nodiscard]] const QList<qint64>& RoundSetIds() const noexcept { return m_roundSetIds; }
     [[nodiscard]] bool NotAllowRepeat() const noexcept { return m_notAllowRepeat; }
 
 private:
     class BusyScope;
 
+    // A row of vb_Prize_HadNum with usable figures.
+    struct Tier
+    {
+        QString id;
+        QString title;
+        QString prizeTitle;
+        QString picName;
+        qint32 allNum = 0;
+        qint32 hadNum = 0;
+        qint32 perNum = 0;
+    };
+
     [[nodiscard]] QString SelectedTierSql() const;
+    // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
+    // their reports added to invalid.
+    [[nodiscard]] std::optional<Tier> ReadCurrentTier(QStringList& invalid);
+    void ShowTier(const Tier& tier);
     [[nodiscard]] bool FreeForCommand() const noexcept { return !m_busy && !m_inTick; }
 
     IDrawView& m_view;
@@ -89,7 +120,9 @@ private:
     qint32 m_totalRounds = 0;
     qint32 m_currentRound = 0;
     QStringList m_pool;
+    QList<qint64> m_poolIds; // the participant row of each pool entry: winners are stored by row
     QStringList m_roundSet;
+    QList<qint64> m_roundSetIds;
     bool m_notAllowRepeat = true;
 
     qsizetype m_distinctInPool = 0;

@@ -29,7 +29,7 @@ QString BuildResultsText(const QString& mainTitle)
                 if (!TrimControl(prizeTitle).isEmpty())
                     body += QStringLiteral("（奖品：") + prizeTitle + QStringLiteral("）") + cr;
             }
-            body += winners.GetFieldValByName(QStringLiteral("Title")) + cr;
+            body += StageText(winners.GetFieldValByName(QStringLiteral("Title"))) + cr;
         }
     }
     return mainTitle + cr + QStringLiteral("抽奖结果") + cr + QString(26, QChar(0x00A8)) + body;

@@ -2,6 +2,10 @@
 
 #include "store/SqliteHelper.h"
 
+#include "app/TextHelper.h"
+
+#include <QStringList>
+
 namespace {
 
 bool Run(std::initializer_list<QString> lines)
@@ -82,4 +86,109 @@ bool DeleteParticipant(const QString& id)
 bool DeleteAllParticipants()
 {
     return Run({QStringLiteral(" delete from tb_Name ")});
+}
+
+std::optional<qint32> TierCount(const QString& storedText)
+{
+    if (storedText.isEmpty())
+        return std::nullopt;
+    for (const QChar c : storedText) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const std::optional<qint32> value = TryStrToInt(storedText);
+    if (!value || *value < 1)
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+// Ends the transaction of a round: rolled back unless committed, also when a statement failed.
+class RoundTransaction
+{
+public:
+    explicit RoundTransaction(DatabaseConnection& connection) : m_connection(connection)
+    {
+        m_connection.Execute(QStringLiteral("begin immediate"));
+    }
+    ~RoundTransaction()
+    {
+        if (m_committed)
+            return;
+        try {
+            m_connection.Execute(QStringLiteral("rollback"));
+        } catch (const AppError&) {
+            // The engine rolls back by itself when it could not (closing the connection ends it too).
+        }
+    }
+    RoundTransaction(const RoundTransaction&) = delete;
+    RoundTransaction& operator=(const RoundTransaction&) = delete;
+
+    void Commit()
+    {
+        m_connection.Execute(QStringLiteral("commit"));
+        m_committed = true;
+    }
+
+private:
+    DatabaseConnection& m_connection;
+    bool m_committed = false;
+};
+
+// What the round found in the database inside its transaction: whether it may be stored.
+bool RoundStillFits(DatabaseConnection& db, const QString& prize, const QString& idList, qsizetype winners,
+                    bool notAllowRepeat)
+{
+    const ResultTable tier = db.Query(SqlLines(
+        {QStringLiteral(" select ifnull(cast(AllNum as text), '') as AllNumText, "),
+         QStringLiteral(" (select count(*) from tb_Name where PrizeID = ") + prize + QStringLiteral(") as HadNum "),
+         QStringLiteral(" from tb_Prize where id = ") + prize}));
+    if (tier.Count() == 0)
+        return false;
+    const std::optional<qint32> allNum = TierCount(tier.GetFieldValByName(QStringLiteral("AllNumText")));
+    if (!allNum)
+        return false;
+    const qint64 freePlaces = *allNum - tier.FieldAsInteger(1);
+
+    const ResultTable drawn = db.Query(SqlLines(
+        {QStringLiteral(" select count(*) as Found, "),
+         QStringLiteral(" ifnull(sum(PrizeID is null or PrizeID = ''), 0) as HoldNothing, "),
+         QStringLiteral(" ifnull(sum(PrizeID is null or PrizeID <> ") + prize + QStringLiteral("), 0) as NewHolders "),
+         QStringLiteral(" from tb_Name where id in (") + idList + u')'}));
+    if (drawn.FieldAsInteger(0) != winners)
+        return false; // a participant was deleted
+    if (notAllowRepeat && drawn.FieldAsInteger(1) != winners)
+        return false; // someone took a participant meanwhile
+    return drawn.FieldAsInteger(2) <= freePlaces;
+}
+
+} // namespace
+
+RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat)
+{
+    if (participantIds.isEmpty())
+        return {};
+    const QString prize = QString::number(prizeId);
+    QStringList ids;
+    ids.reserve(participantIds.size());
+    for (const qint64 id : participantIds)
+        ids.append(QString::number(id));
+    try {
+        DatabaseConnection db;
+        db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+        RoundTransaction transaction(db);
+        if (!RoundStillFits(db, prize, ids.join(u','), participantIds.size(), notAllowRepeat))
+            return {RoundCommit::Outcome::TierChanged, QString()};
+        for (const QString& id : ids) {
+            db.Execute(SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prize,
+                                 QStringLiteral(" where id = ") + id}));
+            if (db.Changes() != 1)
+                return {RoundCommit::Outcome::TierChanged, QString()};
+        }
+        transaction.Commit();
+    } catch (const DatabaseError& e) {
+        return {RoundCommit::Outcome::Failed, e.Reason()};
+    }
+    return {};
 }

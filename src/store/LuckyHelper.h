@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 // The domain statements on prize tiers and participants. Each opens the database, runs one statement
 // and closes it; the result is ExecSql's (false after the failure was shown). Values passed bare
@@ -32,3 +35,27 @@ NewParticipant AddParticipantIfNew(const QString& title);
 bool RenameParticipant(const QString& id, const QString& quotedTitle);
 bool DeleteParticipant(const QString& id);
 bool DeleteAllParticipants();
+
+// A tier's AllNum or PerNum as stored: a positive whole number written in decimal digits that fits 32 bits.
+// Anything else (2.5, "abc", 0, 3000000000, empty) is no usable count.
+[[nodiscard]] std::optional<qint32> TierCount(const QString& storedText);
+
+// What became of one round's winners.
+struct RoundCommit
+{
+    enum class Outcome
+    {
+        Stored,      // every winner holds the tier now
+        TierChanged, // the tier or a drawn participant changed meanwhile: nothing was stored
+        Failed,      // the engine refused (locked, full, read-only, ...): nothing was stored
+    };
+    Outcome outcome = Outcome::Stored;
+    QString reason; // Failed: the engine's words
+};
+
+// Stores a round in one transaction that waits for no other writer: the tier must still exist with usable
+// figures and at least as many free places as the round adds; every drawn participant must still exist and,
+// when repeats are not allowed, still hold no prize. Then each participant row takes the tier, exactly one
+// row per winner. All or nothing.
+[[nodiscard]] RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds,
+                                             bool notAllowRepeat);

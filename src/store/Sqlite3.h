@@ -41,6 +41,8 @@ struct EngineEntryPoints
     const void* (*column_blob)(sqlite3_stmt* stmt, int column) = nullptr;
     int (*column_bytes)(sqlite3_stmt* stmt, int column) = nullptr;
     int (*column_bytes16)(sqlite3_stmt* stmt, int column) = nullptr;
+    int (*busy_timeout)(sqlite3* db, int milliseconds) = nullptr;
+    int (*changes)(sqlite3* db) = nullptr;
     // Optional: present only in builds with the key interface.
     int (*key)(sqlite3* db, const void* key, int bytes) = nullptr;
 };

@@ -136,8 +136,11 @@ void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
             throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(fileName));
         const QString message = QString::fromUtf8(engine.errmsg(m_db));
         Close();
-        throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(fileName, message));
+        throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(fileName, message), message);
     }
+    // Another connection's lock (a second window's statement, another tool reading the file) is waited
+    // for a while instead of failing the operation at once.
+    engine.busy_timeout(m_db, DatabaseBusyTimeoutMs);
     if (key.isEmpty())
         return;
     if (!engine.key) {
@@ -161,9 +164,10 @@ void DatabaseConnection::Raise(const QString& message, const QString& sql) const
     const int code = m_db ? engine.errcode(m_db) : SQLITE_OK;
     const char* engineMessage = code != SQLITE_OK ? engine.errmsg(m_db) : nullptr;
     if (code != SQLITE_OK && engineMessage) {
+        const QString reason = QString::fromUtf8(engineMessage);
         throw DatabaseError(message + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
-                                          .arg(QString::number(code), ResultCodeText(code), sql,
-                                               QString::fromUtf8(engineMessage)));
+                                          .arg(QString::number(code), ResultCodeText(code), sql, reason),
+                            reason);
     }
     throw DatabaseError(message);
 }
@@ -193,6 +197,13 @@ void DatabaseConnection::Execute(const QString& sql)
     }
 }
 
+int DatabaseConnection::Changes() const
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Database is not open"));
+    return Engine().changes(m_db);
+}
+
 ResultTable DatabaseConnection::Query(const QString& sql)
 {
     const EngineEntryPoints& engine = Engine();
@@ -206,7 +217,7 @@ ResultTable DatabaseConnection::Query(const QString& sql)
         if (result == SQLITE_DONE)
             break;
         if (result == SQLITE_BUSY)
-            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"));
+            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"), QString::fromUtf8(engine.errmsg(m_db)));
         if (result != SQLITE_ROW) {
             engine.reset(stmt);
             Raise(QStringLiteral("Could not retrieve data"), sql);

@@ -17,8 +17,20 @@ struct sqlite3_stmt;
 class DatabaseError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit DatabaseError(QString text, QString engineReason = QString())
+        : AppError(std::move(text)), m_engineReason(std::move(engineReason))
+    {
+    }
+
+    // The engine's own words for the failure ("database is locked"), or the whole text when it gave none.
+    [[nodiscard]] const QString& Reason() const noexcept { return m_engineReason.isEmpty() ? Text() : m_engineReason; }
+
+private:
+    QString m_engineReason;
 };
+
+// How long an operation waits for another connection's lock before it fails.
+inline constexpr int DatabaseBusyTimeoutMs = 3000;
 
 // The database every operation opens, relative to ExeFolder.
 inline const QString DatabaseFile = QStringLiteral("Data/Data.dll");
@@ -75,6 +87,8 @@ public:
     void Open(const QString& fileName, const QByteArray& key);
     // Compiles and runs the first statement of sql to completion.
     void Execute(const QString& sql);
+    // Rows changed by the latest statement.
+    [[nodiscard]] int Changes() const;
     // Compiles the first statement of sql and copies all its rows.
     [[nodiscard]] ResultTable Query(const QString& sql);
     void Close() noexcept;

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,18 +44,6 @@ QString Count(const char* table)
 {
     return SelectTable(QStringLiteral("select count(*) as N from ") + QString::fromLatin1(table), DatabaseFile)
         .GetFieldValByName(QStringLiteral("N"));
-}
-
-// Runs body in a child process (for limits and identities that must not touch the test itself);
-// the child's exit code is body's result.
-int InChild(const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 class BadInput : public testing::Test
@@ -194,6 +181,8 @@ TEST_F(BadInput, AReadOnlyDatabase)
     EXPECT_EQ(Count("tb_Name"), QStringLiteral("1"));
 }
 
+// Another process holding the write lock: an operation waits for it a while, fails with the engine's
+// text when it is not released in time, and goes through when it is released during the wait.
 TEST_F(BadInput, ADatabaseLockedByAnotherProcess)
 {
     ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("已存在"))));
@@ -205,20 +194,19 @@ TEST_F(BadInput, ADatabaseLockedByAnotherProcess)
     holder.write("PRAGMA key='" + DatabaseKey() + "';\nbegin exclusive;\ninsert into tb_Name(Title) values('held');\n"
                  "select 'locked';\n");
     ASSERT_TRUE(holder.waitForReadyRead(10000));
-    QTest::qWait(100);
 
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(ErrorText([] { (void)NameExists(QStringLiteral("x")); }).contains(QStringLiteral("database is locked")));
     EXPECT_FALSE(AddParticipant(SqlLiteral(QStringLiteral("新人"))));
-    EXPECT_LT(timer.elapsed(), 5000) << "no busy wait";
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_TRUE(m_ui.shown[0].text.contains(QStringLiteral("The database file is locked")));
 
-    holder.write("rollback;\n.quit\n");
+    // Released a second from now, well within the wait.
+    holder.write(".system sleep 1\nrollback;\n.quit\n");
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    QTest::qWait(100);
     EXPECT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("新人"))));
+    EXPECT_EQ(m_ui.shown.size(), 1u);
+    ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_EQ(Count("tb_Name"), QStringLiteral("2"));
 }
 

@@ -1,6 +1,7 @@
 // The program killed (SIGKILL) at random moments of a draw, an import and a settings save: afterwards
 // the program starts again, the database is sound, every winner and name stored before the kill is
 // there exactly once, and the settings file is complete and readable.
+#include "app/DataFolderLock.h"
 #include "app/IniHelper.h"
 #include "app/Startup.h"
 #include "store/LuckyHelper.h"
@@ -8,6 +9,8 @@
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -71,6 +74,8 @@ TEST_F(Crash, KilledDuringTheDraw)
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE(run);
         for (const QString& line : RunAndKill("draw", 1200)) {
+            if (!line.startsWith(QStringLiteral("committed ")))
+                continue;
             for (const QString& name : line.split(u' ', Qt::SkipEmptyParts).mid(1)) {
                 EXPECT_EQ(TitleCount(name, true), 1) << name.toStdString();
                 ++committed;
@@ -123,4 +128,73 @@ TEST_F(Crash, KilledDuringSettingsSaves)
                 << key;
         EXPECT_TRUE(IniReadString(ConfigSection, QStringLiteral("MainTitle"), QString(), ConfigFile).startsWith(QStringLiteral("年会 ")));
     }
+}
+
+// A kill at any moment right after the stop of a round of a thousand names leaves the whole round
+// stored or none of it.
+TEST_F(Crash, KilledRightAfterAStopOfAThousandNames)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Prize set PerNum = 1000"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 3001 union all "
+                                       "select x + 1 from c where x < 10000) select '参选人' || x from c"),
+                        DatabaseFile));
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(run);
+        QProcess driver;
+        driver.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QStringLiteral("draw")});
+        ASSERT_TRUE(driver.waitForStarted());
+        QByteArray output;
+        while (!output.contains("stopping 1000")) {
+            ASSERT_TRUE(driver.waitForReadyRead(30000)) << output.toStdString();
+            output += driver.readAllStandardOutput();
+        }
+        QThread::msleep(m_random.bounded(100U));
+        driver.kill();
+        driver.waitForFinished();
+        StartsAgain();
+        const int stored = SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"),
+                                       DatabaseFile)
+                               .GetFieldValByName(QStringLiteral("N"))
+                               .toInt();
+        EXPECT_EQ(stored % 1000, 0) << stored << " winners stored";
+    }
+}
+
+// One copy of the program per Data folder: a second start leaves at once, touching nothing, and the
+// lock of a killed copy does not keep the next start out.
+TEST_F(Crash, ASecondCopyOnTheSameDataFolderStopsAtOnce)
+{
+    const QString heldText = QStringLiteral("抽奖程序已经在使用这个数据文件夹：") +
+                             QDir::cleanPath(m_folder.DataPath(QString()));
+    const auto refused = [&] {
+        QProcess second;
+        second.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QStringLiteral("draw")});
+        EXPECT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(heldText));
+        EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "it drew nothing";
+    };
+    const QByteArray database = ReadFile(m_folder.DataPath(QStringLiteral("Data.dll")));
+    {
+        DataFolderLock running; // this process stands for a copy that runs
+        ASSERT_EQ(running.Acquire(), QString());
+        refused();
+        EXPECT_EQ(ReadFile(m_folder.DataPath(QStringLiteral("Data.dll"))), database);
+        EXPECT_FALSE(QFileInfo::exists(m_folder.DataPath(QStringLiteral("Config.ini"))));
+    }
+
+    QProcess first;
+    first.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QStringLiteral("draw")});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(first.waitForReadyRead(30000));
+    refused();
+    first.kill();
+    first.waitForFinished();
+
+    QProcess afterTheKill;
+    afterTheKill.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QStringLiteral("draw")});
+    ASSERT_TRUE(afterTheKill.waitForReadyRead(30000)) << afterTheKill.readAllStandardError().toStdString();
+    EXPECT_TRUE(afterTheKill.readAllStandardOutput().startsWith("stopping"));
+    afterTheKill.kill();
+    afterTheKill.waitForFinished();
 }

@@ -1,6 +1,7 @@
 // Runs one part of the program without end, on the offscreen platform, so that a test can kill it at
 // any moment: "draw" runs rounds on the draw window, "import" imports names, "settings" saves the
 // settings again and again. After each step that has reached the disk it prints a line and flushes:
+//   stopping N          a stop of N names is about to be pressed
 //   committed NAME...   winners stored by a stop
 //   saved NAME          a name stored by the import
 //   settings N          the N-th complete settings save
@@ -26,6 +27,11 @@ public:
     void ShowInfo(const QString&) override {}
     void ShowError(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     bool AskYesNo(const QString&) override { return false; }
+    int AskErrorChoice(const QString& text, const QStringList& buttons) override
+    {
+        ShowError(text);
+        return static_cast<int>(buttons.size()) - 1;
+    }
     void ProcessPendingEvents() override { QApplication::processEvents(); }
 };
 
@@ -46,7 +52,8 @@ int main(int argc, char** argv)
     AnswerYes ui;
     InstallUserInterface(&ui);
     SetExeFolder(QString::fromLocal8Bit(argv[1]));
-    if (const QString failure = PrepareDataAndEngine(); !failure.isEmpty()) {
+    DataFolderLock dataFolderLock;
+    if (const QString failure = StartOnDataFolder(dataFolderLock); !failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
     }
@@ -63,6 +70,8 @@ int main(int argc, char** argv)
             Space(&windows.frmMain);
             session.RollTick();
             const QStringList onScreen = session.RoundSet();
+            std::printf("stopping %lld\n", static_cast<long long>(onScreen.size()));
+            std::fflush(stdout);
             Space(&windows.frmMain);
             std::printf("committed %s\n", qPrintable(onScreen.join(u' ')));
         } else if (scenario == "import") {

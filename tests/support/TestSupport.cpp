@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 bool RecordingUserInterface::AskYesNo(const QString& text)
 {
     shown.push_back({QStringLiteral("question"), text});
@@ -20,6 +23,18 @@ bool RecordingUserInterface::AskYesNo(const QString& text)
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+int RecordingUserInterface::AskErrorChoice(const QString& text, const QStringList& buttons)
+{
+    shown.push_back({QStringLiteral("choice"), text});
+    if (beforeChoice)
+        beforeChoice();
+    if (choices.empty())
+        return static_cast<int>(buttons.size()) - 1;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
 }
 
 TempExeFolder::TempExeFolder(bool withDatabase)
@@ -57,6 +72,16 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 int OpenFileDescriptorCount()
 {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+int InChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)

@@ -17,7 +17,7 @@ class RecordingUserInterface final : public IUserInterface
 public:
     struct Shown
     {
-        QString kind; // "message", "info", "error" or "question"
+        QString kind; // "message", "info", "error", "question" or "choice"
         QString text;
     };
 
@@ -30,6 +30,7 @@ public:
     void ShowInfo(const QString& text) override { shown.push_back({QStringLiteral("info"), text}); }
     void ShowError(const QString& text) override { shown.push_back({QStringLiteral("error"), text}); }
     bool AskYesNo(const QString& text) override;
+    int AskErrorChoice(const QString& text, const QStringList& buttons) override;
     void ProcessPendingEvents() override
     {
         ++pendingEventRuns;
@@ -39,6 +40,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
+    std::deque<int> choices;                   // AskErrorChoice; the last button once they run out
+    std::function<void()> beforeChoice;        // runs while the box would be open
     int pendingEventRuns = 0;
     std::function<void()> onPendingEvents; // stands for the events that arrive while the core waits
 };
@@ -77,6 +80,10 @@ template <typename Body>
 
 // The number of file descriptors this process holds open.
 [[nodiscard]] int OpenFileDescriptorCount();
+
+// Runs body in a forked child process (for limits and identities that must not touch the test itself);
+// the child's exit code is body's result, 100 + the signal when it was killed.
+[[nodiscard]] int InChild(const std::function<int()>& body);
 
 // Writes bytes to a file, replacing it.
 void WriteFile(const QString& path, const QByteArray& bytes);

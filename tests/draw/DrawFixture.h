@@ -1,0 +1,76 @@
+#pragma once
+
+// A fresh Data folder, a recording user interface and view, and a draw session with a fixed seed.
+#include "app/IniHelper.h"
+#include "draw/DrawSession.h"
+#include "draw/RecordingDrawView.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+class Draw : public testing::Test
+{
+protected:
+    static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
+                        const QString& picName = QString())
+    {
+        ASSERT_TRUE(InsertPrize(SqlLiteral(title), QString::number(allNum), QString::number(perNum),
+                                SqlLiteral(prizeTitle), SqlLiteral(picName),
+                                QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"),
+                                                                 DatabaseFile))));
+    }
+    static void AddNames(int count, const QString& prefix = QStringLiteral("p"))
+    {
+        for (int i = 1; i <= count; ++i)
+            ASSERT_TRUE(AddParticipant(SqlLiteral(prefix + QString::number(i))));
+    }
+    static void SetConfig(const char* key, const char* value)
+    {
+        ASSERT_TRUE(IniWriteString(ConfigSection, QString::fromLatin1(key), QString::fromLatin1(value), ConfigFile));
+    }
+    // Title -> the tier's title it holds, "" for none.
+    static std::map<QString, QString> Holdings()
+    {
+        ResultTable rows = SelectTable(
+            QStringLiteral("select n.Title, ifnull(p.Title, '') as Tier from tb_Name n left join tb_Prize p "
+                           "on n.PrizeID = p.id"),
+            DatabaseFile);
+        std::map<QString, QString> result;
+        for (; !rows.Eof(); rows.Next())
+            result[rows.GetFieldValByName(QStringLiteral("Title"))] = rows.GetFieldValByName(QStringLiteral("Tier"));
+        return result;
+    }
+    static int Holders(const QString& tier)
+    {
+        const ResultTable rows = SelectTable(
+            QStringLiteral("select count(*) as N from tb_Name n join tb_Prize p on n.PrizeID = p.id where p.Title = ") +
+                SqlLiteral(tier),
+            DatabaseFile);
+        return rows.GetFieldValByName(QStringLiteral("N")).toInt();
+    }
+    // One whole round: start, one tick, stop. Returns the set that was on screen.
+    QStringList Round()
+    {
+        EXPECT_EQ(m_session.State(), DrawState::Ready);
+        m_session.OnSpaceKey();
+        m_session.RollTick();
+        const QStringList shown = m_session.RoundSet();
+        m_session.OnSpaceKey();
+        return shown;
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    RecordingDrawView m_view;
+    DrawSession m_session{m_view, 20261213};
+};
+
+inline QString Status(const char* tier, int round, int of, int had, int all, int roundCount)
+{
+    return TierStatusText(QString::fromUtf8(tier), roundCount, round, of, had, all);
+}
+
