@@ -1,0 +1,152 @@
+// What the audience sees is what is stored, with the other windows of the program changing the tiers
+// under the draw: the prize editor between rounds, the prize list during a roll. Driven through the
+// real windows with keys and clicks.
+#include "app/ProgramWindows.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Stage : public testing::Test
+{
+protected:
+    Stage()
+    {
+        EXPECT_TRUE(InsertPrize(SqlLiteral(QStringLiteral("一等奖")), QStringLiteral("10"), QStringLiteral("5"),
+                                SqlLiteral(QString()), SqlLiteral(QString()), QStringLiteral("1")));
+        EXPECT_TRUE(InsertPrize(SqlLiteral(QStringLiteral("二等奖")), QStringLiteral("3"), QStringLiteral("3"),
+                                SqlLiteral(QString()), SqlLiteral(QString()), QStringLiteral("2")));
+        EXPECT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all "
+                                           "select x + 1 from c where x < 30) select '员工' || x from c"),
+                            DatabaseFile));
+        m_windows = std::make_unique<ProgramWindows>();
+        m_windows->frmMain.show();
+        QApplication::setActiveWindow(&m_windows->frmMain);
+        QApplication::processEvents();
+    }
+    ~Stage() override
+    {
+        m_windows.reset();
+        QApplication::processEvents();
+    }
+
+    void Space() { QTest::keyClick(&m_windows->frmMain, Qt::Key_Space); }
+    // One roll: start, let the timer draw, stop. Returns the names on screen at the stop.
+    QStringList Round()
+    {
+        Space();
+        EXPECT_TRUE(WaitUntil([this] { return !m_windows->frmMain.Session().RoundSet().isEmpty(); }));
+        const QStringList onScreen = OnScreen();
+        Space();
+        return onScreen;
+    }
+    QStringList OnScreen() const
+    {
+        return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblLucky"))
+            ->text()
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    static int Holders(int tierId)
+    {
+        return SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID = %1").arg(tierId),
+                           DatabaseFile)
+            .GetFieldValByName(QStringLiteral("N"))
+            .toInt();
+    }
+    QString Status() const
+    {
+        return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblCurrentPrize"))->text();
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+    std::unique_ptr<ProgramWindows> m_windows;
+};
+
+} // namespace
+
+// 一等奖 lowered from 10 places to 5 in the prize editor after its first round of 5: the stage moves on
+// to 二等奖 instead of storing 5 more.
+TEST_F(Stage, PlacesLoweredInTheEditorBetweenRounds)
+{
+    Space();
+    ASSERT_EQ(Round().size(), 5u);
+    ASSERT_EQ(Holders(1), 5);
+
+    TFrmPrize& list = m_windows->frmPrize;
+    list.show();
+    list.Adapter().SelectRow(0, true);
+    QTimer::singleShot(0, [] {
+        QWidget* editor = QApplication::activeModalWidget();
+        ASSERT_NE(editor, nullptr);
+        editor->findChild<QLineEdit*>(QStringLiteral("edtAllNum"))->setText(QStringLiteral("5"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+    });
+    QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("btnEdit")), Qt::LeftButton);
+    list.close();
+    ASSERT_EQ(SelectTable(QStringLiteral("select AllNum from tb_Prize where id = 1"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("AllNum")),
+              QStringLiteral("5"));
+
+    QApplication::setActiveWindow(&m_windows->frmMain);
+    Space(); // shows 二等奖 as it is now; nothing rolls
+    EXPECT_EQ(m_windows->frmMain.Session().State(), DrawState::Ready);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖"))) << Status().toStdString();
+    EXPECT_EQ(Round().size(), 3u);
+    EXPECT_EQ(Holders(1), 5);
+    EXPECT_EQ(Holders(2), 3);
+}
+
+// 一等奖 deleted in the prize list while its names roll: the stop stores nothing and says why.
+TEST_F(Stage, TierDeletedInThePrizeListDuringTheRoll)
+{
+    Space();
+    Space();
+    ASSERT_TRUE(WaitUntil([this] { return !m_windows->frmMain.Session().RoundSet().isEmpty(); }));
+
+    TFrmPrize& list = m_windows->frmPrize;
+    list.show();
+    list.Adapter().SelectRow(0, true);
+    m_ui.answers = {true};
+    QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("btnDelete")), Qt::LeftButton);
+    list.close();
+    ASSERT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("1"));
+
+    QApplication::setActiveWindow(&m_windows->frmMain);
+    m_ui.shown.clear();
+    Space();
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("0"));
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.front().text, QStringLiteral("奖项已被修改或删除，本轮结果未保存，请重新抽取。"));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖")));
+    EXPECT_EQ(OnScreen(), QStringList{QStringLiteral("请按空格键开始抽奖")});
+}
+
+// Two rows of one title and a title holding a line break: each drawn name is one line on stage and
+// stores one row.
+TEST_F(Stage, NamesFromAnotherToolShowAndStoreOneEach)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("delete from tb_Name"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) values ('同名'), ('同名'), ('同名'), "
+                                       "('上' || char(13) || char(10) || '下'), ('甲'), ('乙')"),
+                        DatabaseFile));
+    Space();
+    const QStringList onScreen = Round();
+    EXPECT_EQ(onScreen.size(), 4u) << onScreen.join(u'|').toStdString();
+    EXPECT_TRUE(onScreen.contains(QStringLiteral("上  下")));
+    EXPECT_EQ(Holders(1), 4);
+}
