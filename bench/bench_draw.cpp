@@ -3,7 +3,7 @@
 // 100 autocommit updates on an open connection.
 #include "BenchSupport.h"
 
-#include "draw/ufrmMain.h"
+#include "draw/ui/ufrmMain.h"
 #include "store/SqliteHelper.h"
 
 #include <QApplication>

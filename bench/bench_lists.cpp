@@ -1,7 +1,7 @@
 // Target 4: the name list window with 100,000 participants: loading, peak memory, header-click sort.
 #include "BenchSupport.h"
 
-#include "participants/ufrmName.h"
+#include "participants/ui/ufrmName.h"
 
 #include <QApplication>
 #include <QHeaderView>

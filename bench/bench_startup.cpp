@@ -3,10 +3,10 @@
 #include "BenchSupport.h"
 
 #include "app/ExeFolder.h"
-#include "app/Program.h"
-#include "app/ProgramWindows.h"
+#include "program/Program.h"
+#include "program/ProgramWindows.h"
 #include "app/Startup.h"
-#include "app/VarneloApplication.h"
+#include "program/VarneloApplication.h"
 
 #include <QFile>
 #include <QProcess>

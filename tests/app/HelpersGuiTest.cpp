@@ -1,6 +1,6 @@
-#include "app/QtUserInterface.h"
-#include "app/SearchFileHelper.h"
-#include "store/SelectComboItem.h"
+#include "program/QtUserInterface.h"
+#include "app/ui/SearchFileHelper.h"
+#include "store/ui/SelectComboItem.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>

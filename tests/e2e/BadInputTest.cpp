@@ -1,7 +1,7 @@
 // Bad input of every kind the event can meet: each gives a clear message or a safe default, nothing
 // stored is lost, and the program goes on.
 #include "app/IniHelper.h"
-#include "app/ProgramWindows.h"
+#include "program/ProgramWindows.h"
 #include "app/TextHelper.h"
 #include "participants/NameImport.h"
 #include "store/LuckyHelper.h"

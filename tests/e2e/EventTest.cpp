@@ -3,8 +3,8 @@
 // the first space press to the results listing, the winners exported. Then the database, the settings
 // file and the exported file are checked byte by byte.
 #include "app/IniHelper.h"
-#include "app/ProgramWindows.h"
-#include "draw/StretchImage.h"
+#include "program/ProgramWindows.h"
+#include "draw/ui/StretchImage.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 

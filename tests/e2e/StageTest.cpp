@@ -1,7 +1,7 @@
 // What the audience sees is what is stored, with the other windows of the program changing the tiers
 // under the draw: the prize editor between rounds, the prize list during a roll. Driven through the
 // real windows with keys and clicks.
-#include "app/ProgramWindows.h"
+#include "program/ProgramWindows.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"

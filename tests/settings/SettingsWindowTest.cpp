@@ -1,7 +1,7 @@
 #include "app/IniHelper.h"
-#include "draw/ufrmMain.h"
+#include "draw/ui/ufrmMain.h"
 #include "settings/SettingsRules.h"
-#include "settings/ufrmSetting.h"
+#include "settings/ui/ufrmSetting.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

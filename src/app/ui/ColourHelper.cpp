@@ -1,4 +1,4 @@
-#include "app/ColourHelper.h"
+#include "app/ui/ColourHelper.h"
 
 #include "app/AppError.h"
 #include "app/ColourNames.h"

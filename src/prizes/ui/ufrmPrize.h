@@ -1,6 +1,6 @@
 #pragma once
 
-#include "participants/uVirtualTreeHelper.h"
+#include "participants/ui/uVirtualTreeHelper.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "draw/StretchImage.h"
+#include "draw/ui/StretchImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>

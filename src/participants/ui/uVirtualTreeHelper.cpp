@@ -1,4 +1,4 @@
-#include "participants/uVirtualTreeHelper.h"
+#include "participants/ui/uVirtualTreeHelper.h"
 
 #include "app/UserInterface.h"
 #include "participants/GridText.h"

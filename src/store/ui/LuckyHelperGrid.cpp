@@ -1,6 +1,6 @@
-#include "store/LuckyHelperGrid.h"
+#include "store/ui/LuckyHelperGrid.h"
 
-#include "participants/uVirtualTreeHelper.h"
+#include "participants/ui/uVirtualTreeHelper.h"
 #include "store/SqliteHelper.h"
 
 void FillPrizeGrid(TVirtualTreeAdapter& adapter)

@@ -1,4 +1,4 @@
-#include "store/SelectComboItem.h"
+#include "store/ui/SelectComboItem.h"
 
 #include <QComboBox>
 

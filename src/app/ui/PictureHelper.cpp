@@ -1,4 +1,4 @@
-#include "app/PictureHelper.h"
+#include "app/ui/PictureHelper.h"
 
 #include "app/AppError.h"
 

@@ -1,4 +1,4 @@
-#include "app/SearchFileHelper.h"
+#include "app/ui/SearchFileHelper.h"
 
 #include <QComboBox>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "app/ToolWindow.h"
+#include "app/ui/ToolWindow.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "participants/ufrmNameImport.h"
+#include "participants/ui/ufrmNameImport.h"
 
-#include "app/ToolWindow.h"
+#include "app/ui/ToolWindow.h"
 #include "app/UserInterface.h"
 #include "participants/NameImport.h"
-#include "participants/ufrmName.h"
+#include "participants/ui/ufrmName.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

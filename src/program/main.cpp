@@ -1,9 +1,9 @@
-#include "app/Program.h"
-#include "app/ProgramWindows.h"
-#include "app/QtUserInterface.h"
+#include "program/Program.h"
+#include "program/ProgramWindows.h"
+#include "program/QtUserInterface.h"
 #include "app/Startup.h"
 #include "app/UserInterface.h"
-#include "app/VarneloApplication.h"
+#include "program/VarneloApplication.h"
 #include "store/Sqlite3.h"
 
 int main(int argc, char** argv)

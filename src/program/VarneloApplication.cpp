@@ -1,4 +1,4 @@
-#include "app/VarneloApplication.h"
+#include "program/VarneloApplication.h"
 
 #include "app/UserInterface.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "draw/ufrmMain.h"
-#include "participants/ufrmCreateNum.h"
-#include "participants/ufrmName.h"
-#include "participants/ufrmNameImport.h"
-#include "prizes/ufrmPrize.h"
-#include "prizes/ufrmPrizeEdit.h"
-#include "settings/ufrmSetting.h"
+#include "draw/ui/ufrmMain.h"
+#include "participants/ui/ufrmCreateNum.h"
+#include "participants/ui/ufrmName.h"
+#include "participants/ui/ufrmNameImport.h"
+#include "prizes/ui/ufrmPrize.h"
+#include "prizes/ui/ufrmPrizeEdit.h"
+#include "settings/ui/ufrmSetting.h"
 
 // The program's seven windows, created once in this order with the draw window first as the main
 // window, and wired to each other. They are destroyed in the reverse order.

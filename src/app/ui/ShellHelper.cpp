@@ -1,4 +1,4 @@
-#include "app/ShellHelper.h"
+#include "app/ui/ShellHelper.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,12 +1,12 @@
-#include "participants/ufrmCreateNum.h"
+#include "participants/ui/ufrmCreateNum.h"
 
 #include "app/TextHelper.h"
-#include "app/ToolWindow.h"
-#include "app/UpDown.h"
+#include "app/ui/ToolWindow.h"
+#include "app/ui/UpDown.h"
 #include "app/UserInterface.h"
-#include "draw/ufrmMain.h"
+#include "draw/ui/ufrmMain.h"
 #include "participants/NumberGenerator.h"
-#include "participants/ufrmName.h"
+#include "participants/ui/ufrmName.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

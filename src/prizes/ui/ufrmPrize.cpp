@@ -1,12 +1,12 @@
-#include "prizes/ufrmPrize.h"
+#include "prizes/ui/ufrmPrize.h"
 
 #include "app/IniHelper.h"
-#include "app/ToolWindow.h"
+#include "app/ui/ToolWindow.h"
 #include "app/UserInterface.h"
-#include "draw/ufrmMain.h"
-#include "prizes/ufrmPrizeEdit.h"
+#include "draw/ui/ufrmMain.h"
+#include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/LuckyHelper.h"
-#include "store/LuckyHelperGrid.h"
+#include "store/ui/LuckyHelperGrid.h"
 #include "store/SqliteHelper.h"
 
 #include <QCheckBox>

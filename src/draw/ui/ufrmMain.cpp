@@ -1,14 +1,14 @@
-#include "draw/ufrmMain.h"
+#include "draw/ui/ufrmMain.h"
 
 #include "app/AppError.h"
 #include "app/ClearMemoryHelper.h"
-#include "app/ColourHelper.h"
+#include "app/ui/ColourHelper.h"
 #include "app/ExeFolder.h"
 #include "app/IniHelper.h"
-#include "app/PictureHelper.h"
+#include "app/ui/PictureHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
-#include "draw/StretchImage.h"
+#include "draw/ui/StretchImage.h"
 
 #include <QApplication>
 #include <QAudioDevice>

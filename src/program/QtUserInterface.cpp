@@ -1,4 +1,4 @@
-#include "app/QtUserInterface.h"
+#include "program/QtUserInterface.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/UpDown.h"
+#include "app/ui/UpDown.h"
 
 #include "app/TextHelper.h"
 

@@ -1,11 +1,11 @@
-#include "participants/ufrmName.h"
+#include "participants/ui/ufrmName.h"
 
-#include "app/ToolWindow.h"
+#include "app/ui/ToolWindow.h"
 #include "app/UserInterface.h"
-#include "draw/ufrmMain.h"
+#include "draw/ui/ufrmMain.h"
 #include "participants/NameList.h"
-#include "participants/ufrmCreateNum.h"
-#include "participants/ufrmNameImport.h"
+#include "participants/ui/ufrmCreateNum.h"
+#include "participants/ui/ufrmNameImport.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
