@@ -57,12 +57,13 @@ void AddParticipants(int count, const QString& prefix)
 
 void AddTier(const QString& title, int allNum, int perNum)
 {
-    ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values(%1, %2, %3, '', "
-                           "'', (select ifnull(max(Sort), 0) + 1 from tb_Prize))")
-                .arg(SqlLiteral(title))
-                .arg(allNum)
-                .arg(perNum),
-            DatabaseFile);
+    ExecSql(
+        QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values(%1, %2, %3, '', "
+                       "'', (select ifnull(max(Sort), 0) + 1 from tb_Prize))")
+            .arg(SqlLiteral(title))
+            .arg(allNum)
+            .arg(perNum),
+        DatabaseFile);
 }
 
 QString QueryPlan(const QString& sql)

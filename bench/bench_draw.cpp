@@ -92,9 +92,9 @@ int main(int argc, char** argv)
     g_frm = &frm;
     frm.show();
     QApplication::processEvents();
-    return RunBenchmarks(argc, argv,
-                         {{"space press to the first set on screen (ms)", "SpaceToFirstSet", "", 150},
-                          {"one tick of 100 names (ms)", "RollTickOf100", "", 5},
-                          {"stop committing 100 / 100 autocommit updates", "StopCommitting100",
-                           "AutocommitUpdates100", 2.0}});
+    return RunBenchmarks(
+        argc, argv,
+        {{"space press to the first set on screen (ms)", "SpaceToFirstSet", "", 150},
+         {"one tick of 100 names (ms)", "RollTickOf100", "", 5},
+         {"stop committing 100 / 100 autocommit updates", "StopCommitting100", "AutocommitUpdates100", 2.0}});
 }

@@ -76,8 +76,9 @@ int main(int argc, char** argv)
     BenchUserInterface ui;
     InstallUserInterface(&ui);
     BenchFolder folder;
-    std::printf("existence test plan: %s\n",
-                qPrintable(QueryPlan(QStringLiteral(" select Title\r\n from tb_Name\r\n where Lower(Title) = 'x'\r\n"))));
+    std::printf(
+        "existence test plan: %s\n",
+        qPrintable(QueryPlan(QStringLiteral(" select Title\r\n from tb_Name\r\n where Lower(Title) = 'x'\r\n"))));
     std::vector<Target> targets;
     for (const int existing : {0, 10000, 100000}) {
         const std::string size = std::to_string(existing);

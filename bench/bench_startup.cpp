@@ -3,9 +3,9 @@
 #include "BenchSupport.h"
 
 #include "app/ExeFolder.h"
+#include "app/Startup.h"
 #include "program/Program.h"
 #include "program/ProgramWindows.h"
-#include "app/Startup.h"
 #include "program/VarneloApplication.h"
 
 #include <QFile>
@@ -84,6 +84,5 @@ int main(int argc, char** argv)
     g_folder = folder.Path();
     AddTier(QStringLiteral("一等奖"), 10, 1);
     AddParticipants(1000, QStringLiteral("P"));
-    return RunBenchmarks(argc, argv,
-                         {{"process start to the draw window shown (ms)", "StartToDrawWindow", "", 1000}});
+    return RunBenchmarks(argc, argv, {{"process start to the draw window shown (ms)", "StartToDrawWindow", "", 1000}});
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::vector<QString> sorted(cells.begin(), cells.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return CompareCells(a, b) < 0; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString& a, const QString& b) { return CompareCells(a, b) < 0; });
     FUZZ_CHECK(sorted.size() == static_cast<std::size_t>(cells.size()));
     return 0;
 }

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     FUZZ_CHECK(IniReadString(ConfigSection, QStringLiteral("MainTitle"), QString(), ConfigFile) == value);
     for (std::size_t i = 2; i < std::size(Keys); ++i) {
-        const QString after = IniReadString(ConfigSection, QString::fromLatin1(Keys[i]), QStringLiteral("<none>"), ConfigFile);
+        const QString after =
+            IniReadString(ConfigSection, QString::fromLatin1(Keys[i]), QStringLiteral("<none>"), ConfigFile);
         FUZZ_CHECK(after == before[i]);
     }
     return 0;

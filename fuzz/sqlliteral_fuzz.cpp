@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = FuzzText(data, size);
     g_db->Execute(QStringLiteral("delete from t"));
-    g_db->Execute(SqlLines({QStringLiteral(" insert into t(v) "), QStringLiteral(" values(") + SqlLiteral(text) + u')'}));
+    g_db->Execute(
+        SqlLines({QStringLiteral(" insert into t(v) "), QStringLiteral(" values(") + SqlLiteral(text) + u')'}));
     ResultTable rows = g_db->Query(QStringLiteral("select v from t"));
     FUZZ_CHECK(rows.Count() == 1);
     FUZZ_CHECK(rows.GetFieldValByName(QStringLiteral("v")) == text);

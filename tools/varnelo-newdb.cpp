@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     const QString engine = args.size() == 3 ? args[2] : ExeFolder() + EngineLibraryFile();
     try {
         if (!LoadEngineLibrary(engine)) {
-            std::fprintf(stderr, "varnelo-newdb: cannot load the engine library %s: %s\n",
-                         qPrintable(engine), qPrintable(EngineLoadErrorText()));
+            std::fprintf(stderr, "varnelo-newdb: cannot load the engine library %s: %s\n", qPrintable(engine),
+                         qPrintable(EngineLoadErrorText()));
             return 1;
         }
         CreateDatabase(path);

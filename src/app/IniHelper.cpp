@@ -144,8 +144,7 @@ QString IniFilePath(const QString& fileName)
     return fileName == ConfigFile ? ExeFolder() + fileName : fileName;
 }
 
-QString IniReadString(const QString& section, const QString& key, const QString& defaultValue,
-                      const QString& fileName)
+QString IniReadString(const QString& section, const QString& key, const QString& defaultValue, const QString& fileName)
 {
     try {
         return LookUp(section, key, fileName).value_or(defaultValue);

@@ -15,8 +15,7 @@ inline const QString ConfigSection = QStringLiteral("Main");
                                     const QString& fileName);
 [[nodiscard]] qint32 IniReadInteger(const QString& section, const QString& key, qint32 defaultValue,
                                     const QString& fileName);
-[[nodiscard]] bool IniReadBool(const QString& section, const QString& key, bool defaultValue,
-                               const QString& fileName);
+[[nodiscard]] bool IniReadBool(const QString& section, const QString& key, bool defaultValue, const QString& fileName);
 
 // Replaces the value of the existing entry or adds one at the end of the section (creating the section
 // or the file when missing); every other line stays as it was. The file is replaced in one step, so a

@@ -47,13 +47,14 @@ QString SafePrizeSort(const QString& configured)
     return QStringLiteral("asc");
 }
 
-QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds,
-                       qint32 hadNum, qint32 allNum)
+QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds, qint32 hadNum,
+                       qint32 allNum)
 {
     return QStringLiteral("准备抽取 ") + title + QStringLiteral("，") + QStringLiteral("本轮抽取 ") +
-           QString::number(roundCount) + QStringLiteral(" 名") + QStringLiteral("（第") + QString::number(currentRound) +
-           QStringLiteral("轮 / 总") + QString::number(totalRounds) + QStringLiteral("轮，") + QStringLiteral("已抽") +
-           QString::number(hadNum) + QStringLiteral("名 / 共 ") + QString::number(allNum) + QStringLiteral("名）");
+           QString::number(roundCount) + QStringLiteral(" 名") + QStringLiteral("（第") +
+           QString::number(currentRound) + QStringLiteral("轮 / 总") + QString::number(totalRounds) +
+           QStringLiteral("轮，") + QStringLiteral("已抽") + QString::number(hadNum) + QStringLiteral("名 / 共 ") +
+           QString::number(allNum) + QStringLiteral("名）");
 }
 
 DrawSession::DrawSession(IDrawView& view) : DrawSession(view, DrawRunSeed()) {}
@@ -111,8 +112,8 @@ QString DrawSession::SelectedTierSql() const
 
 std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid)
 {
-    m_prizeSort = SafePrizeSort(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"),
-                                              ConfigFile));
+    m_prizeSort =
+        SafePrizeSort(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"), ConfigFile));
     ResultTable rows = SelectTable(SelectedTierSql(), DatabaseFile);
     for (; !rows.Eof(); rows.Next()) {
         const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
@@ -215,8 +216,8 @@ void DrawSession::LoadPool()
     const QString select = QStringLiteral(" select id, Title ");
     const QString from = QStringLiteral(" from tb_Name ");
     const QString where = QStringLiteral(" where PrizeID is null or PrizeID = '' ");
-    ResultTable rows = SelectTable(m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}),
-                                   DatabaseFile);
+    ResultTable rows =
+        SelectTable(m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}), DatabaseFile);
     m_pool.clear();
     m_poolIds.clear();
     m_pool.reserve(rows.Count());

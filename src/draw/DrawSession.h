@@ -127,8 +127,8 @@ private:
 
     qsizetype m_distinctInPool = 0;
     std::mt19937_64 m_random;
-    bool m_busy = false;         // a re-entrant space press or menu choice is dropped
-    bool m_inTick = false;       // a tick is drawing its set
+    bool m_busy = false;   // a re-entrant space press or menu choice is dropped
+    bool m_inTick = false; // a tick is drawing its set
     bool m_spaceDuringTick = false;
 };
 
@@ -140,5 +140,5 @@ private:
 [[nodiscard]] QString SafePrizeSort(const QString& configured);
 
 // The status line of a loaded tier.
-[[nodiscard]] QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound,
-                                     qint32 totalRounds, qint32 hadNum, qint32 allNum);
+[[nodiscard]] QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds,
+                                     qint32 hadNum, qint32 allNum);

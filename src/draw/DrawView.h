@@ -27,9 +27,9 @@ public:
     virtual void ClearPrizePanel() = 0;
 
     // lblLucky, the draw area, in its three placements.
-    virtual void ShowRoundSet(const QString& text) = 0;     // roll placement
-    virtual void ShowPrompt(const QString& text) = 0;       // centred
-    virtual void ShowResultsText(const QString& text) = 0;  // centred across, top unchanged
+    virtual void ShowRoundSet(const QString& text) = 0;    // roll placement
+    virtual void ShowPrompt(const QString& text) = 0;      // centred
+    virtual void ShowResultsText(const QString& text) = 0; // centred across, top unchanged
 
     // lblMainTitle (its text heads the results listing), lblSubTitle and lblCurrentPrize.
     [[nodiscard]] virtual QString MainTitleText() const = 0;

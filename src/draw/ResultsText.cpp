@@ -7,10 +7,10 @@
 QString BuildResultsText(const QString& mainTitle)
 {
     const QChar cr(u'\r');
-    ResultTable tiers = SelectTable(SqlLines({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
-                                              QStringLiteral(" from vb_Prize_HadNum "),
-                                              QStringLiteral(" order by Sort asc ")}),
-                                    DatabaseFile);
+    ResultTable tiers =
+        SelectTable(SqlLines({QStringLiteral(" select id, Title, AllNum, PrizeTitle "),
+                              QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by Sort asc ")}),
+                    DatabaseFile);
     QString body;
     for (; !tiers.Eof(); tiers.Next()) {
         ProcessPendingEvents();

@@ -25,8 +25,8 @@ bool IsNumeric(const QString& text)
 int CompareCells(const QString& first, const QString& second)
 {
     if (IsNumeric(first) && IsNumeric(second)) {
-        const long double difference = std::strtold(first.toLatin1().constData(), nullptr) -
-                                       std::strtold(second.toLatin1().constData(), nullptr);
+        const long double difference =
+            std::strtold(first.toLatin1().constData(), nullptr) - std::strtold(second.toLatin1().constData(), nullptr);
         // Rounded to the nearest integer, halves to even: values at most 0.5 apart are equal.
         const long double rounded = std::nearbyintl(difference);
         return rounded < 0 ? -1 : (rounded > 0 ? 1 : 0);

@@ -8,7 +8,8 @@ QString NameListSql(bool winnersOnly)
     const QString from = QStringLiteral(" from tb_Name n ");
     const QString join = QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id ");
     if (winnersOnly)
-        return SqlLines({select, from, join, QStringLiteral(" where n.PrizeID is not null "), QStringLiteral(" order by p.id asc ")});
+        return SqlLines({select, from, join, QStringLiteral(" where n.PrizeID is not null "),
+                         QStringLiteral(" order by p.id asc ")});
     return SqlLines({select, from, join, QStringLiteral(" order by n.id asc ")});
 }
 

@@ -1,8 +1,8 @@
+#include "app/Startup.h"
+#include "app/UserInterface.h"
 #include "program/Program.h"
 #include "program/ProgramWindows.h"
 #include "program/QtUserInterface.h"
-#include "app/Startup.h"
-#include "app/UserInterface.h"
 #include "program/VarneloApplication.h"
 #include "store/Sqlite3.h"
 

@@ -35,6 +35,6 @@ QString ColourSettingText(quint32 value)
 
 QString SaveFailureText(const QString& kind, const QString& description)
 {
-    return QStringLiteral("异常类名 Exception class：") + kind + u'\r' + QStringLiteral("异常信息 Exception Information：") +
-           description;
+    return QStringLiteral("异常类名 Exception class：") + kind + u'\r' +
+           QStringLiteral("异常信息 Exception Information：") + description;
 }

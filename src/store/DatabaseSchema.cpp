@@ -57,8 +57,8 @@ void CreateDatabase(const QString& path)
     // Built under a temporary name beside the target and moved into place only when complete.
     QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.newdb-XXXXXX"));
     if (!scratch.open())
-        throw AppError(QStringLiteral("Cannot create a file in \"%1\": %2").arg(target.absolutePath(),
-                                                                                 scratch.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot create a file in \"%1\": %2").arg(target.absolutePath(), scratch.errorString()));
     scratch.close();
     {
         DatabaseConnection connection;

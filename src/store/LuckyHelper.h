@@ -57,5 +57,4 @@ struct RoundCommit
 // figures and at least as many free places as the round adds; every drawn participant must still exist and,
 // when repeats are not allowed, still hold no prize. Then each participant row takes the tier, exactly one
 // row per winner. All or nothing.
-[[nodiscard]] RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds,
-                                             bool notAllowRepeat);
+[[nodiscard]] RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat);

@@ -217,7 +217,8 @@ ResultTable DatabaseConnection::Query(const QString& sql)
         if (result == SQLITE_DONE)
             break;
         if (result == SQLITE_BUSY)
-            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"), QString::fromUtf8(engine.errmsg(m_db)));
+            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"),
+                                QString::fromUtf8(engine.errmsg(m_db)));
         if (result != SQLITE_ROW) {
             engine.reset(stmt);
             Raise(QStringLiteral("Could not retrieve data"), sql);
@@ -225,8 +226,7 @@ ResultTable DatabaseConnection::Query(const QString& sql)
         if (table.m_rowCount == 0) {
             columns = engine.column_count(stmt);
             for (int c = 0; c < columns; ++c) {
-                table.m_names.append(
-                    QString::fromUtf16(static_cast<const char16_t*>(engine.column_name16(stmt, c))));
+                table.m_names.append(QString::fromUtf16(static_cast<const char16_t*>(engine.column_name16(stmt, c))));
                 const auto* declared = static_cast<const char16_t*>(engine.column_decltype16(stmt, c));
                 table.m_kinds.push_back(declared ? KindOfDeclaredType(QString::fromUtf16(declared))
                                                  : KindOfStorageClass(engine.column_type(stmt, c)));
@@ -357,13 +357,11 @@ bool ExecSql(const QString& sql, const QString& databaseFile)
 
 bool RecordExists(const QString& table, const QString& column, const QString& value, bool ignoreCase)
 {
-    const QString where = ignoreCase
-                              ? QStringLiteral(" where Lower(") + column + QStringLiteral(") = ") +
-                                    SqlLiteral(LowerAscii(value))
-                              : QStringLiteral(" where ") + column + QStringLiteral(" = ") + SqlLiteral(value);
-    const ResultTable result =
-        SelectTable(SqlLines({QStringLiteral(" select ") + column, QStringLiteral(" from ") + table, where}),
-                    DatabaseFile);
+    const QString where =
+        ignoreCase ? QStringLiteral(" where Lower(") + column + QStringLiteral(") = ") + SqlLiteral(LowerAscii(value))
+                   : QStringLiteral(" where ") + column + QStringLiteral(" = ") + SqlLiteral(value);
+    const ResultTable result = SelectTable(
+        SqlLines({QStringLiteral(" select ") + column, QStringLiteral(" from ") + table, where}), DatabaseFile);
     return result.Count() > 0;
 }
 

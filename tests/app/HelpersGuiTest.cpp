@@ -1,15 +1,15 @@
-#include "program/QtUserInterface.h"
 #include "app/ui/SearchFileHelper.h"
+#include "program/QtUserInterface.h"
 #include "store/ui/SelectComboItem.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
-#include <QTimer>
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST(ListFilesToCombo, AnEmptyOrMissingFolderClearsItemsAndText)
 TEST(SelectComboItem, SelectsTheFirstExactMatchOnly)
 {
     QComboBox combo;
-    combo.addItems({QStringLiteral("a.png"), QStringLiteral("B.png"), QStringLiteral("b.png"), QStringLiteral("b.png")});
+    combo.addItems(
+        {QStringLiteral("a.png"), QStringLiteral("B.png"), QStringLiteral("b.png"), QStringLiteral("b.png")});
     combo.setCurrentIndex(0);
     SelectComboItem(&combo, QStringLiteral("b.png"));
     EXPECT_EQ(combo.currentIndex(), 2);

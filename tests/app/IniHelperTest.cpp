@@ -1,5 +1,5 @@
-#include "app/ExeFolder.h"
 #include "app/IniHelper.h"
+#include "app/ExeFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -153,8 +153,8 @@ TEST_F(IniFile, WritesChangeOneEntryAndLeaveEverythingElse)
         {"existing entry, other spelling keeps its name",
          "; keep me\r\n[Main]\r\nSubTitleBottom=5\r\nX = 1 \r\n[Other]\r\nSubTitleBottom=7\r\n", "SubTitlebottom", "9",
          "; keep me\r\n[Main]\r\nSubTitleBottom=9\r\nX = 1 \r\n[Other]\r\nSubTitleBottom=7\r\n"},
-        {"new key goes to the end of its section, before blank lines",
-         "[Main]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n", "C", "3", "[Main]\r\nA=1\r\nC=3\r\n\r\n[Other]\r\nB=2\r\n"},
+        {"new key goes to the end of its section, before blank lines", "[Main]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n", "C",
+         "3", "[Main]\r\nA=1\r\nC=3\r\n\r\n[Other]\r\nB=2\r\n"},
         {"last section without a final line break", "[Main]\r\nA=1", "B", "2", "[Main]\r\nA=1\r\nB=2\r\n"},
         {"missing section is added at the end", "[Other]\r\nA=1", "B", "", "[Other]\r\nA=1\r\n[Main]\r\nB=\r\n"},
         {"a file with LF endings keeps them", "[Main]\nA=1\n", "B", "2", "[Main]\nA=1\nB=2\n"},

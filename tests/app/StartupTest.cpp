@@ -1,5 +1,5 @@
-#include "app/ExeFolder.h"
 #include "app/Startup.h"
+#include "app/ExeFolder.h"
 #include "store/Sqlite3.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "app/TextHelper.h"
+#include "app/AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,25 @@ TEST(TextHelper, IntegerTextAsTheProgramReadsIt)
         std::optional<qint32> expected;
     };
     const Case cases[] = {
-        {u"35", 35},         {u"-7", -7},          {u"+7", 7},           {u"  12", 12},
-        {u"$1F", 31},        {u"0x1f", 31},        {u"0X1F", 31},        {u"$FFFFFFFF", -1},
-        {u"2147483647", INT32_MAX}, {u"-2147483648", INT32_MIN}, {u"2147483648", std::nullopt},
-        {u"", std::nullopt}, {u"12 ", std::nullopt}, {u"yes", std::nullopt}, {u"1.5", std::nullopt},
-        {u"$", std::nullopt}, {u"0x", std::nullopt}, {u"$100000000", std::nullopt}, {u"１２", std::nullopt},
+        {u"35", 35},
+        {u"-7", -7},
+        {u"+7", 7},
+        {u"  12", 12},
+        {u"$1F", 31},
+        {u"0x1f", 31},
+        {u"0X1F", 31},
+        {u"$FFFFFFFF", -1},
+        {u"2147483647", INT32_MAX},
+        {u"-2147483648", INT32_MIN},
+        {u"2147483648", std::nullopt},
+        {u"", std::nullopt},
+        {u"12 ", std::nullopt},
+        {u"yes", std::nullopt},
+        {u"1.5", std::nullopt},
+        {u"$", std::nullopt},
+        {u"0x", std::nullopt},
+        {u"$100000000", std::nullopt},
+        {u"１２", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());

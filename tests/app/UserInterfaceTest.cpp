@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "app/UserInterface.h"
+#include "app/AppError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

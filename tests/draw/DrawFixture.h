@@ -18,10 +18,10 @@ protected:
     static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
                         const QString& picName = QString())
     {
-        ASSERT_TRUE(InsertPrize(SqlLiteral(title), QString::number(allNum), QString::number(perNum),
-                                SqlLiteral(prizeTitle), SqlLiteral(picName),
-                                QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"),
-                                                                 DatabaseFile))));
+        ASSERT_TRUE(InsertPrize(
+            SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(prizeTitle),
+            SqlLiteral(picName),
+            QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile))));
     }
     static void AddNames(int count, const QString& prefix = QStringLiteral("p"))
     {
@@ -73,4 +73,3 @@ inline QString Status(const char* tier, int round, int of, int had, int all, int
 {
     return TierStatusText(QString::fromUtf8(tier), roundCount, round, of, had, all);
 }
-

@@ -5,8 +5,10 @@
 
 TEST_F(Draw, TheStatusLineIsTheSixteenPieces)
 {
-    EXPECT_EQ(Status("一等奖", 1, 4, 0, 10, 3), QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第1轮 / 总4轮，已抽0名 / 共 10名）"));
-    EXPECT_EQ(Status("一等奖", 4, 4, 9, 10, 1), QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第4轮 / 总4轮，已抽9名 / 共 10名）"));
+    EXPECT_EQ(Status("一等奖", 1, 4, 0, 10, 3),
+              QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第1轮 / 总4轮，已抽0名 / 共 10名）"));
+    EXPECT_EQ(Status("一等奖", 4, 4, 9, 10, 1),
+              QStringLiteral("准备抽取 一等奖，本轮抽取 1 名（第4轮 / 总4轮，已抽9名 / 共 10名）"));
 }
 
 TEST_F(Draw, TheFirstSpaceOnlyLoadsTheTier)
@@ -109,8 +111,12 @@ TEST_F(Draw, TheDrawOrderComesFromTheSettingsAndCannotChangeTheQuery)
     AddTier(QStringLiteral("大奖"), 1, 1);
     AddTier(QStringLiteral("小奖"), 1, 1);
     const std::pair<const char*, const char*> cases[] = {
-        {"desc", "小奖"}, {"DESC", "小奖"}, {"asc", "大奖"},
-        {"desc limit 0 --", "大奖"}, {"desc; delete from tb_Prize", "大奖"}, {"", "大奖"},
+        {"desc", "小奖"},
+        {"DESC", "小奖"},
+        {"asc", "大奖"},
+        {"desc limit 0 --", "大奖"},
+        {"desc; delete from tb_Prize", "大奖"},
+        {"", "大奖"},
     };
     for (const auto& [sort, first] : cases) {
         SCOPED_TRACE(sort);
@@ -260,7 +266,7 @@ TEST_F(Draw, OnlyTheFirstPrepareIsReplacedWhenTheRollStarts)
 TEST_F(Draw, TheMusicRepeatsOnlyWhereTheStateSaysSo)
 {
     const std::pair<DrawState, const char*> cases[] = {
-        {DrawState::Idle, nullptr}, {DrawState::Rolling, "cue roll"}, {DrawState::Ready, nullptr},
+        {DrawState::Idle, nullptr},     {DrawState::Rolling, "cue roll"},    {DrawState::Ready, nullptr},
         {DrawState::AllDrawn, nullptr}, {DrawState::Results, "cue results"},
     };
     AddTier(QStringLiteral("一等奖"), 1, 1);

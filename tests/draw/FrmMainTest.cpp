@@ -1,6 +1,6 @@
 #include "app/AppError.h"
-#include "app/ui/ColourHelper.h"
 #include "app/IniHelper.h"
+#include "app/ui/ColourHelper.h"
 #include "draw/ui/StretchImage.h"
 #include "draw/ui/ufrmMain.h"
 #include "store/LuckyHelper.h"
@@ -44,10 +44,10 @@ protected:
     static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
                         const QString& picName = QString())
     {
-        ASSERT_TRUE(InsertPrize(SqlLiteral(title), QString::number(allNum), QString::number(perNum),
-                                SqlLiteral(prizeTitle), SqlLiteral(picName),
-                                QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"),
-                                                                 DatabaseFile))));
+        ASSERT_TRUE(InsertPrize(
+            SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(prizeTitle),
+            SqlLiteral(picName),
+            QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile))));
     }
     void Show()
     {
@@ -80,12 +80,19 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
     for (QAction* action : m_frm->findChild<QMenu*>(QStringLiteral("pmMain"))->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
     EXPECT_EQ(captions, (QStringList{
-                            QStringLiteral("NPrize=第一步：设置奖项"), QStringLiteral("NName=第二步：设置名单 "),
-                            QStringLiteral("NOpenPrizeTask=第三步：开始抽奖"), QStringLiteral("-"),
-                            QStringLiteral("NShowLuckyName=显示中奖名单"), QStringLiteral("NReturnBack=返回抽奖界面"),
-                            QStringLiteral("NExportLucky=导出中奖名单"), QStringLiteral("NPrizeAgain=重新开始抽奖"),
-                            QStringLiteral("-"), QStringLiteral("NFullWindow=进入全屏显示 (&ESC)"),
-                            QStringLiteral("NSetting=系统设置"), QStringLiteral("-"), QStringLiteral("NCloseAll=退出程序"),
+                            QStringLiteral("NPrize=第一步：设置奖项"),
+                            QStringLiteral("NName=第二步：设置名单 "),
+                            QStringLiteral("NOpenPrizeTask=第三步：开始抽奖"),
+                            QStringLiteral("-"),
+                            QStringLiteral("NShowLuckyName=显示中奖名单"),
+                            QStringLiteral("NReturnBack=返回抽奖界面"),
+                            QStringLiteral("NExportLucky=导出中奖名单"),
+                            QStringLiteral("NPrizeAgain=重新开始抽奖"),
+                            QStringLiteral("-"),
+                            QStringLiteral("NFullWindow=进入全屏显示 (&ESC)"),
+                            QStringLiteral("NSetting=系统设置"),
+                            QStringLiteral("-"),
+                            QStringLiteral("NCloseAll=退出程序"),
                         }));
     EXPECT_TRUE(Item("NShowLuckyName")->isEnabled());
     EXPECT_FALSE(Item("NReturnBack")->isEnabled());
@@ -124,7 +131,8 @@ TEST_F(FrmMain, TheDefaultAppearance)
     EXPECT_TRUE(lucky->isVisible());
     EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, (m_frm->height() - lucky->height()) / 2));
     EXPECT_TRUE(m_frm->Session().NotAllowRepeat());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(Label("lblTime")->text()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(Label("lblTime")->text()).hasMatch());
 }
 
 TEST_F(FrmMain, OffsetsFontsAndColoursFromTheSettings)
@@ -194,8 +202,8 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("电视"), QStringLiteral("../outside.png"));
     EXPECT_EQ(title->text(), QStringLiteral("奖项：二等奖\n奖品：电视"));
     EXPECT_TRUE(picture->Picture().isNull());
-    m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("华为 MateBook X Pro 2026 笔记本电脑（32GB + 2TB，典藏版）"),
-                          QString());
+    m_frm->ShowPrizePanel(QStringLiteral("二等奖"),
+                          QStringLiteral("华为 MateBook X Pro 2026 笔记本电脑（32GB + 2TB，典藏版）"), QString());
     EXPECT_LE(title->width(), picture->width()) << "a long prize name wraps inside the panel";
     EXPECT_GT(title->height(), 3 * title->fontMetrics().height());
     m_frm->ShowPrizePanel(QStringLiteral("三等奖"), QString(), QStringLiteral("missing.jpg"));
@@ -203,8 +211,9 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     EXPECT_TRUE(m_ui.shown.empty());
 
     WriteFile(m_folder.DataPath(QStringLiteral("奖品图片/broken.jpg")), "not a picture");
-    EXPECT_TRUE(ErrorText([&] { m_frm->ShowPrizePanel(QStringLiteral("x"), QString(), QStringLiteral("broken.jpg")); })
-                    .startsWith(QStringLiteral("无法读取图片文件：")));
+    EXPECT_TRUE(ErrorText([&] {
+                    m_frm->ShowPrizePanel(QStringLiteral("x"), QString(), QStringLiteral("broken.jpg"));
+                }).startsWith(QStringLiteral("无法读取图片文件：")));
 }
 
 TEST_F(FrmMain, TheDrawAreaPlacements)
@@ -253,7 +262,8 @@ TEST_F(FrmMain, EscapeTogglesTheFullScreenInEveryState)
         const bool before = m_frm->IsFullScreenPresentation();
         QTest::keyClick(m_frm.get(), Qt::Key_Escape);
         EXPECT_NE(m_frm->IsFullScreenPresentation(), before);
-        EXPECT_EQ(Item("NFullWindow")->text(), before ? QStringLiteral("进入全屏显示(&ESC)") : QStringLiteral("退出全屏显示(&ESC)"));
+        EXPECT_EQ(Item("NFullWindow")->text(),
+                  before ? QStringLiteral("进入全屏显示(&ESC)") : QStringLiteral("退出全屏显示(&ESC)"));
         EXPECT_EQ(m_frm->Session().State(), state) << "Esc does not reach the draw";
         if (state == DrawState::Rolling)
             QTest::qWait(150);

@@ -86,12 +86,13 @@ TEST_P(StopAfterAChange, StoresNothingAndReloads)
 INSTANTIATE_TEST_SUITE_P(
     Draw, StopAfterAChange,
     testing::Values(
-        ChangeDuringRoll{"the tier deleted in the prize list", [](const QStringList&) { ASSERT_TRUE(DeletePrize(QStringLiteral("1"))); },
-                         "二等奖"},
+        ChangeDuringRoll{"the tier deleted in the prize list",
+                         [](const QStringList&) { ASSERT_TRUE(DeletePrize(QStringLiteral("1"))); }, "二等奖"},
         ChangeDuringRoll{"its places lowered below the round",
                          [](const QStringList&) {
-                             ASSERT_TRUE(UpdatePrize(QStringLiteral("1"), SqlLiteral(QStringLiteral("一等奖")), QStringLiteral("2"),
-                                                     QStringLiteral("5"), SqlLiteral(QString()), SqlLiteral(QString())));
+                             ASSERT_TRUE(UpdatePrize(QStringLiteral("1"), SqlLiteral(QStringLiteral("一等奖")),
+                                                     QStringLiteral("2"), QStringLiteral("5"), SqlLiteral(QString()),
+                                                     SqlLiteral(QString())));
                          },
                          "一等奖"},
         ChangeDuringRoll{"a drawn name won by another copy of the program",
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "一等奖"},
         ChangeDuringRoll{"a drawn name deleted in the name list",
                          [](const QStringList& names) {
-                             ASSERT_TRUE(ExecSql(QStringLiteral("delete from tb_Name where Title = ") + SqlLiteral(names.back()),
+                             ASSERT_TRUE(ExecSql(QStringLiteral("delete from tb_Name where Title = ") +
+                                                     SqlLiteral(names.back()),
                                                  DatabaseFile));
                          },
                          "一等奖"}),
@@ -156,10 +158,11 @@ TEST_F(Stop, TheTierAndTheRepeatRuleAreReadAgainAtEveryRollStart)
 TEST_F(Stop, EachDrawnNameStoresItsOwnRow)
 {
     AddTier(QStringLiteral("一等奖"), 6, 6);
-    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) values ('同名'), ('同名'), (cast(x'b2e2cad4' as text)), "
-                                       "(x'00ff41'), (cast(x'eda080' as text)), ('第一行' || char(10) || '第二行'), "
-                                       "('回车' || char(13) || char(10) || '换行')"),
-                        DatabaseFile));
+    ASSERT_TRUE(
+        ExecSql(QStringLiteral("insert into tb_Name(Title) values ('同名'), ('同名'), (cast(x'b2e2cad4' as text)), "
+                               "(x'00ff41'), (cast(x'eda080' as text)), ('第一行' || char(10) || '第二行'), "
+                               "('回车' || char(13) || char(10) || '换行')"),
+                DatabaseFile));
     m_session.OnSpaceKey();
     const QStringList onScreen = RollOnce();
     ASSERT_EQ(onScreen.size(), 6) << "six different names among seven rows";
@@ -190,9 +193,9 @@ TEST_F(Stop, EachDrawnNameStoresItsOwnRow)
 TEST_F(Stop, ATierWithUnusableFiguresIsReportedAndSkipped)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"2.5", "1", "2.5"},        {"'abc'", "1", "abc"}, {"3000000000", "1", "3000000000"},
-        {"5", "0", "0"},            {"5", "'x'", "x"},     {"5", "-1", "-1"},
-        {"5", "2.5", "2.5"},        {"'5 人'", "1", "5 人"},
+        {"2.5", "1", "2.5"}, {"'abc'", "1", "abc"},   {"3000000000", "1", "3000000000"},
+        {"5", "0", "0"},     {"5", "'x'", "x"},       {"5", "-1", "-1"},
+        {"5", "2.5", "2.5"}, {"'5 人'", "1", "5 人"},
     };
     AddNames(3);
     for (const auto& [allNum, perNum, reported] : cases) {

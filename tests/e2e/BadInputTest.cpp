@@ -1,9 +1,9 @@
 // Bad input of every kind the event can meet: each gives a clear message or a safe default, nothing
 // stored is lost, and the program goes on.
 #include "app/IniHelper.h"
-#include "program/ProgramWindows.h"
 #include "app/TextHelper.h"
 #include "participants/NameImport.h"
+#include "program/ProgramWindows.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
@@ -88,14 +88,17 @@ TEST_F(BadInput, ASettingsFileOfRandomBytes)
 
 TEST_F(BadInput, SettingsValuesPastAnyScreen)
 {
-    WriteFile(ConfigPath(), "[Main]\r\nMainTitleFontSize=2147483647\r\nLuckyFontSize=99999999\r\nSubTitleTop=-2147483648\r\n"
-                            "MainTitle=" + QByteArray(5000, 'x') + "\r\n");
+    WriteFile(ConfigPath(),
+              "[Main]\r\nMainTitleFontSize=2147483647\r\nLuckyFontSize=99999999\r\nSubTitleTop=-2147483648\r\n"
+              "MainTitle=" +
+                  QByteArray(5000, 'x') + "\r\n");
     TFrmMain draw(3);
     draw.show();
     QApplication::processEvents();
     EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->font().pointSize(), 400);
     EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblLucky"))->font().pointSize(), 400);
-    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->text().size(), 2047) << "values are read to 2047";
+    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->text().size(), 2047)
+        << "values are read to 2047";
     for (const auto& shown : m_ui.shown) // this folder has no music
         EXPECT_TRUE(shown.text.startsWith(QStringLiteral("无法播放音乐"))) << shown.text.toStdString();
 }
@@ -191,11 +194,13 @@ TEST_F(BadInput, ADatabaseLockedByAnotherProcess)
     QProcess holder;
     holder.start(client, {m_folder.DataPath(QStringLiteral("Data.dll"))});
     ASSERT_TRUE(holder.waitForStarted());
-    holder.write("PRAGMA key='" + DatabaseKey() + "';\nbegin exclusive;\ninsert into tb_Name(Title) values('held');\n"
+    holder.write("PRAGMA key='" + DatabaseKey() +
+                 "';\nbegin exclusive;\ninsert into tb_Name(Title) values('held');\n"
                  "select 'locked';\n");
     ASSERT_TRUE(holder.waitForReadyRead(10000));
 
-    EXPECT_TRUE(ErrorText([] { (void)NameExists(QStringLiteral("x")); }).contains(QStringLiteral("database is locked")));
+    EXPECT_TRUE(
+        ErrorText([] { (void)NameExists(QStringLiteral("x")); }).contains(QStringLiteral("database is locked")));
     EXPECT_FALSE(AddParticipant(SqlLiteral(QStringLiteral("新人"))));
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_TRUE(m_ui.shown[0].text.contains(QStringLiteral("The database file is locked")));
@@ -223,7 +228,8 @@ TEST_F(BadInput, AFullDisk)
         RecordingUserInterface ui;
         if (AddParticipant(SqlLiteral(QString(20000, u'满'))))
             return 3;
-        return ui.shown.size() == 1 && ui.shown[0].text.startsWith(QStringLiteral("Error executing SQL statement")) ? 0 : 4;
+        return ui.shown.size() == 1 && ui.shown[0].text.startsWith(QStringLiteral("Error executing SQL statement")) ? 0
+                                                                                                                    : 4;
     });
     EXPECT_EQ(result, 0);
     const ResultTable check = SelectTable(QStringLiteral("pragma integrity_check"), DatabaseFile);

@@ -85,7 +85,8 @@ TEST_F(Crash, KilledDuringTheDraw)
     }
     EXPECT_GT(committed, 0);
     const ResultTable duplicates = SelectTable(
-        QStringLiteral("select count(*) as N from (select Title from tb_Name group by Title having count(*) > 1)"), DatabaseFile);
+        QStringLiteral("select count(*) as N from (select Title from tb_Name group by Title having count(*) > 1)"),
+        DatabaseFile);
     EXPECT_EQ(duplicates.GetFieldValByName(QStringLiteral("N")), QStringLiteral("0"));
 }
 
@@ -103,7 +104,8 @@ TEST_F(Crash, KilledDuringAnImport)
     }
     EXPECT_GT(saved, 0);
     const ResultTable duplicates = SelectTable(
-        QStringLiteral("select count(*) as N from (select Lower(Title) from tb_Name group by Lower(Title) having count(*) > 1)"),
+        QStringLiteral(
+            "select count(*) as N from (select Lower(Title) from tb_Name group by Lower(Title) having count(*) > 1)"),
         DatabaseFile);
     EXPECT_EQ(duplicates.GetFieldValByName(QStringLiteral("N")), QStringLiteral("0"));
 }
@@ -121,12 +123,13 @@ TEST_F(Crash, KilledDuringSettingsSaves)
         const QString text = QString::fromUtf8(ReadFile(path));
         EXPECT_TRUE(text.startsWith(QStringLiteral("[Main]\r\n"))) << text.left(200).toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
-        for (const char* key : {"BackgroundPic", "MainTitle", "MainTitleFontColor", "SubTitlebottom", "LuckyFontColor",
-                                "NotAllowRepeat"})
+        for (const char* key :
+             {"BackgroundPic", "MainTitle", "MainTitleFontColor", "SubTitlebottom", "LuckyFontColor", "NotAllowRepeat"})
             EXPECT_NE(IniReadString(ConfigSection, QString::fromLatin1(key), QStringLiteral("<missing>"), ConfigFile),
                       QStringLiteral("<missing>"))
                 << key;
-        EXPECT_TRUE(IniReadString(ConfigSection, QStringLiteral("MainTitle"), QString(), ConfigFile).startsWith(QStringLiteral("年会 ")));
+        EXPECT_TRUE(IniReadString(ConfigSection, QStringLiteral("MainTitle"), QString(), ConfigFile)
+                        .startsWith(QStringLiteral("年会 ")));
     }
 }
 
@@ -152,10 +155,10 @@ TEST_F(Crash, KilledRightAfterAStopOfAThousandNames)
         driver.kill();
         driver.waitForFinished();
         StartsAgain();
-        const int stored = SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"),
-                                       DatabaseFile)
-                               .GetFieldValByName(QStringLiteral("N"))
-                               .toInt();
+        const int stored =
+            SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
+                .GetFieldValByName(QStringLiteral("N"))
+                .toInt();
         EXPECT_EQ(stored % 1000, 0) << stored << " winners stored";
     }
 }
@@ -164,8 +167,8 @@ TEST_F(Crash, KilledRightAfterAStopOfAThousandNames)
 // lock of a killed copy does not keep the next start out.
 TEST_F(Crash, ASecondCopyOnTheSameDataFolderStopsAtOnce)
 {
-    const QString heldText = QStringLiteral("抽奖程序已经在使用这个数据文件夹：") +
-                             QDir::cleanPath(m_folder.DataPath(QString()));
+    const QString heldText =
+        QStringLiteral("抽奖程序已经在使用这个数据文件夹：") + QDir::cleanPath(m_folder.DataPath(QString()));
     const auto refused = [&] {
         QProcess second;
         second.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QStringLiteral("draw")});

@@ -3,8 +3,8 @@
 // the first space press to the results listing, the winners exported. Then the database, the settings
 // file and the exported file are checked byte by byte.
 #include "app/IniHelper.h"
-#include "program/ProgramWindows.h"
 #include "draw/ui/StretchImage.h"
+#include "program/ProgramWindows.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
@@ -56,14 +56,16 @@ protected:
         QApplication::processEvents();
     }
 
-    template <typename T>
-    static T* In(QWidget* window, const char* name)
+    template <typename T> static T* In(QWidget* window, const char* name)
     {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static void Click(QWidget* window, const char* name) { QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton); }
+    static void Click(QWidget* window, const char* name)
+    {
+        QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton);
+    }
     // Types as the operator does: ASCII on the keyboard, Chinese through the input method's commit.
     static void Type(QWidget* window, const char* field, const QString& text)
     {
@@ -99,10 +101,7 @@ protected:
     {
         QTimer::singleShot(0, [act = std::move(act)] { act(QApplication::activeModalWidget()); });
     }
-    void Space()
-    {
-        QTest::keyClick(&m_windows->frmMain, Qt::Key_Space);
-    }
+    void Space() { QTest::keyClick(&m_windows->frmMain, Qt::Key_Space); }
 
     void EnterTiers()
     {
@@ -233,7 +232,8 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
     }
     EXPECT_EQ(tierRows, (QStringList{QStringLiteral("一等奖|1|1|笔记本电脑|1|1"), QStringLiteral("二等奖|3|2||2|3"),
                                      QStringLiteral("Tom's 三等奖|5|5|礼品卡|3|5")}));
-    ResultTable names = SelectTable(QStringLiteral("select Title, count(*) as N from tb_Name group by Title"), DatabaseFile);
+    ResultTable names =
+        SelectTable(QStringLiteral("select Title, count(*) as N from tb_Name group by Title"), DatabaseFile);
     EXPECT_EQ(names.Count(), 15) << "every name stored once";
     for (; !names.Eof(); names.Next())
         EXPECT_EQ(names.GetFieldValByName(QStringLiteral("N")), QStringLiteral("1"));
@@ -246,18 +246,20 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
     // The settings file, byte by byte: only what the prize list wrote.
     EXPECT_EQ(ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))),
               m_repeatsAllowed ? QByteArray("[Main]\r\nNotAllowRepeat=False\r\n")
-                             : QByteArray("[Main]\r\nNotAllowRepeat=True\r\nPrizeSort=asc\r\n"));
+                               : QByteArray("[Main]\r\nNotAllowRepeat=True\r\nPrizeSort=asc\r\n"));
 
     // The exported file: the winners by prize id, as the name list's winners view shows them.
-    ResultTable winners = SelectTable(QStringLiteral("select n.Title as NameTitle, p.Title as PrizeTitle from tb_Name n "
-                                                     "left join tb_Prize p on n.PrizeID = p.id where n.PrizeID is not "
-                                                     "null order by p.id asc"),
-                                      DatabaseFile);
+    ResultTable winners =
+        SelectTable(QStringLiteral("select n.Title as NameTitle, p.Title as PrizeTitle from tb_Name n "
+                                   "left join tb_Prize p on n.PrizeID = p.id where n.PrizeID is not "
+                                   "null order by p.id asc"),
+                    DatabaseFile);
     QStringEncoder gbk("GBK");
     QByteArray expected = gbk.encode(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"));
     for (int row = 1; !winners.Eof(); winners.Next(), ++row)
-        expected += gbk.encode(QString::number(row) + u'\t' + winners.GetFieldValByName(QStringLiteral("NameTitle")) + u'\t' +
-                               winners.GetFieldValByName(QStringLiteral("PrizeTitle")) + QStringLiteral("\t\r\n"));
+        expected +=
+            gbk.encode(QString::number(row) + u'\t' + winners.GetFieldValByName(QStringLiteral("NameTitle")) + u'\t' +
+                       winners.GetFieldValByName(QStringLiteral("PrizeTitle")) + QStringLiteral("\t\r\n"));
     EXPECT_EQ(exported, expected);
     EXPECT_EQ(winners.Count(), 9);
     for (const auto& shown : m_ui.shown)

@@ -20,8 +20,8 @@ void AddTier(int allNum, int perNum)
 
 QStringList Winners()
 {
-    ResultTable rows = SelectTable(QStringLiteral("select Title from tb_Name where PrizeID is not null order by Title"),
-                                   DatabaseFile);
+    ResultTable rows =
+        SelectTable(QStringLiteral("select Title from tb_Name where PrizeID is not null order by Title"), DatabaseFile);
     QStringList titles;
     for (; !rows.Eof(); rows.Next())
         titles << rows.GetFieldValByName(QStringLiteral("Title"));

@@ -63,10 +63,7 @@ protected:
             .GetFieldValByName(QStringLiteral("N"))
             .toInt();
     }
-    QString Status() const
-    {
-        return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblCurrentPrize"))->text();
-    }
+    QString Status() const { return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblCurrentPrize"))->text(); }
 
     TempExeFolder m_folder;
     RecordingUserInterface m_ui;

@@ -7,10 +7,10 @@
 //   settings N          the N-th complete settings save
 //   crash_driver FOLDER draw|import|settings
 #include "app/ExeFolder.h"
-#include "program/ProgramWindows.h"
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "participants/NameImport.h"
+#include "program/ProgramWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>

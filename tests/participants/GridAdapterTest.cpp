@@ -119,8 +119,8 @@ TEST_F(GridAdapter, TheExportWritesVisibleColumnsInIndexOrder)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/名单.txt");
     ExportGridToFile(&m_grid, path);
-    const QByteArray expected = QByteArray::fromHex("d0f2bac5") + "\t" + QByteArray::fromHex("d0d5c3fb") +
-                                "\t\r\n1\tAnna\t\r\n2\t\t\r\n";
+    const QByteArray expected =
+        QByteArray::fromHex("d0f2bac5") + "\t" + QByteArray::fromHex("d0d5c3fb") + "\t\r\n1\tAnna\t\r\n2\t\t\r\n";
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_TRUE(ui.shown.empty());
 

@@ -8,9 +8,9 @@
 TEST(GridText, NumericCells)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"12", true},   {"3.5", true},   {"007", true}, {"0", true},      {"", false},    {"1.", false},
-        {".5", false},  {"1.2.3", false}, {"-1", false}, {"1 000", false}, {"1e5", false}, {" 1", false},
-        {"１２", false},
+        {"12", true},   {"3.5", true}, {"007", true},    {"0", true},   {"", false},
+        {"1.", false},  {".5", false}, {"1.2.3", false}, {"-1", false}, {"1 000", false},
+        {"1e5", false}, {" 1", false}, {"１２", false},
     };
     for (const auto& [text, numeric] : cases)
         EXPECT_EQ(IsNumeric(QString::fromUtf8(text)), numeric) << text;
@@ -25,10 +25,9 @@ TEST(GridText, TheSortOrderOfCells)
         int sign;
     };
     const Case cases[] = {
-        {"1.2", "1.6", 0},   {"1.2", "1.8", -1}, {"9", "10", -1},  {"10", "2", 1},    {"10", "a", -1},
-        {"a", "A", 0},       {"abc", "ABD", -1}, {"ab", "abc", -1}, {"2.5", "2", 0},   {"3.5", "2", 1},
-        {"0.5", "0", 0},     {"1.5", "0", 1},    {"1.", "1", 1},   {"张三", "李四", -1}, {"_", "a", 1},
-        {"", "", 0},         {"", "0", -1},      {"007", "7", 0},
+        {"1.2", "1.6", 0},  {"1.2", "1.8", -1},   {"9", "10", -1}, {"10", "2", 1},  {"10", "a", -1}, {"a", "A", 0},
+        {"abc", "ABD", -1}, {"ab", "abc", -1},    {"2.5", "2", 0}, {"3.5", "2", 1}, {"0.5", "0", 0}, {"1.5", "0", 1},
+        {"1.", "1", 1},     {"张三", "李四", -1}, {"_", "a", 1},   {"", "", 0},     {"", "0", -1},   {"007", "7", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " vs " + c.second);
@@ -42,8 +41,8 @@ TEST(GridText, TheSearchFindsTheLastMatch)
     const QStringList cells{QStringLiteral("Anna"), QStringLiteral(""), QStringLiteral("Bob"), QStringLiteral("Carla"),
                             QStringLiteral("")};
     const auto find = [&](const char* text, bool partial) {
-        return FindLastMatch(static_cast<int>(cells.size()), [&](int row) { return cells[row]; },
-                             QString::fromUtf8(text), partial);
+        return FindLastMatch(
+            static_cast<int>(cells.size()), [&](int row) { return cells[row]; }, QString::fromUtf8(text), partial);
     };
     EXPECT_EQ(find("a", true), 3);
     EXPECT_EQ(find("ANN", true), 0);

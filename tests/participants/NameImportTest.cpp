@@ -88,7 +88,8 @@ TEST(NumberGenerator, WidthsAndTexts)
     EXPECT_EQ(FormatNumberText(7, 3, QString(), QString()), QStringLiteral("007"));
     EXPECT_EQ(NumberBoxValue(QStringLiteral(" 12 ")), 12);
     for (const char* bad : {"", "abc", "2147483648", "1 2", "$10"})
-        EXPECT_TRUE(ErrorText([&] { (void)NumberBoxValue(QString::fromLatin1(bad)); }).startsWith(QStringLiteral("无效的数字")))
+        EXPECT_TRUE(
+            ErrorText([&] { (void)NumberBoxValue(QString::fromLatin1(bad)); }).startsWith(QStringLiteral("无效的数字")))
             << bad;
 }
 
@@ -157,6 +158,7 @@ TEST(NumberGenerator, RunsOverTheRange)
 TEST(NameList, QueryAndFileNameStamp)
 {
     EXPECT_TRUE(NameListSql(true).contains(QStringLiteral(" where n.PrizeID is not null \r\n order by p.id asc \r\n")));
-    EXPECT_TRUE(NameListSql(false).endsWith(QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id \r\n order by n.id asc \r\n")));
+    EXPECT_TRUE(NameListSql(false).endsWith(
+        QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id \r\n order by n.id asc \r\n")));
     EXPECT_EQ(ExportStamp(QDateTime(QDate(2015, 9, 12), QTime(14, 30, 5))), QStringLiteral("2015-09-12_143005"));
 }

@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStringEncoder>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,12 +32,14 @@ protected:
         m_import.SetNameList(&m_name);
         m_createNum.SetNameList(&m_name);
     }
-    template <typename T>
-    static T* In(QWidget* window, const char* name)
+    template <typename T> static T* In(QWidget* window, const char* name)
     {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
-    void Click(QWidget* window, const char* button) { QTest::mouseClick(In<QPushButton>(window, button), Qt::LeftButton); }
+    void Click(QWidget* window, const char* button)
+    {
+        QTest::mouseClick(In<QPushButton>(window, button), Qt::LeftButton);
+    }
     QStringList Column(int column)
     {
         QStringList cells;
@@ -84,7 +86,8 @@ TEST_F(NameWindows, AddRenameDeleteInTheGrid)
     EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("抽奖名单已存在！"));
     EXPECT_EQ(Column(2), QStringList{QStringLiteral("abc")});
 
-    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"),
+                        DatabaseFile));
     ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1"), DatabaseFile));
     m_name.LoadNameList(false);
     EditName(0, QStringLiteral("O'Neil"));
@@ -108,10 +111,12 @@ TEST_F(NameWindows, ViewsSearchAndClearing)
 {
     for (const char* name : {"Anna", "Bob", "Carla", "Dan"})
         ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromLatin1(name))));
-    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('二等奖', 1, 1, 1)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('二等奖', 1, 1, 1)"),
+                        DatabaseFile));
     ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1 where Title in ('Bob', 'Anna')"), DatabaseFile));
     m_name.show();
-    EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(Column(0),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 
     AnswerNextDialog([](QWidget* box) {
         auto* input = qobject_cast<QInputDialog*>(box);
@@ -144,7 +149,8 @@ TEST_F(NameWindows, ExportsThroughTheSaveDialog)
 {
     for (const char* name : {"张三", "李四"})
         ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
-    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 1, 1, 1)"),
+                        DatabaseFile));
     ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1 where Title = '李四'"), DatabaseFile));
     QTemporaryDir dir;
     QString proposed;

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "prizes/PrizeRules.h"
+#include "app/AppError.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
@@ -58,8 +58,8 @@ TEST(PrizeRules, TheChecksBeforeASave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.title) + "|" + c.all + "|" + c.per);
-        const auto result = ValidatePrizeInput(
-            {QString::fromUtf8(c.title), QString::fromUtf8(c.all), QString::fromUtf8(c.per), QString(), QString(), QStringLiteral("0")});
+        const auto result = ValidatePrizeInput({QString::fromUtf8(c.title), QString::fromUtf8(c.all),
+                                                QString::fromUtf8(c.per), QString(), QString(), QStringLiteral("0")});
         if (*c.message) {
             ASSERT_TRUE(std::holds_alternative<PrizeInputFailure>(result));
             EXPECT_EQ(std::get<PrizeInputFailure>(result).message, QString::fromUtf8(c.message));
@@ -69,8 +69,9 @@ TEST(PrizeRules, TheChecksBeforeASave)
         }
     }
 
-    const auto input = std::get<PrizeInput>(ValidatePrizeInput(
-        {QStringLiteral("O'Neil"), QStringLiteral("010"), QStringLiteral("3"), QStringLiteral("电视"), NoPrizePicture, QStringLiteral("7")}));
+    const auto input =
+        std::get<PrizeInput>(ValidatePrizeInput({QStringLiteral("O'Neil"), QStringLiteral("010"), QStringLiteral("3"),
+                                                 QStringLiteral("电视"), NoPrizePicture, QStringLiteral("7")}));
     EXPECT_EQ(input.title, QStringLiteral("'O''Neil'"));
     EXPECT_EQ(input.allNum, QStringLiteral("10"));
     EXPECT_EQ(input.perNum, QStringLiteral("3"));
@@ -81,8 +82,9 @@ TEST(PrizeRules, TheChecksBeforeASave)
 
     // A pasted count that is no whole number stops the save with the conversion error.
     EXPECT_EQ(ErrorText([] {
-                  (void)ValidatePrizeInput({QStringLiteral("a"), QStringLiteral("5"), QStringLiteral("1); delete from tb_Prize; --"),
-                                            QString(), QString(), QStringLiteral("0")});
+                  (void)ValidatePrizeInput({QStringLiteral("a"), QStringLiteral("5"),
+                                            QStringLiteral("1); delete from tb_Prize; --"), QString(), QString(),
+                                            QStringLiteral("0")});
               }),
               QStringLiteral("'1); delete from tb_Prize; --' is not a valid integer value"));
 }

@@ -38,8 +38,7 @@ protected:
         m_list->SetEditor(m_editor.get());
         m_editor->SetPrizeList(m_list.get());
     }
-    template <typename T>
-    T* In(QWidget* window, const char* name)
+    template <typename T> T* In(QWidget* window, const char* name)
     {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
@@ -88,7 +87,8 @@ TEST_F(PrizeWindows, TheDrawOptionsAndTheirAsymmetricDefaults)
     Q_EMIT sort->activated(1);
     QTest::mouseClick(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat"), Qt::LeftButton);
     EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QString(), ConfigFile), QStringLiteral("asc"));
-    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("NotAllowRepeat"), QString(), ConfigFile), QStringLiteral("False"));
+    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("NotAllowRepeat"), QString(), ConfigFile),
+              QStringLiteral("False"));
 
     const std::pair<const char*, int> cases[] = {{"DESC", 0}, {"ASC", 1}, {"", 1}, {"x", 1}};
     for (const auto& [value, entry] : cases) {
@@ -115,7 +115,8 @@ TEST_F(PrizeWindows, AddMoveDeleteAndClear)
     AddTier(QStringLiteral("二等奖"), "10", "3");
     AddTier(QStringLiteral("Tom's 三等奖"), "5", "5", QStringLiteral("不显示奖品图片"));
     m_editor->hide();
-    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("Tom's 三等奖")}));
+    EXPECT_EQ(Column(2),
+              (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("Tom's 三等奖")}));
     EXPECT_EQ(Column(7), (QStringList{QStringLiteral("car.png"), QString(), QString()}));
     EXPECT_EQ(Column(8), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
@@ -123,10 +124,12 @@ TEST_F(PrizeWindows, AddMoveDeleteAndClear)
     // Up moves the tier and the selection follows the position.
     m_list->Adapter().SelectRow(2, true);
     Click("btnMoveUp");
-    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("Tom's 三等奖"), QStringLiteral("二等奖")}));
+    EXPECT_EQ(Column(2),
+              (QStringList{QStringLiteral("一等奖"), QStringLiteral("Tom's 三等奖"), QStringLiteral("二等奖")}));
     EXPECT_EQ(In<TVirtualStringTree>(m_list.get(), "vst")->FocusedRow(), 1);
     Click("btnMoveDown");
-    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("Tom's 三等奖")}));
+    EXPECT_EQ(Column(2),
+              (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("Tom's 三等奖")}));
     EXPECT_EQ(In<TVirtualStringTree>(m_list.get(), "vst")->FocusedRow(), 2);
     Click("btnMoveDown"); // the last tier: nothing is written and nothing stays selected
     EXPECT_EQ(Column(8), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
@@ -139,7 +142,8 @@ TEST_F(PrizeWindows, AddMoveDeleteAndClear)
     m_list->Adapter().SelectRow(1, true);
     Click("btnDelete"); // No
     EXPECT_EQ(m_list->Adapter().RowCount(), 3);
-    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：二等奖 ？"));
+    EXPECT_EQ(m_ui.shown.back().text,
+              QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：二等奖 ？"));
     EXPECT_EQ(ListMessage(), QString());
     m_ui.answers = {true};
     Click("btnDelete");
@@ -232,8 +236,8 @@ TEST_F(PrizeWindows, TheEditorExplainsAndRefuses)
     EXPECT_EQ(pictures->count(), 2);
     EXPECT_EQ(pictures->itemText(1), QStringLiteral("不显示奖品图片"));
     m_editor->LoadPrizeForEdit({QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("t"), QStringLiteral("1"),
-                                QStringLiteral("1"), QStringLiteral("0"), QString(), QStringLiteral("../奖品图片/car.png"),
-                                QStringLiteral("1")});
+                                QStringLiteral("1"), QStringLiteral("0"), QString(),
+                                QStringLiteral("../奖品图片/car.png"), QStringLiteral("1")});
     EXPECT_EQ(pictures->currentIndex(), -1);
     EXPECT_TRUE(m_editor->findChild<StretchImage*>(QStringLiteral("imgPrize"))->Picture().isNull());
     m_editor->LoadPrizeForEdit({QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("t"), QStringLiteral("1"),

@@ -24,11 +24,7 @@ protected:
         QDir().mkpath(m_folder.DataPath(QStringLiteral("背景图片")));
         m_setting.SetDrawWindow(&m_draw);
     }
-    template <typename T>
-    T* In(const char* name)
-    {
-        return m_setting.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* In(const char* name) { return m_setting.findChild<T*>(QString::fromLatin1(name)); }
     QByteArray Config() { return ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))); }
     static QString Read(const char* key)
     {
@@ -99,14 +95,14 @@ TEST_F(SettingsWindow, AChangeSavesAllTwentyKeysAndRelaysTheDrawWindow)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^在 \\d\\d:\\d\\d:\\d\\d 保存成功！ $"))
                     .match(In<QLabel>("lblMsg")->text())
                     .hasMatch());
-    const QStringList keys{QStringLiteral("BackgroundPic"), QStringLiteral("MainTitle"), QStringLiteral("MainTitleFont"),
-                           QStringLiteral("MainTitleFontSize"), QStringLiteral("MainTitleFontColor"),
-                           QStringLiteral("MainTitleTop"), QStringLiteral("MainTitleBottom"), QStringLiteral("MainTitleLeft"),
-                           QStringLiteral("MainTitleRight"), QStringLiteral("SubTitle"), QStringLiteral("SubTitleFont"),
-                           QStringLiteral("SubTitleFontSize"), QStringLiteral("SubTitleFontColor"),
-                           QStringLiteral("SubTitleTop"), QStringLiteral("SubTitlebottom"), QStringLiteral("SubTitleLeft"),
-                           QStringLiteral("SubTitleRight"), QStringLiteral("LuckyFont"), QStringLiteral("LuckyFontSize"),
-                           QStringLiteral("LuckyFontColor")};
+    const QStringList keys{
+        QStringLiteral("BackgroundPic"),     QStringLiteral("MainTitle"),          QStringLiteral("MainTitleFont"),
+        QStringLiteral("MainTitleFontSize"), QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"),
+        QStringLiteral("MainTitleBottom"),   QStringLiteral("MainTitleLeft"),      QStringLiteral("MainTitleRight"),
+        QStringLiteral("SubTitle"),          QStringLiteral("SubTitleFont"),       QStringLiteral("SubTitleFontSize"),
+        QStringLiteral("SubTitleFontColor"), QStringLiteral("SubTitleTop"),        QStringLiteral("SubTitlebottom"),
+        QStringLiteral("SubTitleLeft"),      QStringLiteral("SubTitleRight"),      QStringLiteral("LuckyFont"),
+        QStringLiteral("LuckyFontSize"),     QStringLiteral("LuckyFontColor")};
     QStringList written;
     for (const QByteArray& line : Config().split('\n')) {
         const qsizetype eq = line.indexOf('=');
@@ -123,7 +119,8 @@ TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)
     m_setting.hide();
     ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("MainTitle"), QStringLiteral("  by hand  "), ConfigFile));
     ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("MainTitleFontSize"), QStringLiteral("12"), ConfigFile));
-    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("SubTitleFontColor"), QStringLiteral("$00FF0000"), ConfigFile));
+    ASSERT_TRUE(
+        IniWriteString(ConfigSection, QStringLiteral("SubTitleFontColor"), QStringLiteral("$00FF0000"), ConfigFile));
     const QByteArray edited = Config();
     m_setting.show();
     EXPECT_EQ(Config(), edited);
@@ -135,7 +132,8 @@ TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)
     EXPECT_EQ(Read("SubTitleFontColor"), QStringLiteral("clBlue"));
 
     // A number that names no colour is kept as it is.
-    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("LuckyFontColor"), QStringLiteral("$00123456"), ConfigFile));
+    ASSERT_TRUE(
+        IniWriteString(ConfigSection, QStringLiteral("LuckyFontColor"), QStringLiteral("$00123456"), ConfigFile));
     m_setting.hide();
     m_setting.show();
     QTest::mouseClick(In<QPushButton>("btnSave"), Qt::LeftButton);
@@ -168,7 +166,8 @@ TEST_F(SettingsWindow, TheTwoHundredKilobyteRule)
 
 TEST_F(SettingsWindow, AColourThatNamesNothingStopsTheLoad)
 {
-    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("MainTitleFontColor"), QStringLiteral("purple-ish"), ConfigFile));
+    ASSERT_TRUE(
+        IniWriteString(ConfigSection, QStringLiteral("MainTitleFontColor"), QStringLiteral("purple-ish"), ConfigFile));
     ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("SubTitle"), QStringLiteral("never read"), ConfigFile));
     const QByteArray before = Config();
     m_setting.show();

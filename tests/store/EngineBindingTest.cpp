@@ -43,8 +43,9 @@ TEST(EngineBinding, PlainSqliteFailsEveryOperation)
     EXPECT_EQ(ErrorText([] { (void)SelectTable(QStringLiteral("select 1"), DatabaseFile); }), expected);
     EXPECT_EQ(ErrorText([] { (void)ExecSql(QStringLiteral("delete from tb_Name"), DatabaseFile); }), expected);
     EXPECT_EQ(ErrorText([] { (void)NameExists(QStringLiteral("x")); }), expected);
-    EXPECT_EQ(ErrorText([] { (void)SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile); }),
-              expected);
+    EXPECT_EQ(
+        ErrorText([] { (void)SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile); }),
+        expected);
     EXPECT_EQ(ErrorText([] { (void)AddParticipant(SqlLiteral(QStringLiteral("x"))); }), expected);
     EXPECT_TRUE(ui.shown.empty()) << "open errors reach the caller, not a message box";
     EXPECT_EQ(OpenFileDescriptorCount(), descriptors);

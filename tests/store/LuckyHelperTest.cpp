@@ -39,10 +39,10 @@ protected:
     }
     static void AddPrize(const QString& title, int allNum, int perNum)
     {
-        ASSERT_TRUE(InsertPrize(SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(QString()),
-                                SqlLiteral(QString()),
-                                QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"),
-                                                                 DatabaseFile))));
+        ASSERT_TRUE(InsertPrize(
+            SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(QString()),
+            SqlLiteral(QString()),
+            QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile))));
     }
     static void Commit(const QString& prizeId, const QString& title)
     {
@@ -150,8 +150,8 @@ TEST_F(Lucky, TheListQueriesUseTheIndexes)
                    QStringLiteral(" where Title ='Zhang'")}),
          "ix_Name_Title"},
         {QStringLiteral("select HadNum from vb_Prize_HadNum"), "ix_Name_PrizeID"},
-        {SqlLines({QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "),
-                   QStringLiteral(" where PrizeID =1")}),
+        {SqlLines(
+             {QStringLiteral(" select Title "), QStringLiteral(" from tb_Name "), QStringLiteral(" where PrizeID =1")}),
          "ix_Name_PrizeID"},
     };
     for (const auto& [sql, index] : cases) {

@@ -1,7 +1,7 @@
+#include "store/SqliteHelper.h"
 #include "app/AppError.h"
 #include "store/KeyDerivation.h"
 #include "store/LuckyHelper.h"
-#include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -100,10 +100,9 @@ TEST_F(Database, ColumnKindsAndConversions)
                                                    "from t n"),
                                     DatabaseFile);
     const std::vector<std::pair<const char*, ColumnKind>> kinds = {
-        {"i", ColumnKind::Integer}, {"b", ColumnKind::Integer}, {"n", ColumnKind::Real},
-        {"f", ColumnKind::Real},    {"d", ColumnKind::Real},    {"r", ColumnKind::Real},
-        {"x", ColumnKind::Blob},    {"v", ColumnKind::Text},    {"s", ColumnKind::Text},
-        {"u", ColumnKind::Text},    {"c", ColumnKind::Integer}, {"z", ColumnKind::Null},
+        {"i", ColumnKind::Integer},     {"b", ColumnKind::Integer}, {"n", ColumnKind::Real},    {"f", ColumnKind::Real},
+        {"d", ColumnKind::Real},        {"r", ColumnKind::Real},    {"x", ColumnKind::Blob},    {"v", ColumnKind::Text},
+        {"s", ColumnKind::Text},        {"u", ColumnKind::Text},    {"c", ColumnKind::Integer}, {"z", ColumnKind::Null},
         {"alias", ColumnKind::Integer},
     };
     ASSERT_EQ(table.ColumnNames().size(), static_cast<qsizetype>(kinds.size()));
@@ -119,9 +118,9 @@ TEST_F(Database, ColumnKindsAndConversions)
         const char* nullRow;
     };
     const Expect values[] = {
-        {"I", "42", "0"},   {"b", "1", "0"},       {"n", "5", "0"},     {"f", "2.5", "0"}, {"d", "0.1", "0"},
-        {"r", "-3", "0"},   {"x", "张", ""},       {"v", "text", ""},   {"s", "7", ""},    {"u", "free", ""},
-        {"C", "2", "2"},    {"z", "", ""},         {"ALIAS", "42", "0"},
+        {"I", "42", "0"}, {"b", "1", "0"}, {"n", "5", "0"},      {"f", "2.5", "0"}, {"d", "0.1", "0"},
+        {"r", "-3", "0"}, {"x", "张", ""}, {"v", "text", ""},    {"s", "7", ""},    {"u", "free", ""},
+        {"C", "2", "2"},  {"z", "", ""},   {"ALIAS", "42", "0"},
     };
     for (const Expect& e : values) {
         SCOPED_TRACE(e.column);
@@ -149,8 +148,7 @@ TEST_F(Database, TextValuesSurviveTheRoundTrip)
     for (const QString& value : values)
         ASSERT_TRUE(AddParticipant(SqlLiteral(value)));
     EXPECT_TRUE(m_ui.shown.empty());
-    const QStringList stored =
-        Column(QStringLiteral("select Title from tb_Name order by id"), QStringLiteral("Title"));
+    const QStringList stored = Column(QStringLiteral("select Title from tb_Name order by id"), QStringLiteral("Title"));
     ASSERT_EQ(stored.size(), static_cast<qsizetype>(std::size(values)));
     for (qsizetype i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(stored[i], values[i]) << i;
@@ -175,9 +173,9 @@ TEST_F(Database, RecordExistsFoldsAsciiLettersOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(RecordExists(QStringLiteral("tb_Name"), QStringLiteral("Title"), QString::fromUtf8(c.value),
-                               c.ignoreCase),
-                  c.found);
+        EXPECT_EQ(
+            RecordExists(QStringLiteral("tb_Name"), QStringLiteral("Title"), QString::fromUtf8(c.value), c.ignoreCase),
+            c.found);
     }
 }
 
@@ -224,8 +222,10 @@ TEST_F(Database, MovingRowsUpAndDown)
         EXPECT_EQ(Column(QStringLiteral("select Sort from tb_Prize order by id"), QStringLiteral("Sort")).join(u','),
                   QString::fromLatin1(c.expected));
     }
-    EXPECT_EQ(ErrorText([] { MoveRowUp(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), QStringLiteral("1"),
-                                       QStringLiteral("x")); }),
+    EXPECT_EQ(ErrorText([] {
+                  MoveRowUp(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), QStringLiteral("1"),
+                            QStringLiteral("x"));
+              }),
               QStringLiteral("'x' is not a valid integer value"));
     EXPECT_TRUE(m_ui.shown.empty());
 }
@@ -271,8 +271,8 @@ TEST_F(Database, AFileKeyedWithAnotherKeyIsRefused)
 TEST_F(Database, AMissingDatabaseIsCreatedEmptyByTheEngine)
 {
     QFile::remove(m_folder.DataPath(QStringLiteral("Data.dll")));
-    EXPECT_TRUE(ErrorText([] { (void)NameExists(QStringLiteral("x")); })
-                    .endsWith(QStringLiteral("no such table: tb_Name")));
+    EXPECT_TRUE(
+        ErrorText([] { (void)NameExists(QStringLiteral("x")); }).endsWith(QStringLiteral("no such table: tb_Name")));
     EXPECT_TRUE(QFileInfo::exists(m_folder.DataPath(QStringLiteral("Data.dll"))));
 }
 
@@ -299,7 +299,8 @@ TEST_F(Database, ALockedDatabaseFailsAtOnce)
     EXPECT_EQ(m_ui.shown[0].text,
               QStringLiteral("Error executing SQL statement.\rError [5]: The database file is locked.\r\"") + insert +
                   QStringLiteral("\": database is locked"));
-    EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name"), QStringLiteral("Title")), QStringList{QStringLiteral("before")});
+    EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name"), QStringLiteral("Title")),
+              QStringList{QStringLiteral("before")});
 
     holder.Execute(QStringLiteral("commit"));
     holder.Execute(QStringLiteral("begin exclusive"));
@@ -315,8 +316,9 @@ TEST_F(Database, ALockedDatabaseFailsAtOnce)
 // client keyed with the passphrase opens the same way.
 TEST_F(Database, TheRawKeyOpensWhatThePassphraseMade)
 {
-    EXPECT_EQ(DeriveFileKey(QByteArrayLiteral("Another"), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")).toHex(),
-              QByteArray("ab482ab99e628ac8ef24519ac84f2a8ffe63d77978e8d413842bbba3de0aa175"));
+    EXPECT_EQ(
+        DeriveFileKey(QByteArrayLiteral("Another"), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")).toHex(),
+        QByteArray("ab482ab99e628ac8ef24519ac84f2a8ffe63d77978e8d413842bbba3de0aa175"));
     const QString fresh = m_folder.DataPath(QStringLiteral("fresh.dll"));
     EXPECT_EQ(EngineKeyFor(fresh, DatabaseKey()), DatabaseKey()) << "a new file is keyed from the passphrase";
     const QByteArray raw = EngineKeyFor(AppFilePath(DatabaseFile), DatabaseKey());
@@ -327,7 +329,8 @@ TEST_F(Database, TheRawKeyOpensWhatThePassphraseMade)
     QProcess process;
     process.start(client, {fresh});
     ASSERT_TRUE(process.waitForStarted());
-    process.write("PRAGMA key='" + DatabaseKey() + "';\ncreate table tb_Name(id integer primary key, Title text);\n"
+    process.write("PRAGMA key='" + DatabaseKey() +
+                  "';\ncreate table tb_Name(id integer primary key, Title text);\n"
                   "insert into tb_Name(Title) values('from the client');\n");
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(30000));

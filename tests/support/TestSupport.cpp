@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,8 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 
 int OpenFileDescriptorCount()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 int InChild(const std::function<int()>& body)

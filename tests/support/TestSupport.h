@@ -40,8 +40,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
-    std::deque<int> choices;                   // AskErrorChoice; the last button once they run out
-    std::function<void()> beforeChoice;        // runs while the box would be open
+    std::deque<int> choices;            // AskErrorChoice; the last button once they run out
+    std::function<void()> beforeChoice; // runs while the box would be open
     int pendingEventRuns = 0;
     std::function<void()> onPendingEvents; // stands for the events that arrive while the core waits
 };
@@ -57,15 +57,17 @@ public:
     TempExeFolder& operator=(const TempExeFolder&) = delete;
 
     [[nodiscard]] QString Path() const { return m_dir.path() + u'/'; }
-    [[nodiscard]] QString DataPath(const QString& relative) const { return Path() + QStringLiteral("Data/") + relative; }
+    [[nodiscard]] QString DataPath(const QString& relative) const
+    {
+        return Path() + QStringLiteral("Data/") + relative;
+    }
 
 private:
     QTemporaryDir m_dir;
 };
 
 // The text of the AppError that body raises, or "<no error>".
-template <typename Body>
-[[nodiscard]] QString ErrorText(Body&& body)
+template <typename Body> [[nodiscard]] QString ErrorText(Body&& body)
 {
     try {
         body();

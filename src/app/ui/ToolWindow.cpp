@@ -10,10 +10,10 @@ void PrepareToolWindow(QWidget* window, const char* name, const QString& caption
 {
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowTitle(caption);
-    window->setWindowFlags(kind == ToolWindowKind::Resizable
-                               ? Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                                     Qt::WindowCloseButtonHint
-                               : Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(
+        kind == ToolWindowKind::Resizable
+            ? Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint
+            : Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->hide();
 }
 

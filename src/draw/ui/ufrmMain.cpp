@@ -2,12 +2,12 @@
 
 #include "app/AppError.h"
 #include "app/ClearMemoryHelper.h"
-#include "app/ui/ColourHelper.h"
 #include "app/ExeFolder.h"
 #include "app/IniHelper.h"
-#include "app/ui/PictureHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "app/ui/ColourHelper.h"
+#include "app/ui/PictureHelper.h"
 #include "draw/ui/StretchImage.h"
 
 #include <QApplication>
@@ -167,15 +167,15 @@ void TFrmMain::CreateControls()
     lblCurrentPrize = NewLabel(this, "lblCurrentPrize", QStringLiteral("Varnelo抽奖软件"),
                                DesignFont(QStringLiteral("Tahoma"), 17), yellow);
     lblCurrentPrize->move(375, 436);
-    lblTime = NewLabel(this, "lblTime", QStringLiteral("00:00:00"), DesignFont(QStringLiteral("Tahoma"), 16),
-                       windowColour);
+    lblTime =
+        NewLabel(this, "lblTime", QStringLiteral("00:00:00"), DesignFont(QStringLiteral("Tahoma"), 16), windowColour);
     imgPrizePic = new StretchImage(this);
     imgPrizePic->setObjectName(QStringLiteral("imgPrizePic"));
     imgPrizePic->setGeometry(592, 139, 253, 209);
     lblPrizeTitle = NewLabel(this, "lblPrizeTitle", QString(), DesignFont(QStringLiteral("Tekton Pro"), 19), yellow);
     lblPrizeTitle->move(592, 110);
-    lblTips = NewLabel(this, "lblTips", QStringLiteral("所有功能尽在右键菜单中"), DesignFont(QStringLiteral("Tahoma"), 16),
-                       windowColour);
+    lblTips = NewLabel(this, "lblTips", QStringLiteral("所有功能尽在右键菜单中"),
+                       DesignFont(QStringLiteral("Tahoma"), 16), windowColour);
 
     for (QWidget* widget : std::initializer_list<QWidget*>{imgBg, lblLucky, lblMainTitle, lblSubTitle, imgPrizePic})
         widget->installEventFilter(this);
@@ -204,10 +204,11 @@ void TFrmMain::CreateMenu()
     };
     NPrize = item("NPrize", QStringLiteral("第一步：设置奖项"), 0, [this] { ShowPeer(m_peers.prizeList); });
     NName = item("NName", QStringLiteral("第二步：设置名单 "), 1, [this] { ShowPeer(m_peers.nameList); });
-    NOpenPrizeTask = item("NOpenPrizeTask", QStringLiteral("第三步：开始抽奖"), 2,
-                          [this] { m_session.MenuLoadCurrentPrize(); });
+    NOpenPrizeTask =
+        item("NOpenPrizeTask", QStringLiteral("第三步：开始抽奖"), 2, [this] { m_session.MenuLoadCurrentPrize(); });
     pmMain->addSeparator();
-    NShowLuckyName = item("NShowLuckyName", QStringLiteral("显示中奖名单"), 3, [this] { m_session.MenuLoadCurrentPrize(); });
+    NShowLuckyName =
+        item("NShowLuckyName", QStringLiteral("显示中奖名单"), 3, [this] { m_session.MenuLoadCurrentPrize(); });
     NReturnBack = item("NReturnBack", QStringLiteral("返回抽奖界面"), -1, [this] { m_session.MenuLeaveResults(); });
     NReturnBack->setEnabled(false);
     NExportLucky = item("NExportLucky", QStringLiteral("导出中奖名单"), 2, [this] {
@@ -310,15 +311,14 @@ void TFrmMain::ApplyAppearance()
                123);
 
     QFont font = lblLucky->font();
-    font.setFamily(
-        FamilyOrDefault(IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile)));
+    font.setFamily(FamilyOrDefault(
+        IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile)));
     const qint32 size = IniReadInteger(ConfigSection, QStringLiteral("LuckyFontSize"), 35, ConfigFile);
     font.setPointSize(FontSizeOrDefault(size, 35));
     lblLucky->setFont(font);
-    SetTextColour(lblLucky,
-                  ColourFromText(IniReadString(ConfigSection, QStringLiteral("LuckyFontColor"), QStringLiteral("clYellow"),
-                                               ConfigFile),
-                                 QStringLiteral("LuckyFontColor")));
+    SetTextColour(lblLucky, ColourFromText(IniReadString(ConfigSection, QStringLiteral("LuckyFontColor"),
+                                                         QStringLiteral("clYellow"), ConfigFile),
+                                           QStringLiteral("LuckyFontColor")));
     lblLucky->adjustSize();
     PlaceLucky(m_luckyPlacement);
     lblLucky->show();
@@ -502,7 +502,8 @@ void TFrmMain::ReportCueProblem(const QString& path, const QString& problem)
     if (m_reportedCueProblems.contains(path))
         return;
     m_reportedCueProblems.insert(path);
-    QTimer::singleShot(0, this, [path, problem] { ShowError(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, problem)); });
+    QTimer::singleShot(0, this,
+                       [path, problem] { ShowError(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, problem)); });
 }
 
 // ---- handlers ----

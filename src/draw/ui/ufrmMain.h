@@ -4,11 +4,11 @@
 #include "draw/DrawView.h"
 
 #include <QIcon>
-#include <functional>
-#include <optional>
 #include <QSet>
 #include <QVector>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QAudioOutput;

@@ -278,7 +278,8 @@ int TVirtualTreeAdapter::FindRow(int column, const QString& text, bool partial) 
     if (column >= TGridData::CellCount)
         return -1;
     const TGridModel& model = m_grid->Model();
-    return FindLastMatch(model.rowCount(), [&](int row) { return model.Row(row).Cell(column); }, text, partial);
+    return FindLastMatch(
+        model.rowCount(), [&](int row) { return model.Row(row).Cell(column); }, text, partial);
 }
 
 void TVirtualTreeAdapter::SelectRow(int row, bool selected)

@@ -1,9 +1,9 @@
 #include "participants/ui/ufrmCreateNum.h"
 
 #include "app/TextHelper.h"
+#include "app/UserInterface.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
-#include "app/UserInterface.h"
 #include "draw/ui/ufrmMain.h"
 #include "participants/NumberGenerator.h"
 #include "participants/ui/ufrmName.h"
@@ -114,8 +114,8 @@ TfrmCreateNum::TfrmCreateNum()
     setFixedSize(568, 299);
     CentreOnDesktop(this);
 
-    QWidget* const order[] = {edtStartNum, edtEndNum, edtPrefix, edtSuffix, chkRemoveStr,
-                              edtRemoveStr, edtFixLong, btnOK,    btnCancel};
+    QWidget* const order[] = {edtStartNum,  edtEndNum,  edtPrefix, edtSuffix, chkRemoveStr,
+                              edtRemoveStr, edtFixLong, btnOK,     btnCancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     for (QLineEdit* edit : {edtStartNum, edtEndNum, edtRemoveStr, edtFixLong})

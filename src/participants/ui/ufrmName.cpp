@@ -1,7 +1,7 @@
 #include "participants/ui/ufrmName.h"
 
-#include "app/ui/ToolWindow.h"
 #include "app/UserInterface.h"
+#include "app/ui/ToolWindow.h"
 #include "draw/ui/ufrmMain.h"
 #include "participants/NameList.h"
 #include "participants/ui/ufrmCreateNum.h"
@@ -68,15 +68,14 @@ TfrmName::TfrmName()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setGeometry((OperationWidth - 100) / 2, b.top, 100, 25);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] {
-            RunHandler([this, handler] { (this->*handler)(); });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = b.handler] { RunHandler([this, handler] { (this->*handler)(); }); });
         byName[button->objectName()] = button;
     }
     byName[QStringLiteral("btnAllName")]->setDefault(true);
     // Tab order: all, winners, the two exports, search, add, delete, clear, generate, import, clear winners.
-    const char* const tabOrder[] = {"btnAllName", "btnLucky",     "btnExportAll",  "btnExportLucky",
-                                    "btnSearch",  "btnAdd",       "btnDelete",     "btnClean",
+    const char* const tabOrder[] = {"btnAllName",    "btnLucky",  "btnExportAll",    "btnExportLucky",
+                                    "btnSearch",     "btnAdd",    "btnDelete",       "btnClean",
                                     "btnAutoCreate", "btnImport", "btnCleanAllLucky"};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(byName[QString::fromLatin1(tabOrder[i - 1])], byName[QString::fromLatin1(tabOrder[i])]);
@@ -92,9 +91,8 @@ TfrmName::TfrmName()
     m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
     InitNameColumns();
     vst->SetEditing([](int, int column) { return column == 2; });
-    vst->SetNewText([this](int row, int column, const QString& text) {
-        RunHandler([&] { vstNewText(row, column, text); });
-    });
+    vst->SetNewText(
+        [this](int row, int column, const QString& text) { RunHandler([&] { vstNewText(row, column, text); }); });
     connect(vst, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { vstClick(index); });
 }
 
@@ -130,7 +128,8 @@ void TfrmName::LoadNameList(bool winnersOnly)
             m_adapter->SetCell(3, row, table.GetFieldValByName(QStringLiteral("PrizeTitle")));
         }
     }
-    gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) + QStringLiteral(" 个参选人"));
+    gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
+                     QStringLiteral(" 个参选人"));
 }
 
 void TfrmName::vstClick(const QModelIndex& index)
@@ -207,8 +206,8 @@ void TfrmName::btnLuckyClick()
 void TfrmName::btnSearchClick()
 {
     bool ok = false;
-    const QString keyword =
-        QInputDialog::getText(this, QStringLiteral("请输入抽奖显示内容"), QStringLiteral("关键字："), QLineEdit::Normal, QString(), &ok);
+    const QString keyword = QInputDialog::getText(this, QStringLiteral("请输入抽奖显示内容"),
+                                                  QStringLiteral("关键字："), QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return;
     m_adapter->SelectRow(m_adapter->FindRow(2, keyword, true), true);

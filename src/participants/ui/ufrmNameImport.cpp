@@ -1,7 +1,7 @@
 #include "participants/ui/ufrmNameImport.h"
 
-#include "app/ui/ToolWindow.h"
 #include "app/UserInterface.h"
+#include "app/ui/ToolWindow.h"
 #include "participants/NameImport.h"
 #include "participants/ui/ufrmName.h"
 

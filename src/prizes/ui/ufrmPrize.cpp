@@ -1,13 +1,13 @@
 #include "prizes/ui/ufrmPrize.h"
 
 #include "app/IniHelper.h"
-#include "app/ui/ToolWindow.h"
 #include "app/UserInterface.h"
+#include "app/ui/ToolWindow.h"
 #include "draw/ui/ufrmMain.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/LuckyHelper.h"
-#include "store/ui/LuckyHelperGrid.h"
 #include "store/SqliteHelper.h"
+#include "store/ui/LuckyHelperGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,8 @@ TFrmPrize::TFrmPrize()
     lbl2 = new QLabel(QStringLiteral("设置抽奖顺序："), this);
     cbbPrizeSort = new QComboBox(this);
     cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));
-    cbbPrizeSort->addItems({QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"), QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
+    cbbPrizeSort->addItems(
+        {QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"), QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
     chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
     chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
     btnCleanLucky = NewButton(this, "btnCleanLucky", QStringLiteral("只清空全部中奖记录"), 4);
@@ -81,7 +82,8 @@ TFrmPrize::TFrmPrize()
     CentreOnDesktop(this);
 
     const auto on = [this](QPushButton* button, void (TFrmPrize::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     };
     on(btnRefresh, &TFrmPrize::btnRefreshClick);
     on(btnAdd, &TFrmPrize::btnAddClick);
@@ -118,8 +120,9 @@ void TFrmPrize::SetupPrizeColumns()
     m_adapter->ClearColumns();
     const TGridUpdate update(*m_adapter);
     const std::tuple<const char*, int, bool> columns[] = {
-        {"序号", 70, true},      {"id", 30, false},       {"奖项名称", 140, true}, {"中奖名额", 80, true}, {"每次抽取", 80, true},
-        {"已抽取", 80, true},    {"奖品名称", 150, true}, {"奖品图片", 150, true}, {"排序", 45, false},
+        {"序号", 70, true},      {"id", 30, false},       {"奖项名称", 140, true},
+        {"中奖名额", 80, true},  {"每次抽取", 80, true},  {"已抽取", 80, true},
+        {"奖品名称", 150, true}, {"奖品图片", 150, true}, {"排序", 45, false},
     };
     for (const auto& [title, width, visible] : columns)
         m_adapter->AddColumn(QString::fromUtf8(title), width, visible);
@@ -136,7 +139,8 @@ void TFrmPrize::LoadDrawOptions()
 void TFrmPrize::cbbPrizeSortChange()
 {
     (void)IniWriteString(ConfigSection, QStringLiteral("PrizeSort"),
-                         cbbPrizeSort->currentIndex() == 0 ? QStringLiteral("desc") : QStringLiteral("asc"), ConfigFile);
+                         cbbPrizeSort->currentIndex() == 0 ? QStringLiteral("desc") : QStringLiteral("asc"),
+                         ConfigFile);
 }
 
 void TFrmPrize::chkNotAllowRepeatClick()
@@ -198,7 +202,8 @@ void TFrmPrize::btnDeleteClick()
     const QStringList cells = CurrentRowCells();
     if (cells.isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + cells[2] + QStringLiteral(" ？")))
+    if (!AskYesNo(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + cells[2] +
+                  QStringLiteral(" ？")))
         return;
     if (DeletePrize(cells[1]) && ClearPrizeWinners(cells[1])) {
         ShowMessage(QStringLiteral("删除成功！"));

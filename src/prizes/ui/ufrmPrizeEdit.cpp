@@ -1,13 +1,13 @@
 #include "prizes/ui/ufrmPrizeEdit.h"
 
 #include "app/ExeFolder.h"
+#include "app/TextHelper.h"
+#include "app/UserInterface.h"
 #include "app/ui/PictureHelper.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/ShellHelper.h"
-#include "app/TextHelper.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
-#include "app/UserInterface.h"
 #include "draw/ui/StretchImage.h"
 #include "draw/ui/ufrmMain.h"
 #include "prizes/PrizeRules.h"
@@ -179,8 +179,7 @@ void TfrmPrizeEdit::ResetEditor()
 void TfrmPrizeEdit::LoadPrizeForEdit(const QStringList& cells)
 {
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), cells.value(7));
-    const QPixmap preview =
-        !picture.isEmpty() && QFileInfo(picture).isFile() ? LoadPicture(picture) : QPixmap();
+    const QPixmap preview = !picture.isEmpty() && QFileInfo(picture).isFile() ? LoadPicture(picture) : QPixmap();
     lblID->setText(cells.value(1));
     edtTitle->setText(cells.value(2));
     edtAllNum->setText(cells.value(3));
@@ -210,8 +209,11 @@ void TfrmPrizeEdit::ShowPicturePreview(const QString& choice)
 
 void TfrmPrizeEdit::btnSaveClick()
 {
-    const PrizeFields fields{edtTitle->text(),     edtAllNum->text(),         edtPerNum->text(),
-                             edtPrizeTitle->text(), cbbPicName->currentIndex() >= 0 ? cbbPicName->currentText() : QString(),
+    const PrizeFields fields{edtTitle->text(),
+                             edtAllNum->text(),
+                             edtPerNum->text(),
+                             edtPrizeTitle->text(),
+                             cbbPicName->currentIndex() >= 0 ? cbbPicName->currentText() : QString(),
                              lblID->text()};
     const auto checked = ValidatePrizeInput(fields);
     if (const auto* failure = std::get_if<PrizeInputFailure>(&checked)) {

@@ -1,16 +1,16 @@
 #include "settings/ui/ufrmSetting.h"
 
 #include "app/AppError.h"
-#include "app/ui/ColourHelper.h"
 #include "app/ColourNames.h"
 #include "app/ExeFolder.h"
 #include "app/IniHelper.h"
+#include "app/TextHelper.h"
+#include "app/UserInterface.h"
+#include "app/ui/ColourHelper.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/ShellHelper.h"
-#include "app/TextHelper.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
-#include "app/UserInterface.h"
 #include "draw/ui/ufrmMain.h"
 #include "settings/SettingsRules.h"
 
@@ -129,8 +129,8 @@ TfrmSetting::TfrmSetting()
     auto* btnOpenBackgroundFolder = new QPushButton(QStringLiteral("打开图片夹"), grp4);
     btnOpenBackgroundFolder->setObjectName(QStringLiteral("btnOpenBackgroundFolder"));
     btnOpenBackgroundFolder->setAutoDefault(false);
-    auto* lblBglMsg =
-        new QLabel(QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"), grp4);
+    auto* lblBglMsg = new QLabel(
+        QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"), grp4);
     lblBglMsg->setObjectName(QStringLiteral("lblBglMsg"));
     lblBglMsg->setStyleSheet(QStringLiteral("color: red;"));
     lblBglMsg->setWordWrap(true);
@@ -198,7 +198,8 @@ TfrmSetting::TfrmSetting()
         connect(list, &QComboBox::currentIndexChanged, this, change);
     connect(cbbBackgroundPicList, &QComboBox::activated, this,
             [this] { RunHandler([this] { cbbBackgroundPicListSelect(); }); });
-    connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this, [this] { RunHandler([this] { FillBackgroundList(); }); });
+    connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { FillBackgroundList(); }); });
     connect(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveSettings(); });
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::hide);
@@ -236,7 +237,8 @@ QWidget* TfrmSetting::CreateTitleGroup(const QString& caption, const char* prefi
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromUtf8(sideCaptions[i]), group);
         label->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel + i));
-        controls.padding[i] = Field(group, QStringLiteral("edt%1Title%2").arg(p, QString::fromLatin1(sides[i])), QStringLiteral("0"));
+        controls.padding[i] =
+            Field(group, QStringLiteral("edt%1Title%2").arg(p, QString::fromLatin1(sides[i])), QStringLiteral("0"));
         controls.padding[i]->setMaximumWidth(60);
         auto* arrows = new TUpDown(controls.padding[i], 0, 70, group);
         arrows->setObjectName(QStringLiteral("ud%1").arg(firstUpDown + i));
@@ -311,7 +313,9 @@ void TfrmSetting::LoadSettings()
 
     const auto loadTitle = [&](TitleControls& c, const char* prefix, const char* text, const char* size,
                                const char* colour) {
-        const auto key = [prefix](const char* suffix) { return QString::fromLatin1(prefix) + QString::fromLatin1(suffix); };
+        const auto key = [prefix](const char* suffix) {
+            return QString::fromLatin1(prefix) + QString::fromLatin1(suffix);
+        };
         c.text->setText(IniReadString(ConfigSection, key(""), QString::fromUtf8(text), ConfigFile));
         SelectItemByText(c.font, IniReadString(ConfigSection, key("Font"), QStringLiteral("宋体"), ConfigFile));
         SelectItemByText(c.size, IniReadString(ConfigSection, key("FontSize"), QString::fromLatin1(size), ConfigFile));
@@ -364,7 +368,8 @@ void TfrmSetting::cbbBackgroundPicListSelect()
 void TfrmSetting::SaveSettings()
 {
     try {
-        const QString background = cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
+        const QString background =
+            cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
         if (ShowBackgroundSize(background) > MaxBackgroundKB) {
             ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
             return;
@@ -374,7 +379,9 @@ void TfrmSetting::SaveSettings()
         const auto write = [&allWritten](const QString& key, const QString& value) {
             allWritten = IniWriteString(ConfigSection, key, value, ConfigFile) && allWritten;
         };
-        const auto chosen = [](const QComboBox* list) { return list->currentIndex() >= 0 ? list->currentText() : QString(); };
+        const auto chosen = [](const QComboBox* list) {
+            return list->currentIndex() >= 0 ? list->currentText() : QString();
+        };
         write(QStringLiteral("BackgroundPic"), background);
         const auto saveTitle = [&](const TitleControls& c, const QString& prefix, const QString& bottomKey) {
             write(prefix, TrimControl(c.text->text()));
@@ -397,7 +404,8 @@ void TfrmSetting::SaveSettings()
         if (m_draw)
             m_draw->ApplyAppearance();
         if (!allWritten)
-            ShowError(QStringLiteral("无法写入配置文件，设置没有保存：\n") + QDir::toNativeSeparators(IniFilePath(ConfigFile)));
+            ShowError(QStringLiteral("无法写入配置文件，设置没有保存：\n") +
+                      QDir::toNativeSeparators(IniFilePath(ConfigFile)));
     } catch (const AppError& e) {
         ShowError(SaveFailureText(KindName(e), e.Text()));
     } catch (const std::exception& e) {

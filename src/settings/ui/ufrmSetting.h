@@ -53,8 +53,8 @@ private:
         QLineEdit* padding[4] = {}; // top, bottom, left, right
     };
 
-    QWidget* CreateTitleGroup(const QString& caption, const char* prefix, const char* textLabel, TitleControls& controls,
-                              int firstPaddingLabel, int firstUpDown);
+    QWidget* CreateTitleGroup(const QString& caption, const char* prefix, const char* textLabel,
+                              TitleControls& controls, int firstPaddingLabel, int firstUpDown);
     void ContentChange();
     void cbbBackgroundPicListSelect();
     // Shows the size of the named background picture and returns it, in KB.

@@ -5,9 +5,9 @@
 
 void FillPrizeGrid(TVirtualTreeAdapter& adapter)
 {
-    ResultTable table = SelectTable(
-        SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" order by sort asc ")}),
-        DatabaseFile);
+    ResultTable table = SelectTable(SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Prize_HadNum "),
+                                              QStringLiteral(" order by sort asc ")}),
+                                    DatabaseFile);
     adapter.Clear();
     const TGridUpdate update(adapter);
     adapter.AddRows(table.Count());
