@@ -46,15 +46,8 @@ public:
 
     void OnSpaceKey();
     void LoadCurrentPrize();
-    void StartRoll();
     void LoadPool();
     void RollTick();
-    void StopRoll();
-    // Stores the round's winners; false when nothing was stored (the operator was told why).
-    bool CommitRound(const QList<qint64>& participantIds);
-    void ShowResults();
-    void RestartDraw();
-    void LeaveResults();
     void OnTrackEnded();
     void OnListingMouseUp();
     void OnListingMouseLeave();
@@ -85,6 +78,15 @@ public:
 
 private:
     class BusyScope;
+
+    // The raw steps: reached only through the space key and the menu items, which keep the re-entry guard.
+    void StartRoll();
+    void StopRoll();
+    // Stores the round's winners; false when nothing was stored (the operator was told why).
+    bool CommitRound(const QList<qint64>& participantIds);
+    void ShowResults();
+    void RestartDraw();
+    void LeaveResults();
 
     // A row of vb_Prize_HadNum with usable figures.
     struct Tier

@@ -28,7 +28,9 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#ifdef __GNUC__
 #include <cxxabi.h>
+#endif
 
 #include <memory>
 
@@ -63,13 +65,17 @@ QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
     return field;
 }
 
-// The readable name of a failure's kind.
+// The readable name of a failure's kind. GCC and Clang give a mangled name to demangle; MSVC's is readable.
 QString KindName(const std::exception& e)
 {
+#ifdef __GNUC__
     int status = 0;
     const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
                                                       std::free);
     return QString::fromLatin1(status == 0 && name ? name.get() : typeid(e).name());
+#else
+    return QString::fromLatin1(typeid(e).name());
+#endif
 }
 
 } // namespace

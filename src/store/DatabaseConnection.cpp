@@ -1,0 +1,265 @@
+#include "store/DatabaseConnection.h"
+
+#include "app/TextHelper.h"
+#include "store/KeyDerivation.h"
+#include "store/Sqlite3.h"
+
+namespace {
+
+ColumnKind KindOfDeclaredType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type == u"INTEGER" || type == u"BOOLEAN")
+        return ColumnKind::Integer;
+    if (type == u"NUMERIC" || type == u"FLOAT" || type == u"DOUBLE" || type == u"REAL")
+        return ColumnKind::Real;
+    if (type == u"BLOB")
+        return ColumnKind::Blob;
+    return ColumnKind::Text;
+}
+
+ColumnKind KindOfStorageClass(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return ColumnKind::Integer;
+    case SQLITE_FLOAT:
+        return ColumnKind::Real;
+    case SQLITE_BLOB:
+        return ColumnKind::Blob;
+    case SQLITE_NULL:
+        return ColumnKind::Null;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+// A compiled statement, finalized on every path.
+class Statement
+{
+public:
+    explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    // Never throws: the library may already be released when a statement is dropped during unwinding.
+    ~Statement()
+    {
+        if (m_stmt && EngineLibraryLoaded())
+            Engine().finalize(m_stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    [[nodiscard]] sqlite3_stmt* get() const noexcept { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+} // namespace
+
+bool ResultTable::Next() noexcept
+{
+    if (Eof())
+        return false;
+    ++m_cursor;
+    return true;
+}
+
+const QVariant& ResultTable::Value(int column) const
+{
+    return m_values[static_cast<std::size_t>(m_cursor) * static_cast<std::size_t>(m_names.size()) +
+                    static_cast<std::size_t>(column)];
+}
+
+QString ResultTable::GetFieldValByName(const QString& name) const
+{
+    if (m_rowCount == 0)
+        throw DatabaseError(QStringLiteral("Field ") + name + QStringLiteral(" Not found. Empty dataset"));
+    int column = -1;
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (SameTextIgnoringAsciiCase(m_names[i], name)) {
+            column = i;
+            break;
+        }
+    }
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Field not found in dataset: ") + name);
+    if (Eof())
+        throw DatabaseError(QStringLiteral("Table is at End of File"));
+
+    const QVariant& value = Value(column);
+    switch (m_kinds[static_cast<std::size_t>(column)]) {
+    case ColumnKind::Integer:
+        return value.isValid() ? QString::number(value.toLongLong()) : QStringLiteral("0");
+    case ColumnKind::Real:
+        return value.isValid() ? FloatToGeneralText(value.toDouble()) : QStringLiteral("0");
+    case ColumnKind::Text:
+        return value.isValid() ? value.toString() : QString();
+    case ColumnKind::Blob:
+        return value.isValid() ? QString::fromUtf8(value.toByteArray()) : QString();
+    case ColumnKind::Null:
+        break;
+    }
+    return QString();
+}
+
+qint64 ResultTable::FieldAsInteger(int column) const
+{
+    if (Eof())
+        throw DatabaseError(QStringLiteral("Table is at End of File"));
+    const QVariant& value = Value(column);
+    if (!value.isValid())
+        return 0;
+    switch (m_kinds.at(static_cast<std::size_t>(column))) {
+    case ColumnKind::Integer:
+        return value.toLongLong();
+    case ColumnKind::Real:
+        return static_cast<qint64>(value.toDouble());
+    default:
+        throw DatabaseError(QStringLiteral("Not an integer or numeric field"));
+    }
+}
+
+void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
+{
+    Close();
+    const EngineEntryPoints& engine = Engine();
+    m_fileName = fileName;
+    const int result = engine.open(fileName.toUtf8().constData(), &m_db);
+    if (result != SQLITE_OK) {
+        if (!m_db)
+            throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(fileName));
+        const QString message = QString::fromUtf8(engine.errmsg(m_db));
+        Close();
+        throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(fileName, message), message);
+    }
+    // Another connection's lock (a second window's statement, another tool reading the file) is waited
+    // for a while instead of failing the operation at once.
+    engine.busy_timeout(m_db, DatabaseBusyTimeoutMs);
+    if (key.isEmpty())
+        return;
+    if (!engine.key) {
+        Close();
+        throw DatabaseError(QStringLiteral("Loaded SQLite library does not support database encryption"));
+    }
+    const QByteArray engineKey = EngineKeyFor(fileName, key);
+    if (engine.key(m_db, engineKey.constData(), static_cast<int>(engineKey.size())) != SQLITE_OK) {
+        try {
+            Raise(QStringLiteral("Cannot encrypt database"), QString());
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+}
+
+void DatabaseConnection::Raise(const QString& message, const QString& sql) const
+{
+    const EngineEntryPoints& engine = Engine();
+    const int code = m_db ? engine.errcode(m_db) : SQLITE_OK;
+    const char* engineMessage = code != SQLITE_OK ? engine.errmsg(m_db) : nullptr;
+    if (code != SQLITE_OK && engineMessage) {
+        const QString reason = QString::fromUtf8(engineMessage);
+        throw DatabaseError(message + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
+                                          .arg(QString::number(code), ResultCodeText(code), sql, reason),
+                            reason);
+    }
+    throw DatabaseError(message);
+}
+
+sqlite3_stmt* DatabaseConnection::Prepare(const QString& sql) const
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Database is not open"));
+    sqlite3_stmt* stmt = nullptr;
+    if (Engine().prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
+        if (stmt)
+            Engine().finalize(stmt);
+        Raise(QStringLiteral("Error executing SQL"), sql);
+    }
+    if (!stmt)
+        Raise(QStringLiteral("Could not prepare SQL statement"), sql);
+    return stmt;
+}
+
+void DatabaseConnection::Execute(const QString& sql)
+{
+    const EngineEntryPoints& engine = Engine();
+    const Statement statement(Prepare(sql));
+    if (engine.step(statement.get()) != SQLITE_DONE) {
+        engine.reset(statement.get());
+        Raise(QStringLiteral("Error executing SQL statement"), sql);
+    }
+}
+
+int DatabaseConnection::Changes() const
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Database is not open"));
+    return Engine().changes(m_db);
+}
+
+ResultTable DatabaseConnection::Query(const QString& sql)
+{
+    const EngineEntryPoints& engine = Engine();
+    const Statement statement(Prepare(sql));
+    sqlite3_stmt* stmt = statement.get();
+
+    ResultTable table;
+    int columns = 0;
+    for (;;) {
+        const int result = engine.step(stmt);
+        if (result == SQLITE_DONE)
+            break;
+        if (result == SQLITE_BUSY)
+            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"),
+                                QString::fromUtf8(engine.errmsg(m_db)));
+        if (result != SQLITE_ROW) {
+            engine.reset(stmt);
+            Raise(QStringLiteral("Could not retrieve data"), sql);
+        }
+        if (table.m_rowCount == 0) {
+            columns = engine.column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                table.m_names.append(QString::fromUtf16(static_cast<const char16_t*>(engine.column_name16(stmt, c))));
+                const auto* declared = static_cast<const char16_t*>(engine.column_decltype16(stmt, c));
+                table.m_kinds.push_back(declared ? KindOfDeclaredType(QString::fromUtf16(declared))
+                                                 : KindOfStorageClass(engine.column_type(stmt, c)));
+            }
+        }
+        for (int c = 0; c < columns; ++c) {
+            QVariant value;
+            if (engine.column_type(stmt, c) != SQLITE_NULL) {
+                switch (table.m_kinds[static_cast<std::size_t>(c)]) {
+                case ColumnKind::Integer:
+                    value = static_cast<qlonglong>(engine.column_int64(stmt, c));
+                    break;
+                case ColumnKind::Real:
+                    value = engine.column_double(stmt, c);
+                    break;
+                case ColumnKind::Blob: {
+                    const auto* bytes = static_cast<const char*>(engine.column_blob(stmt, c));
+                    value = QByteArray(bytes, engine.column_bytes(stmt, c));
+                    break;
+                }
+                case ColumnKind::Text: {
+                    const auto* text = static_cast<const QChar*>(engine.column_text16(stmt, c));
+                    value = QString(text, engine.column_bytes16(stmt, c) / 2);
+                    break;
+                }
+                case ColumnKind::Null:
+                    break;
+                }
+            }
+            table.m_values.push_back(std::move(value));
+        }
+        ++table.m_rowCount;
+    }
+    table.m_cursor = 0;
+    return table;
+}
+
+void DatabaseConnection::Close() noexcept
+{
+    if (m_db && EngineLibraryLoaded())
+        Engine().close(m_db);
+    m_db = nullptr;
+}

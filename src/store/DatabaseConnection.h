@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/AppError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Raised by the connection layer and by ResultTable; carries the text shown to the user.
+class DatabaseError : public AppError
+{
+public:
+    explicit DatabaseError(QString text, QString engineReason = QString())
+        : AppError(std::move(text)), m_engineReason(std::move(engineReason))
+    {
+    }
+
+    // The engine's own words for the failure ("database is locked"), or the whole text when it gave none.
+    [[nodiscard]] const QString& Reason() const noexcept { return m_engineReason.isEmpty() ? Text() : m_engineReason; }
+
+private:
+    QString m_engineReason;
+};
+
+// How long an operation waits for another connection's lock before it fails.
+inline constexpr int DatabaseBusyTimeoutMs = 3000;
+
+enum class ColumnKind
+{
+    Integer,
+    Real,
+    Text,
+    Blob,
+    Null, // no declared type and NULL in the first row: every value reads as empty text
+};
+
+// The complete rows of one query, copied into memory before the connection closes.
+class ResultTable
+{
+public:
+    [[nodiscard]] int Count() const noexcept { return m_rowCount; }
+    [[nodiscard]] bool Eof() const noexcept { return m_cursor >= m_rowCount; }
+    bool Next() noexcept;
+
+    // The current row's value of a column (name matched ignoring ASCII case), as text.
+    [[nodiscard]] QString GetFieldValByName(const QString& name) const;
+    // The current row's value of the column at an index, as an integer.
+    [[nodiscard]] qint64 FieldAsInteger(int column) const;
+
+    [[nodiscard]] const QStringList& ColumnNames() const noexcept { return m_names; }
+    [[nodiscard]] ColumnKind Kind(int column) const { return m_kinds.at(static_cast<std::size_t>(column)); }
+
+private:
+    friend class DatabaseConnection;
+
+    [[nodiscard]] const QVariant& Value(int column) const;
+
+    QStringList m_names;
+    std::vector<ColumnKind> m_kinds;
+    std::vector<QVariant> m_values; // row after row; an invalid QVariant is NULL
+    int m_rowCount = 0;
+    int m_cursor = 0;
+};
+
+// One open, keyed engine connection. Lives inside one operation and closes on every path.
+class DatabaseConnection
+{
+public:
+    DatabaseConnection() = default;
+    ~DatabaseConnection() { Close(); }
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    void Open(const QString& fileName, const QByteArray& key);
+    // Compiles and runs the first statement of sql to completion.
+    void Execute(const QString& sql);
+    // Rows changed by the latest statement.
+    [[nodiscard]] int Changes() const;
+    // Compiles the first statement of sql and copies all its rows.
+    [[nodiscard]] ResultTable Query(const QString& sql);
+    void Close() noexcept;
+
+private:
+    // Compiles the first statement of sql; raises the compile errors.
+    [[nodiscard]] sqlite3_stmt* Prepare(const QString& sql) const;
+    // Raises message with the engine's detail for the connection's current result code.
+    [[noreturn]] void Raise(const QString& message, const QString& sql) const;
+
+    QString m_fileName;
+    sqlite3* m_db = nullptr;
+};
