@@ -1,5 +1,6 @@
 #include "draw/DrawSession.h"
 
+#include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
@@ -112,8 +113,7 @@ QString DrawSession::SelectedTierSql() const
 
 std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid)
 {
-    m_prizeSort =
-        SafePrizeSort(IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("asc"), ConfigFile));
+    m_prizeSort = SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, QStringLiteral("asc"), ConfigFile));
     ResultTable rows = SelectTable(SelectedTierSql(), DatabaseFile);
     for (; !rows.Eof(); rows.Next()) {
         const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
@@ -185,7 +185,7 @@ void DrawSession::StartRoll()
     BusyScope busy(*this);
     // The prize list may have changed the repeat rule or the tiers since the tier was shown. Both are read
     // again; a tier that is gone, full or no longer first is shown as it is now instead of being drawn.
-    m_notAllowRepeat = IniReadBool(ConfigSection, QStringLiteral("NotAllowRepeat"), true, ConfigFile);
+    m_notAllowRepeat = IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);
     QStringList invalid;
     const std::optional<Tier> tier = ReadCurrentTier(invalid);
     if (!tier || tier->id != m_prizeId) {

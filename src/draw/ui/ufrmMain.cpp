@@ -2,8 +2,8 @@
 
 #include "app/AppError.h"
 #include "app/ClearMemoryHelper.h"
+#include "app/ConfigKeys.h"
 #include "app/ExeFolder.h"
-#include "app/IniHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/ColourHelper.h"
@@ -51,14 +51,6 @@ public:
 QString FamilyOrDefault(const QString& family)
 {
     return family.isEmpty() ? QApplication::font().family() : family;
-}
-
-// A font size as the settings give it: no number or not positive counts as the default, and sizes past
-// what any screen can show are capped, since rendering glyphs of millions of points exhausts memory.
-int FontSizeOrDefault(qint32 size, int defaultSize)
-{
-    constexpr int LargestFontSize = 400;
-    return size <= 0 ? defaultSize : std::min(size, LargestFontSize);
 }
 
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false)
@@ -275,55 +267,40 @@ QString TFrmMain::CuePath(DrawCue cue)
 
 // ---- appearance and layout ----
 
-void TFrmMain::PlaceTitle(QLabel* label, const QString& prefix, const QString& defaultText, qint32 defaultSize,
-                          const QString& defaultColour, int designTop)
+void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, int designTop)
 {
-    const auto key = [&prefix](const char* suffix) { return prefix + QString::fromLatin1(suffix); };
-    label->setText(IniReadString(ConfigSection, prefix, defaultText, ConfigFile));
-    const qint32 top = IniReadInteger(ConfigSection, key("Top"), 0, ConfigFile);
-    const qint32 bottom = IniReadInteger(ConfigSection, key("Bottom"), 0, ConfigFile);
-    const qint32 left = IniReadInteger(ConfigSection, key("Left"), 0, ConfigFile);
-    const qint32 right = IniReadInteger(ConfigSection, key("Right"), 0, ConfigFile);
+    label->setText(look.text);
     QFont font = label->font();
-    font.setFamily(FamilyOrDefault(IniReadString(ConfigSection, key("Font"), QStringLiteral("Tahoma"), ConfigFile)));
-    const qint32 size = IniReadInteger(ConfigSection, key("FontSize"), defaultSize, ConfigFile);
-    font.setPointSize(FontSizeOrDefault(size, defaultSize));
+    font.setFamily(FamilyOrDefault(look.font));
+    font.setPointSize(look.fontSize);
     label->setFont(font);
-    const QString colourKey = key("FontColor");
-    SetTextColour(label, ColourFromText(IniReadString(ConfigSection, colourKey, defaultColour, ConfigFile), colourKey));
+    SetTextColour(label, ColourFromText(look.fontColor, colourKey));
     label->adjustSize();
     const int screenWidth = screen() ? screen()->geometry().width() : width();
-    label->move((screenWidth - label->width()) / 2 + left - right, designTop + top - bottom);
+    label->move((screenWidth - label->width()) / 2 + look.left - look.right, designTop + look.top - look.bottom);
     label->show();
 }
 
 void TFrmMain::ApplyAppearance()
 {
-    const QString background =
-        FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder),
-                         IniReadString(ConfigSection, QStringLiteral("BackgroundPic"), QString(), ConfigFile));
+    const DrawAppearance look = ReadDrawAppearance();
+    const QString background = FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder), look.backgroundPic);
     if (!background.isEmpty() && QFileInfo(background).isFile())
         imgBg->SetPicture(LoadPicture(background));
 
-    PlaceTitle(lblMainTitle, QStringLiteral("MainTitle"), QStringLiteral("Varnelo抽奖软件"), 35,
-               QStringLiteral("clWhite"), 65);
-    PlaceTitle(lblSubTitle, QStringLiteral("SubTitle"), QStringLiteral("抽奖仪式"), 25, QStringLiteral("clYellow"),
-               123);
+    PlaceTitle(lblMainTitle, look.mainTitle, ConfigKeys::MainTitle.fontColor, 65);
+    PlaceTitle(lblSubTitle, look.subTitle, ConfigKeys::SubTitle.fontColor, 123);
 
     QFont font = lblLucky->font();
-    font.setFamily(FamilyOrDefault(
-        IniReadString(ConfigSection, QStringLiteral("LuckyFont"), QStringLiteral("Tahoma"), ConfigFile)));
-    const qint32 size = IniReadInteger(ConfigSection, QStringLiteral("LuckyFontSize"), 35, ConfigFile);
-    font.setPointSize(FontSizeOrDefault(size, 35));
+    font.setFamily(FamilyOrDefault(look.luckyFont));
+    font.setPointSize(look.luckyFontSize);
     lblLucky->setFont(font);
-    SetTextColour(lblLucky, ColourFromText(IniReadString(ConfigSection, QStringLiteral("LuckyFontColor"),
-                                                         QStringLiteral("clYellow"), ConfigFile),
-                                           QStringLiteral("LuckyFontColor")));
+    SetTextColour(lblLucky, ColourFromText(look.luckyFontColor, ConfigKeys::LuckyFontColor));
     lblLucky->adjustSize();
     PlaceLucky(m_luckyPlacement);
     lblLucky->show();
 
-    m_session.SetNotAllowRepeat(IniReadBool(ConfigSection, QStringLiteral("NotAllowRepeat"), true, ConfigFile));
+    m_session.SetNotAllowRepeat(look.notAllowRepeat);
 }
 
 void TFrmMain::LayoutAnchored()

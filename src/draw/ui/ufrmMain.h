@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/DrawAppearance.h"
 #include "draw/DrawSession.h"
 #include "draw/DrawView.h"
 
@@ -92,8 +93,7 @@ private:
     void LayoutAnchored();
     void PlaceLucky(Placement placement);
     void SetLuckyText(const QString& text, Placement placement);
-    void PlaceTitle(QLabel* label, const QString& prefix, const QString& defaultText, qint32 defaultSize,
-                    const QString& defaultColour, int designTop);
+    void PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, int designTop);
     void ReportCueProblem(const QString& path, const QString& problem);
     void ShowPeer(QWidget* window);
 

@@ -1,5 +1,6 @@
 #include "prizes/ui/ufrmPrize.h"
 
+#include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/ToolWindow.h"
@@ -131,21 +132,21 @@ void TFrmPrize::SetupPrizeColumns()
 void TFrmPrize::LoadDrawOptions()
 {
     const QString sort =
-        IniReadString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("desc"), ConfigFile).toLower();
+        IniReadString(ConfigSection, ConfigKeys::PrizeSort, QStringLiteral("desc"), ConfigFile).toLower();
     cbbPrizeSort->setCurrentIndex(sort == u"desc" ? 0 : 1);
-    chkNotAllowRepeat->setChecked(IniReadBool(ConfigSection, QStringLiteral("NotAllowRepeat"), true, ConfigFile));
+    chkNotAllowRepeat->setChecked(IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile));
 }
 
 void TFrmPrize::cbbPrizeSortChange()
 {
-    (void)IniWriteString(ConfigSection, QStringLiteral("PrizeSort"),
+    (void)IniWriteString(ConfigSection, ConfigKeys::PrizeSort,
                          cbbPrizeSort->currentIndex() == 0 ? QStringLiteral("desc") : QStringLiteral("asc"),
                          ConfigFile);
 }
 
 void TFrmPrize::chkNotAllowRepeatClick()
 {
-    (void)IniWriteString(ConfigSection, QStringLiteral("NotAllowRepeat"),
+    (void)IniWriteString(ConfigSection, ConfigKeys::NotAllowRepeat,
                          chkNotAllowRepeat->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), ConfigFile);
 }
 

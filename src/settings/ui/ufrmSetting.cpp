@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/ColourNames.h"
+#include "app/ConfigKeys.h"
 #include "app/ExeFolder.h"
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
@@ -310,32 +311,29 @@ void TfrmSetting::LoadSettings()
             sizes->addItems(FontSizeList());
         sizes->setCurrentIndex(0);
     }
-    const auto read = [](const char* key, const char* defaultValue) {
-        return IniReadString(ConfigSection, QString::fromLatin1(key), QString::fromUtf8(defaultValue), ConfigFile);
+    const auto read = [](const QString& key, const char* defaultValue) {
+        return IniReadString(ConfigSection, key, QString::fromUtf8(defaultValue), ConfigFile);
     };
-    const QString background = read("BackgroundPic", "");
+    const QString background = read(ConfigKeys::BackgroundPic, "");
     SelectItemByText(cbbBackgroundPicList, background);
     ShowBackgroundSize(background);
 
-    const auto loadTitle = [&](TitleControls& c, const char* prefix, const char* text, const char* size,
+    // This window's defaults differ from the draw window's for the fonts and two sizes (draw/DrawAppearance.h).
+    const auto loadTitle = [&](TitleControls& c, const ConfigKeys::TitleKeys& keys, const char* text, const char* size,
                                const char* colour) {
-        const auto key = [prefix](const char* suffix) {
-            return QString::fromLatin1(prefix) + QString::fromLatin1(suffix);
-        };
-        c.text->setText(IniReadString(ConfigSection, key(""), QString::fromUtf8(text), ConfigFile));
-        SelectItemByText(c.font, IniReadString(ConfigSection, key("Font"), QStringLiteral("宋体"), ConfigFile));
-        SelectItemByText(c.size, IniReadString(ConfigSection, key("FontSize"), QString::fromLatin1(size), ConfigFile));
-        c.colour->SetColourText(IniReadString(ConfigSection, key("FontColor"), QString::fromLatin1(colour), ConfigFile),
-                                key("FontColor"));
-        const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
+        c.text->setText(read(keys.text, text));
+        SelectItemByText(c.font, read(keys.font, "宋体"));
+        SelectItemByText(c.size, read(keys.fontSize, size));
+        c.colour->SetColourText(read(keys.fontColor, colour), keys.fontColor);
+        const QString* const sides[] = {&keys.top, &keys.bottom, &keys.left, &keys.right};
         for (int i = 0; i < 4; ++i)
-            c.padding[i]->setText(IniReadString(ConfigSection, key(sides[i]), QStringLiteral("0"), ConfigFile));
+            c.padding[i]->setText(read(*sides[i], "0"));
     };
-    loadTitle(m_main, "MainTitle", "Varnelo抽奖软件", "30", "clWhite");
-    loadTitle(m_sub, "SubTitle", "抽奖仪式", "25", "clYellow");
-    SelectItemByText(cbbLuckyFont, read("LuckyFont", "宋体"));
-    SelectItemByText(cbbLuckyFontSize, read("LuckyFontSize", "30"));
-    clrbxLuckyFontColor->SetColourText(read("LuckyFontColor", "clYellow"), QStringLiteral("LuckyFontColor"));
+    loadTitle(m_main, ConfigKeys::MainTitle, "Varnelo抽奖软件", "30", "clWhite");
+    loadTitle(m_sub, ConfigKeys::SubTitle, "抽奖仪式", "25", "clYellow");
+    SelectItemByText(cbbLuckyFont, read(ConfigKeys::LuckyFont, "宋体"));
+    SelectItemByText(cbbLuckyFontSize, read(ConfigKeys::LuckyFontSize, "30"));
+    clrbxLuckyFontColor->SetColourText(read(ConfigKeys::LuckyFontColor, "clYellow"), ConfigKeys::LuckyFontColor);
     m_settingsLoaded = true;
 }
 
@@ -388,22 +386,22 @@ void TfrmSetting::SaveSettings()
         const auto chosen = [](const QComboBox* list) {
             return list->currentIndex() >= 0 ? list->currentText() : QString();
         };
-        write(QStringLiteral("BackgroundPic"), background);
-        const auto saveTitle = [&](const TitleControls& c, const QString& prefix, const QString& bottomKey) {
-            write(prefix, TrimControl(c.text->text()));
-            write(prefix + QStringLiteral("Font"), chosen(c.font));
-            write(prefix + QStringLiteral("FontSize"), chosen(c.size));
-            write(prefix + QStringLiteral("FontColor"), c.colour->ColourText());
-            write(prefix + QStringLiteral("Top"), TrimControl(c.padding[0]->text()));
-            write(bottomKey, TrimControl(c.padding[1]->text()));
-            write(prefix + QStringLiteral("Left"), TrimControl(c.padding[2]->text()));
-            write(prefix + QStringLiteral("Right"), TrimControl(c.padding[3]->text()));
+        write(ConfigKeys::BackgroundPic, background);
+        const auto saveTitle = [&](const TitleControls& c, const ConfigKeys::TitleKeys& keys) {
+            write(keys.text, TrimControl(c.text->text()));
+            write(keys.font, chosen(c.font));
+            write(keys.fontSize, chosen(c.size));
+            write(keys.fontColor, c.colour->ColourText());
+            write(keys.top, TrimControl(c.padding[0]->text()));
+            write(keys.bottomAsWritten, TrimControl(c.padding[1]->text()));
+            write(keys.left, TrimControl(c.padding[2]->text()));
+            write(keys.right, TrimControl(c.padding[3]->text()));
         };
-        saveTitle(m_main, QStringLiteral("MainTitle"), QStringLiteral("MainTitleBottom"));
-        saveTitle(m_sub, QStringLiteral("SubTitle"), QStringLiteral("SubTitlebottom"));
-        write(QStringLiteral("LuckyFont"), chosen(cbbLuckyFont));
-        write(QStringLiteral("LuckyFontSize"), chosen(cbbLuckyFontSize));
-        write(QStringLiteral("LuckyFontColor"), clrbxLuckyFontColor->ColourText());
+        saveTitle(m_main, ConfigKeys::MainTitle);
+        saveTitle(m_sub, ConfigKeys::SubTitle);
+        write(ConfigKeys::LuckyFont, chosen(cbbLuckyFont));
+        write(ConfigKeys::LuckyFontSize, chosen(cbbLuckyFontSize));
+        write(ConfigKeys::LuckyFontColor, clrbxLuckyFontColor->ColourText());
         if (allWritten)
             lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
                             QStringLiteral(" 保存成功！ "));

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+// The draw window's defaults for the look of the draw screen. The settings window shows other defaults
+// for some of the same keys ("宋体" and 30 points where the draw window takes Tahoma and 35): the two
+// readers have always differed, and a settings file without these keys must keep looking as it did in
+// each, so each reader keeps its own defaults.
+namespace DrawDefaults {
+inline const QString MainTitleText = QStringLiteral("Varnelo抽奖软件");
+inline constexpr int MainTitleFontSize = 35;
+inline const QString MainTitleFontColor = QStringLiteral("clWhite");
+inline const QString SubTitleText = QStringLiteral("抽奖仪式");
+inline constexpr int SubTitleFontSize = 25;
+inline const QString SubTitleFontColor = QStringLiteral("clYellow");
+inline const QString Font = QStringLiteral("Tahoma");
+inline constexpr int LuckyFontSize = 35;
+inline const QString LuckyFontColor = QStringLiteral("clYellow");
+// Past what any screen shows; rendering glyphs of millions of points exhausts memory.
+inline constexpr int LargestFontSize = 400;
+} // namespace DrawDefaults
+
+struct TitleAppearance
+{
+    QString text;
+    QString font; // empty: the desktop's font
+    int fontSize = 0;
+    QString fontColor; // a colour name or value as written; the window resolves it
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+};
+
+// The look of the draw screen as the settings file gives it, with the draw window's defaults.
+struct DrawAppearance
+{
+    QString backgroundPic;
+    TitleAppearance mainTitle;
+    TitleAppearance subTitle;
+    QString luckyFont;
+    int luckyFontSize = 0;
+    QString luckyFontColor;
+    bool notAllowRepeat = true;
+};
+
+[[nodiscard]] DrawAppearance ReadDrawAppearance();
+
+// A font size as the settings give it: no number or not positive counts as the default; sizes past
+// DrawDefaults::LargestFontSize are capped.
+[[nodiscard]] int FontSizeOrDefault(qint32 size, int defaultSize);

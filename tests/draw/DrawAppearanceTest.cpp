@@ -1,0 +1,71 @@
+#include "app/IniHelper.h"
+#include "draw/DrawAppearance.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The settings file as written by hand or by an older copy → the look the draw window applies.
+TEST(DrawAppearance, SettingsTextBecomesTheLookWithTheDrawWindowsDefaults)
+{
+    struct Case
+    {
+        const char* settings; // the [Main] section's lines, or nullptr for no file
+        std::function<void(const DrawAppearance&)> check;
+    };
+    const Case cases[] = {
+        {nullptr,
+         [](const DrawAppearance& a) {
+             EXPECT_EQ(a.backgroundPic, QString());
+             EXPECT_EQ(a.mainTitle.text, QStringLiteral("Varnelo抽奖软件"));
+             EXPECT_EQ(a.mainTitle.font, QStringLiteral("Tahoma"));
+             EXPECT_EQ(a.mainTitle.fontSize, 35);
+             EXPECT_EQ(a.mainTitle.fontColor, QStringLiteral("clWhite"));
+             EXPECT_EQ(a.subTitle.text, QStringLiteral("抽奖仪式"));
+             EXPECT_EQ(a.subTitle.fontSize, 25);
+             EXPECT_EQ(a.subTitle.fontColor, QStringLiteral("clYellow"));
+             EXPECT_EQ(a.luckyFontSize, 35);
+             EXPECT_EQ(a.luckyFontColor, QStringLiteral("clYellow"));
+             EXPECT_TRUE(a.notAllowRepeat);
+         }},
+        {"LuckyFontSize=0\r\nMainTitleFontSize=-4\r\nSubTitleFontSize=abc\r\n",
+         [](const DrawAppearance& a) {
+             EXPECT_EQ(a.luckyFontSize, 35);
+             EXPECT_EQ(a.mainTitle.fontSize, 35);
+             EXPECT_EQ(a.subTitle.fontSize, 25);
+         }},
+        {"LuckyFontSize=100000\r\nMainTitleFontSize=$20\r\nSubTitleFontSize=401\r\n",
+         [](const DrawAppearance& a) {
+             EXPECT_EQ(a.luckyFontSize, 400);
+             EXPECT_EQ(a.mainTitle.fontSize, 32);
+             EXPECT_EQ(a.subTitle.fontSize, 400);
+         }},
+        {"MainTitleFontColor=clNotAColour\r\nLuckyFontColor=$000000FF\r\nSubTitleFont=\r\n",
+         [](const DrawAppearance& a) {
+             EXPECT_EQ(a.mainTitle.fontColor, QStringLiteral("clNotAColour")) << "the window reports it";
+             EXPECT_EQ(a.luckyFontColor, QStringLiteral("$000000FF"));
+             EXPECT_EQ(a.subTitle.font, QString()) << "empty: the desktop's font";
+         }},
+        {"SubTitlebottom=7\r\nSubTitleTop=3\r\nMainTitleLeft=-20\r\nMainTitleRight=x\r\nNotAllowRepeat=False\r\n"
+         "BackgroundPic=红.jpg\r\nMainTitle=年会\r\n",
+         [](const DrawAppearance& a) {
+             EXPECT_EQ(a.subTitle.bottom, 7) << "the settings window's spelling is read";
+             EXPECT_EQ(a.subTitle.top, 3);
+             EXPECT_EQ(a.mainTitle.left, -20);
+             EXPECT_EQ(a.mainTitle.right, 0);
+             EXPECT_FALSE(a.notAllowRepeat);
+             EXPECT_EQ(a.backgroundPic, QStringLiteral("红.jpg"));
+             EXPECT_EQ(a.mainTitle.text, QStringLiteral("年会"));
+         }},
+    };
+    TempExeFolder folder(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no file");
+        const QString path = folder.DataPath(QStringLiteral("Config.ini"));
+        QFile::remove(path);
+        if (c.settings)
+            WriteFile(path, QByteArray("[Main]\r\n") + c.settings);
+        c.check(ReadDrawAppearance());
+    }
+}
