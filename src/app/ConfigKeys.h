@@ -13,25 +13,25 @@ struct TitleKeys
     QString font;
     QString fontSize;
     QString fontColor;
-    QString top;    // offset added downwards
-    QString bottom; // offset subtracted (upwards), as the draw window reads it
-    QString left;   // offset added to the right
-    QString right;  // offset subtracted (leftwards)
+    QString top;             // offset added downwards
+    QString bottom;          // offset subtracted (upwards), as the draw window reads it
+    QString left;            // offset added to the right
+    QString right;           // offset subtracted (leftwards)
     QString bottomAsWritten; // the same offset as the settings window writes it
 };
 
 inline const QString BackgroundPic = QStringLiteral("BackgroundPic");
 inline const TitleKeys MainTitle{
-    QStringLiteral("MainTitle"),       QStringLiteral("MainTitleFont"),   QStringLiteral("MainTitleFontSize"),
-    QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"), QStringLiteral("MainTitleBottom"),
-    QStringLiteral("MainTitleLeft"),   QStringLiteral("MainTitleRight"),  QStringLiteral("MainTitleBottom"),
+    QStringLiteral("MainTitle"),          QStringLiteral("MainTitleFont"),  QStringLiteral("MainTitleFontSize"),
+    QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"),   QStringLiteral("MainTitleBottom"),
+    QStringLiteral("MainTitleLeft"),      QStringLiteral("MainTitleRight"), QStringLiteral("MainTitleBottom"),
 };
 // The settings window has always written the subtitle's upward offset as "SubTitlebottom"; existing
 // files hold that spelling, so it stays (key names are matched without regard to case).
 inline const TitleKeys SubTitle{
-    QStringLiteral("SubTitle"),       QStringLiteral("SubTitleFont"),   QStringLiteral("SubTitleFontSize"),
-    QStringLiteral("SubTitleFontColor"), QStringLiteral("SubTitleTop"), QStringLiteral("SubTitleBottom"),
-    QStringLiteral("SubTitleLeft"),   QStringLiteral("SubTitleRight"),  QStringLiteral("SubTitlebottom"),
+    QStringLiteral("SubTitle"),          QStringLiteral("SubTitleFont"),  QStringLiteral("SubTitleFontSize"),
+    QStringLiteral("SubTitleFontColor"), QStringLiteral("SubTitleTop"),   QStringLiteral("SubTitleBottom"),
+    QStringLiteral("SubTitleLeft"),      QStringLiteral("SubTitleRight"), QStringLiteral("SubTitlebottom"),
 };
 inline const QString LuckyFont = QStringLiteral("LuckyFont");
 inline const QString LuckyFontSize = QStringLiteral("LuckyFontSize");

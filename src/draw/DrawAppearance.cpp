@@ -48,8 +48,8 @@ DrawAppearance ReadDrawAppearance()
     look.subTitle = ReadTitle(ConfigKeys::SubTitle, DrawDefaults::SubTitleText, DrawDefaults::SubTitleFontSize,
                               DrawDefaults::SubTitleFontColor);
     look.luckyFont = ReadText(ConfigKeys::LuckyFont, DrawDefaults::Font);
-    look.luckyFontSize =
-        FontSizeOrDefault(ReadNumber(ConfigKeys::LuckyFontSize, DrawDefaults::LuckyFontSize), DrawDefaults::LuckyFontSize);
+    look.luckyFontSize = FontSizeOrDefault(ReadNumber(ConfigKeys::LuckyFontSize, DrawDefaults::LuckyFontSize),
+                                           DrawDefaults::LuckyFontSize);
     look.luckyFontColor = ReadText(ConfigKeys::LuckyFontColor, DrawDefaults::LuckyFontColor);
     look.notAllowRepeat = IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);
     return look;

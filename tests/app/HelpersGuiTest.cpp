@@ -1,4 +1,6 @@
+#include "app/ui/DigitsOnly.h"
 #include "app/ui/SearchFileHelper.h"
+#include "app/ui/Wiring.h"
 #include "program/QtUserInterface.h"
 #include "store/ui/SelectComboItem.h"
 #include "support/TestSupport.h"
@@ -7,8 +9,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -107,4 +112,77 @@ TEST(MessageBoxes, CaptionsIconsAndAnswers)
     AnswerNextBox(QMessageBox::Ok, seen);
     ui.ShowMessage(QStringLiteral("plain"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+}
+
+// The box of a round that could not be stored: its own two buttons, closing it picks the last.
+TEST(MessageBoxes, AnErrorWithChoicesAnswersTheButtonPressed)
+{
+    QtUserInterface ui;
+    const QStringList buttons{QStringLiteral("重试"), QStringLiteral("放弃本轮")};
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {-1, 1}}; // pressed (-1: Esc), answer
+    for (const auto& [press, answer] : cases) {
+        SCOPED_TRACE(press);
+        QString caption;
+        QStringList captions;
+        QTimer::singleShot(0, [&, press = press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            if (press < 0)
+                box->reject();
+            else
+                box->buttons().at(press)->click();
+        });
+        EXPECT_EQ(ui.AskErrorChoice(QStringLiteral("本轮抽奖结果没有保存"), buttons), answer);
+        EXPECT_EQ(caption, QStringLiteral("错误"));
+        captions.sort();
+        QStringList expected = buttons;
+        expected.sort();
+        EXPECT_EQ(captions, expected);
+    }
+}
+
+// A count box keeps digits only, typed or committed by an input method; editing keys pass.
+TEST(DigitsOnly, DropsEverythingButDigits)
+{
+    QLineEdit box;
+    DigitsOnly::Install(&box);
+    box.show();
+    QTest::keyClicks(&box, QStringLiteral("1a2-"));
+    EXPECT_EQ(box.text(), QStringLiteral("12"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), QStringLiteral("1"));
+    const std::pair<const char*, const char*> commits[] = {{"34", "134"}, {"5五６7", "13457"}, {"名额", "13457"}};
+    for (const auto& [commit, after] : commits) {
+        QInputMethodEvent input;
+        input.setCommitString(QString::fromUtf8(commit));
+        QApplication::sendEvent(&box, &input);
+        EXPECT_EQ(box.text(), QString::fromUtf8(after)) << commit;
+    }
+}
+
+// A handler wired with OnEvent runs inside the error display: its failure is shown, the program goes on.
+TEST(OnEvent, RunsTheHandlerWithOrWithoutTheSignalsArguments)
+{
+    RecordingUserInterface recorder;
+    QLineEdit box;
+    QStringList seen;
+    OnEvent(&box, &QLineEdit::textChanged, &box, [&](const QString& text) { seen << text; });
+    OnEvent(&box, &QLineEdit::textChanged, &box, [&] { seen << QStringLiteral("no arguments"); });
+    OnEvent(&box, &QLineEdit::textChanged, &box, [](const QString& text) {
+        if (text == u"坏")
+            throw AppError(QStringLiteral("处理失败"));
+    });
+    OnEvent(&box, &QLineEdit::returnPressed, &box, &QLineEdit::clear);
+    box.setText(QStringLiteral("好"));
+    box.setText(QStringLiteral("坏"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("好"), QStringLiteral("no arguments"), QStringLiteral("坏"),
+                                 QStringLiteral("no arguments")}));
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(recorder.shown[0].text, QStringLiteral("处理失败"));
+    Q_EMIT box.returnPressed();
+    EXPECT_EQ(box.text(), QString()) << "a member handler of the receiver";
 }

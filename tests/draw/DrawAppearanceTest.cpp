@@ -1,5 +1,5 @@
-#include "app/IniHelper.h"
 #include "draw/DrawAppearance.h"
+#include "app/IniHelper.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

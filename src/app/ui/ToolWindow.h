@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QAbstractButton;
-class QEvent;
 class QWidget;
 
 enum class ToolWindowKind
@@ -18,20 +16,3 @@ void PrepareToolWindow(QWidget* window, const char* name, const QString& caption
 
 // Places a window in the middle of the desktop.
 void CentreOnDesktop(QWidget* window);
-
-// True for a key press that types a character other than a digit: the count and number boxes drop
-// those. Backspace, editing keys and shortcuts such as paste pass.
-[[nodiscard]] bool TypesNonDigit(const QEvent* event);
-
-// Disables a button for a scope: a run that lets pending events run cannot be started again inside it.
-class DisabledWhileRunning
-{
-public:
-    explicit DisabledWhileRunning(QAbstractButton* button);
-    ~DisabledWhileRunning();
-    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
-    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
-
-private:
-    QAbstractButton* m_button;
-};

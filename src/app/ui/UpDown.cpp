@@ -2,6 +2,7 @@
 
 #include "app/TextHelper.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,23 @@ TUpDown::TUpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent
         connect(button, &QToolButton::clicked, this, [this, up] { StepBy(up ? 1 : -1); });
         layout->addWidget(button);
     }
+}
+
+void TUpDown::EnableArrowKeys()
+{
+    m_associate->installEventFilter(this);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_associate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            StepBy(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TUpDown::StepBy(int steps)

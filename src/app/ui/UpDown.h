@@ -12,6 +12,11 @@ public:
     TUpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent = nullptr);
 
     void StepBy(int steps);
+    // The Up and Down keys in the edit box step it as the arrows do.
+    void EnableArrowKeys();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_associate;

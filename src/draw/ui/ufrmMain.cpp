@@ -6,8 +6,10 @@
 #include "app/ExeFolder.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "app/ui/ButtonIcons.h"
 #include "app/ui/ColourHelper.h"
 #include "app/ui/PictureHelper.h"
+#include "app/ui/Wiring.h"
 #include "draw/ui/StretchImage.h"
 
 #include <QApplication>
@@ -101,12 +103,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const Q
 
 } // namespace
 
-// The built-in pictures live in the gui library, which is linked statically.
-static void LoadBuiltinPictures()
-{
-    Q_INIT_RESOURCE(builtin);
-}
-
 TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     : QWidget(nullptr), m_session(seed ? DrawSession(*this, *seed) : DrawSession(*this))
 {
@@ -191,7 +187,7 @@ void TFrmMain::CreateMenu()
         action->setObjectName(QString::fromLatin1(name));
         if (icon >= 0)
             action->setIcon(QIcon(QStringLiteral(":/builtin/menu/%1.png").arg(icon)));
-        connect(action, &QAction::triggered, this, [handler] { RunHandler(handler); });
+        OnEvent(action, &QAction::triggered, this, handler);
         return action;
     };
     NPrize = item("NPrize", QStringLiteral("第一步：设置奖项"), 0, [this] { ShowPeer(m_peers.prizeList); });
@@ -221,7 +217,7 @@ void TFrmMain::CreateTimers()
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, [handler] { RunHandler(handler); });
+        OnEvent(t, &QTimer::timeout, this, handler);
         return t;
     };
     tmrPreview = timer("tmrPreview", 100, [this] { m_session.RollTick(); });
@@ -238,9 +234,9 @@ void TFrmMain::CreatePlayer()
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
     m_audioOutput = new QAudioOutput(this);
     MediaPlayer1->setAudioOutput(m_audioOutput);
-    connect(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    OnEvent(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
-            RunHandler([this] { MediaPlayer1Notify(); });
+            MediaPlayer1Notify();
     });
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
         ReportCueProblem(MediaPlayer1->source().toLocalFile(), text);
@@ -249,14 +245,7 @@ void TFrmMain::CreatePlayer()
 
 QIcon TFrmMain::ButtonIcon(int index)
 {
-    static const QVector<QIcon> imgButton = [] {
-        LoadBuiltinPictures();
-        QVector<QIcon> icons;
-        for (int i = 0; i < 13; ++i)
-            icons.append(QIcon(QStringLiteral(":/builtin/button/%1.png").arg(i)));
-        return icons;
-    }();
-    return index >= 0 && index < imgButton.size() ? imgButton[index] : QIcon();
+    return ::ButtonIcon(index);
 }
 
 QString TFrmMain::CuePath(DrawCue cue)

@@ -2,9 +2,12 @@
 
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "app/ui/Controls.h"
+#include "app/ui/DigitsOnly.h"
+#include "app/ui/RunGuard.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
-#include "draw/ui/ufrmMain.h"
+#include "app/ui/Wiring.h"
 #include "participants/NumberGenerator.h"
 #include "participants/ui/ufrmName.h"
 
@@ -13,7 +16,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,8 +26,7 @@ namespace {
 
 QLineEdit* NumberBox(QWidget* parent, const char* name, const QString& text, int maxLength)
 {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = NamedEdit(parent, name, text);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     return edit;
@@ -33,8 +34,7 @@ QLineEdit* NumberBox(QWidget* parent, const char* name, const QString& text, int
 
 QLabel* RedNumber(QWidget* parent, const char* name, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = NamedLabel(parent, name, text);
     label->setStyleSheet(QStringLiteral("color: red; font-size: 19px;"));
     return label;
 }
@@ -45,8 +45,14 @@ TfrmCreateNum::TfrmCreateNum()
 {
     PrepareToolWindow(this, "TfrmCreateNum", QStringLiteral("自动生成号码"), ToolWindowKind::FixedDialog);
     setModal(true);
+    CreateControls();
+    CreateLayout();
+    ConnectHandlers();
+}
 
-    auto* grp1 = new QGroupBox(QStringLiteral("参数设置"), this);
+void TfrmCreateNum::CreateControls()
+{
+    grp1 = new QGroupBox(QStringLiteral("参数设置"), this);
     grp1->setObjectName(QStringLiteral("grp1"));
     edtStartNum = NumberBox(grp1, "edtStartNum", QStringLiteral("1"), 10);
     udStartNum = new TUpDown(edtStartNum, 1, 100000, grp1);
@@ -64,9 +70,16 @@ TfrmCreateNum::TfrmCreateNum()
     lblSaveCount = RedNumber(grp1, "lblSaveCount", QStringLiteral("0"));
     lblRepeatCount = RedNumber(grp1, "lblRepeatCount", QStringLiteral("0"));
     lblRemoveCount = RedNumber(grp1, "lblRemoveCount", QStringLiteral("0"));
+    const OkCancelButtons buttons =
+        CreateOkCancel(this, "btnOK", QStringLiteral("保存"), "btnCancel", QStringLiteral("取消"));
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
+}
 
+void TfrmCreateNum::CreateLayout()
+{
     auto* grid = new QGridLayout(grp1);
-    const auto withArrows = [grp1](QLineEdit* edit, TUpDown* arrows) {
+    const auto withArrows = [](QLineEdit* edit, TUpDown* arrows) {
         auto* box = new QHBoxLayout;
         box->setSpacing(1);
         box->addWidget(edit);
@@ -97,12 +110,6 @@ TfrmCreateNum::TfrmCreateNum()
     }
     grid->addLayout(counters, 4, 0, 1, 4);
 
-    btnOK = new QPushButton(TFrmMain::ButtonIcon(11), QStringLiteral("保存"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(TFrmMain::ButtonIcon(2), QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -118,34 +125,20 @@ TfrmCreateNum::TfrmCreateNum()
                               edtRemoveStr, edtFixLong, btnOK,     btnCancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    for (QLineEdit* edit : {edtStartNum, edtEndNum, edtRemoveStr, edtFixLong})
-        edit->installEventFilter(this);
-    for (QLineEdit* edit : {edtStartNum, edtEndNum, edtPrefix, edtSuffix, edtFixLong})
-        connect(edit, &QLineEdit::textChanged, this, [this] { RunHandler([this] { UpdatePreview(); }); });
-    connect(chkRemoveStr, &QCheckBox::toggled, this, [this] { chkRemoveStrClick(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { RunHandler([this] { btnOKClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// Digits and backspace only in the number boxes; Up and Down step the start, end and width boxes.
-bool TfrmCreateNum::eventFilter(QObject* watched, QEvent* event)
+void TfrmCreateNum::ConnectHandlers()
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            const int step = key->key() == Qt::Key_Up ? 1 : -1;
-            if (watched == edtStartNum)
-                udStartNum->StepBy(step);
-            else if (watched == edtEndNum)
-                udEndNum->StepBy(step);
-            else if (watched == edtFixLong)
-                udFixLong->StepBy(step);
-            return true;
-        }
-    }
-    if (TypesNonDigit(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
+    // Digits and backspace only in the number boxes; Up and Down step the start, end and width boxes.
+    for (QLineEdit* edit : {edtStartNum, edtEndNum, edtRemoveStr, edtFixLong})
+        DigitsOnly::Install(edit);
+    for (TUpDown* arrows : {udStartNum, udEndNum, udFixLong})
+        arrows->EnableArrowKeys();
+    for (QLineEdit* edit : {edtStartNum, edtEndNum, edtPrefix, edtSuffix, edtFixLong})
+        OnEvent(edit, &QLineEdit::textChanged, this, &TfrmCreateNum::UpdatePreview);
+    OnEvent(chkRemoveStr, &QCheckBox::toggled, this, &TfrmCreateNum::chkRemoveStrClick);
+    OnEvent(btnOK, &QPushButton::clicked, this, &TfrmCreateNum::btnOKClick);
+    OnEvent(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmCreateNum::chkRemoveStrClick()

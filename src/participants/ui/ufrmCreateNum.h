@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,12 +20,13 @@ public:
     void UpdatePreview();
     void btnOKClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void CreateControls();
+    void CreateLayout();
+    void ConnectHandlers();
     void chkRemoveStrClick();
 
+    QGroupBox* grp1 = nullptr;
     QLineEdit* edtStartNum = nullptr;
     TUpDown* udStartNum = nullptr;
     QLineEdit* edtEndNum = nullptr;

@@ -1,8 +1,9 @@
 #include "participants/ui/ufrmName.h"
 
 #include "app/UserInterface.h"
+#include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
-#include "draw/ui/ufrmMain.h"
+#include "app/ui/Wiring.h"
 #include "participants/NameList.h"
 #include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmNameImport.h"
@@ -27,65 +28,39 @@ constexpr int OperationWidth = 133;
 
 } // namespace
 
+namespace {
+
+// The operation buttons, top to bottom.
+struct OperationButton
+{
+    const char* name;
+    const char* caption;
+    int top;
+    int icon;
+    void (TfrmName::*handler)();
+};
+const OperationButton OperationButtons[] = {
+    {"btnSearch", "查找", 28, 8, &TfrmName::btnSearchClick},
+    {"btnAllName", "全部名单", 65, 0, &TfrmName::btnAllNameClick},
+    {"btnLucky", "中奖名单", 103, 12, &TfrmName::btnLuckyClick},
+    {"btnAdd", "新增", 140, 1, &TfrmName::btnAddClick},
+    {"btnDelete", "删除", 177, 2, &TfrmName::btnDeleteClick},
+    {"btnClean", "清空全部名单", 214, 4, &TfrmName::btnCleanClick},
+    {"btnCleanAllLucky", "清空中奖记录", 252, 4, &TfrmName::btnCleanAllLuckyClick},
+    {"btnAutoCreate", "生成号码", 289, 5, &TfrmName::btnAutoCreateClick},
+    {"btnImport", "导入名单", 326, 6, &TfrmName::btnImportClick},
+    {"btnExportAll", "导出全部名单", 364, 7, &TfrmName::btnExportAllClick},
+    {"btnExportLucky", "导出中奖名单", 401, 7, &TfrmName::btnExportLuckyClick},
+};
+
+} // namespace
+
 TfrmName::TfrmName()
 {
     PrepareToolWindow(this, "TfrmName", QStringLiteral("设置名单"), ToolWindowKind::Resizable);
-
-    gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
-    gbName->setObjectName(QStringLiteral("gbName"));
-    vst = new TVirtualStringTree(gbName);
-    vst->setObjectName(QStringLiteral("vst"));
-    auto* nameLayout = new QVBoxLayout(gbName);
-    nameLayout->addWidget(vst);
-    gbOperation = new QGroupBox(QStringLiteral("操作"), this);
-    gbOperation->setObjectName(QStringLiteral("gbOperation"));
-    gbOperation->setFixedWidth(OperationWidth);
-
-    struct Button
-    {
-        const char* name;
-        const char* caption;
-        int top;
-        int icon;
-        void (TfrmName::*handler)();
-    };
-    const Button buttons[] = {
-        {"btnSearch", "查找", 28, 8, &TfrmName::btnSearchClick},
-        {"btnAllName", "全部名单", 65, 0, &TfrmName::btnAllNameClick},
-        {"btnLucky", "中奖名单", 103, 12, &TfrmName::btnLuckyClick},
-        {"btnAdd", "新增", 140, 1, &TfrmName::btnAddClick},
-        {"btnDelete", "删除", 177, 2, &TfrmName::btnDeleteClick},
-        {"btnClean", "清空全部名单", 214, 4, &TfrmName::btnCleanClick},
-        {"btnCleanAllLucky", "清空中奖记录", 252, 4, &TfrmName::btnCleanAllLuckyClick},
-        {"btnAutoCreate", "生成号码", 289, 5, &TfrmName::btnAutoCreateClick},
-        {"btnImport", "导入名单", 326, 6, &TfrmName::btnImportClick},
-        {"btnExportAll", "导出全部名单", 364, 7, &TfrmName::btnExportAllClick},
-        {"btnExportLucky", "导出中奖名单", 401, 7, &TfrmName::btnExportLuckyClick},
-    };
-    std::map<QString, QPushButton*> byName;
-    for (const Button& b : buttons) {
-        auto* button = new QPushButton(TFrmMain::ButtonIcon(b.icon), QString::fromUtf8(b.caption), gbOperation);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setGeometry((OperationWidth - 100) / 2, b.top, 100, 25);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this,
-                [this, handler = b.handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        byName[button->objectName()] = button;
-    }
-    byName[QStringLiteral("btnAllName")]->setDefault(true);
-    // Tab order: all, winners, the two exports, search, add, delete, clear, generate, import, clear winners.
-    const char* const tabOrder[] = {"btnAllName",    "btnLucky",  "btnExportAll",    "btnExportLucky",
-                                    "btnSearch",     "btnAdd",    "btnDelete",       "btnClean",
-                                    "btnAutoCreate", "btnImport", "btnCleanAllLucky"};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(byName[QString::fromLatin1(tabOrder[i - 1])], byName[QString::fromLatin1(tabOrder[i])]);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(gbName, 1);
-    layout->addWidget(gbOperation);
-    resize(714, 467);
-    CentreOnDesktop(this);
+    CreateControls();
+    CreateLayout();
+    ConnectHandlers();
 
     // FormCreate
     m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
@@ -93,7 +68,48 @@ TfrmName::TfrmName()
     vst->SetEditing([](int, int column) { return column == 2; });
     vst->SetNewText(
         [this](int row, int column, const QString& text) { RunHandler([&] { vstNewText(row, column, text); }); });
-    connect(vst, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { vstClick(index); });
+}
+
+void TfrmName::CreateControls()
+{
+    gbName = new QGroupBox(QStringLiteral("已录入名单"), this);
+    gbName->setObjectName(QStringLiteral("gbName"));
+    vst = new TVirtualStringTree(gbName);
+    vst->setObjectName(QStringLiteral("vst"));
+    gbOperation = new QGroupBox(QStringLiteral("操作"), this);
+    gbOperation->setObjectName(QStringLiteral("gbOperation"));
+    gbOperation->setFixedWidth(OperationWidth);
+    for (const OperationButton& b : OperationButtons)
+        m_buttons[QString::fromLatin1(b.name)] = NamedButton(gbOperation, b.name, QString::fromUtf8(b.caption), b.icon);
+    m_buttons[QStringLiteral("btnAllName")]->setDefault(true);
+}
+
+void TfrmName::CreateLayout()
+{
+    auto* nameLayout = new QVBoxLayout(gbName);
+    nameLayout->addWidget(vst);
+    for (const OperationButton& b : OperationButtons)
+        m_buttons[QString::fromLatin1(b.name)]->setGeometry((OperationWidth - 100) / 2, b.top, 100, 25);
+    // Tab order: all, winners, the two exports, search, add, delete, clear, generate, import, clear winners.
+    const char* const tabOrder[] = {"btnAllName",    "btnLucky",  "btnExportAll",    "btnExportLucky",
+                                    "btnSearch",     "btnAdd",    "btnDelete",       "btnClean",
+                                    "btnAutoCreate", "btnImport", "btnCleanAllLucky"};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(m_buttons[QString::fromLatin1(tabOrder[i - 1])], m_buttons[QString::fromLatin1(tabOrder[i])]);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(gbName, 1);
+    layout->addWidget(gbOperation);
+    resize(714, 467);
+    CentreOnDesktop(this);
+}
+
+void TfrmName::ConnectHandlers()
+{
+    for (const OperationButton& b : OperationButtons)
+        OnEvent(m_buttons[QString::fromLatin1(b.name)], &QPushButton::clicked, this, b.handler);
+    OnEvent(vst, &QAbstractItemView::clicked, this, &TfrmName::vstClick);
 }
 
 TfrmName::~TfrmName() = default;

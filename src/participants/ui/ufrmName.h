@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
 
 class QGroupBox;
@@ -43,6 +44,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CreateControls();
+    void CreateLayout();
+    void ConnectHandlers();
     void InitNameColumns();
     void vstClick(const QModelIndex& index);
     void vstNewText(int row, int column, const QString& text);
@@ -50,6 +54,7 @@ private:
     QGroupBox* gbOperation = nullptr;
     QGroupBox* gbName = nullptr;
     TVirtualStringTree* vst = nullptr;
+    std::map<QString, QPushButton*> m_buttons; // the operation buttons by name
     std::unique_ptr<TVirtualTreeAdapter> m_adapter;
     TfrmNameImport* m_import = nullptr;
     TfrmCreateNum* m_createNum = nullptr;

@@ -1,7 +1,10 @@
 #include "participants/ui/ufrmNameImport.h"
 
 #include "app/UserInterface.h"
+#include "app/ui/Controls.h"
+#include "app/ui/RunGuard.h"
 #include "app/ui/ToolWindow.h"
+#include "app/ui/Wiring.h"
 #include "participants/NameImport.h"
 #include "participants/ui/ufrmName.h"
 
@@ -19,16 +22,14 @@ namespace {
 
 QLabel* RedLabel(QWidget* parent, const char* name, const QString& text, int pixelSize)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = NamedLabel(parent, name, text);
     label->setStyleSheet(QStringLiteral("color: red; font-size: %1px;").arg(pixelSize));
     return label;
 }
 
 QPushButton* BigButton(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
+    QPushButton* button = NamedButton(parent, name, caption);
     button->setFixedSize(132, 33);
     return button;
 }
@@ -38,8 +39,14 @@ QPushButton* BigButton(QWidget* parent, const char* name, const QString& caption
 TfrmNameImport::TfrmNameImport()
 {
     PrepareToolWindow(this, "TfrmNameImport", QStringLiteral("导入名单"), ToolWindowKind::Resizable);
+    CreateControls();
+    CreateLayout();
+    ConnectHandlers();
+}
 
-    auto* grp1 = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);
+void TfrmNameImport::CreateControls()
+{
+    grp1 = new QGroupBox(QStringLiteral("第一步：编辑名单"), this);
     grp1->setObjectName(QStringLiteral("grp1"));
     lbl1 = RedLabel(grp1, "lbl1",
                     QStringLiteral("注意: \r\n"
@@ -62,6 +69,19 @@ TfrmNameImport::TfrmNameImport()
     mmName->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mmName->setPlainText(QStringLiteral("张   小凡\n林惊羽\n陆   雪琪\n碧瑶"));
 
+    grp2 = new QGroupBox(QStringLiteral("第二步：导入名单"), this);
+    grp2->setObjectName(QStringLiteral("grp2"));
+    grp2->setFixedWidth(185);
+    lblSaveCount = RedLabel(grp2, "lblSaveCount", QStringLiteral("0"), 16);
+    lblRepeatCount = RedLabel(grp2, "lblRepeatCount", QStringLiteral("0"), 16);
+    lblEmptyCount = RedLabel(grp2, "lblEmptyCount", QStringLiteral("0"), 16);
+    btnImport = BigButton(grp2, "btnImport", QStringLiteral("导入左侧名单"));
+    btnImport->setDefault(true);
+    btnClean = BigButton(grp2, "btnClean", QStringLiteral("清空左侧名单"));
+}
+
+void TfrmNameImport::CreateLayout()
+{
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("当前总行数:"), grp1));
     count->addWidget(lblRowCount);
@@ -74,16 +94,6 @@ TfrmNameImport::TfrmNameImport()
     left->addLayout(pnl1);
     left->addWidget(mmName, 1);
 
-    auto* grp2 = new QGroupBox(QStringLiteral("第二步：导入名单"), this);
-    grp2->setObjectName(QStringLiteral("grp2"));
-    grp2->setFixedWidth(185);
-    lblSaveCount = RedLabel(grp2, "lblSaveCount", QStringLiteral("0"), 16);
-    lblRepeatCount = RedLabel(grp2, "lblRepeatCount", QStringLiteral("0"), 16);
-    lblEmptyCount = RedLabel(grp2, "lblEmptyCount", QStringLiteral("0"), 16);
-    btnImport = BigButton(grp2, "btnImport", QStringLiteral("导入左侧名单"));
-    btnImport->setDefault(true);
-    btnClean = BigButton(grp2, "btnClean", QStringLiteral("清空左侧名单"));
-    btnClean->setAutoDefault(false);
     auto* counters = new QGridLayout;
     counters->addWidget(new QLabel(QStringLiteral("成功导入记录:"), grp2), 0, 0);
     counters->addWidget(lblSaveCount, 0, 1);
@@ -104,10 +114,13 @@ TfrmNameImport::TfrmNameImport()
     layout->addWidget(grp2);
     resize(764, 456);
     CentreOnDesktop(this);
+}
 
-    connect(mmName, &QPlainTextEdit::textChanged, this, [this] { mmNameChange(); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { RunHandler([this] { btnImportClick(); }); });
-    connect(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
+void TfrmNameImport::ConnectHandlers()
+{
+    OnEvent(mmName, &QPlainTextEdit::textChanged, this, &TfrmNameImport::mmNameChange);
+    OnEvent(btnImport, &QPushButton::clicked, this, &TfrmNameImport::btnImportClick);
+    OnEvent(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
 }
 
 void TfrmNameImport::mmNameChange()

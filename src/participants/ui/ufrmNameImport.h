@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,11 +19,16 @@ public:
     void btnCleanClick();
 
 private:
+    void CreateControls();
+    void CreateLayout();
+    void ConnectHandlers();
     void mmNameChange();
 
+    QGroupBox* grp1 = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lblRowCount = nullptr;
     QPlainTextEdit* mmName = nullptr;
+    QGroupBox* grp2 = nullptr;
     QLabel* lblSaveCount = nullptr;
     QLabel* lblRepeatCount = nullptr;
     QLabel* lblEmptyCount = nullptr;

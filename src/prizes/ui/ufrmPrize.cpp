@@ -3,8 +3,9 @@
 #include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
 #include "app/UserInterface.h"
+#include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
-#include "draw/ui/ufrmMain.h"
+#include "app/ui/Wiring.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -20,48 +21,53 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int icon)
-{
-    auto* button = new QPushButton(TFrmMain::ButtonIcon(icon), caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 TFrmPrize::TFrmPrize()
 {
     PrepareToolWindow(this, "TFrmPrize", QStringLiteral("设置奖项"), ToolWindowKind::Resizable);
+    CreateControls();
+    CreateLayout();
+    ConnectHandlers();
 
+    // FormCreate
+    m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
+    m_adapter->SortOnHeaderClick = false;
+    SetupPrizeColumns();
+    tmrAutoHide->start();
+    RunHandler([this] {
+        LoadDrawOptions();
+        FillPrizeGrid(*m_adapter);
+    });
+}
+
+void TFrmPrize::CreateControls()
+{
     lbl2 = new QLabel(QStringLiteral("设置抽奖顺序："), this);
-    cbbPrizeSort = new QComboBox(this);
-    cbbPrizeSort->setObjectName(QStringLiteral("cbbPrizeSort"));
+    cbbPrizeSort = NamedList(this, "cbbPrizeSort");
     cbbPrizeSort->addItems(
         {QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"), QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
     chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
     chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
-    btnCleanLucky = NewButton(this, "btnCleanLucky", QStringLiteral("只清空全部中奖记录"), 4);
-    btnCleanAll = NewButton(this, "btnCleanAll", QStringLiteral("清空全部奖项和中奖记录"), 2);
+    btnCleanLucky = NamedButton(this, "btnCleanLucky", QStringLiteral("只清空全部中奖记录"), 4);
+    btnCleanAll = NamedButton(this, "btnCleanAll", QStringLiteral("清空全部奖项和中奖记录"), 2);
     lbl1 = new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), this);
     vst = new TVirtualStringTree(this);
     vst->setObjectName(QStringLiteral("vst"));
-    lblMsg = new QLabel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg = NamedLabel(this, "lblMsg");
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
-    btnRefresh = NewButton(this, "btnRefresh", QStringLiteral("刷新"), 0);
+    btnRefresh = NamedButton(this, "btnRefresh", QStringLiteral("刷新"), 0);
     btnRefresh->setDefault(true);
-    btnAdd = NewButton(this, "btnAdd", QStringLiteral("增加"), 1);
-    btnEdit = NewButton(this, "btnEdit", QStringLiteral("修改"), 3);
-    btnDelete = NewButton(this, "btnDelete", QStringLiteral("删除"), 2);
-    btnMoveUp = NewButton(this, "btnMoveUp", QStringLiteral("上移"), 9);
-    btnMoveDown = NewButton(this, "btnMoveDown", QStringLiteral("下移"), 10);
+    btnAdd = NamedButton(this, "btnAdd", QStringLiteral("增加"), 1);
+    btnEdit = NamedButton(this, "btnEdit", QStringLiteral("修改"), 3);
+    btnDelete = NamedButton(this, "btnDelete", QStringLiteral("删除"), 2);
+    btnMoveUp = NamedButton(this, "btnMoveUp", QStringLiteral("上移"), 9);
+    btnMoveDown = NamedButton(this, "btnMoveDown", QStringLiteral("下移"), 10);
     tmrAutoHide = new QTimer(this);
     tmrAutoHide->setObjectName(QStringLiteral("tmrAutoHide"));
     tmrAutoHide->setInterval(3000);
+}
 
+void TFrmPrize::CreateLayout()
+{
     auto* options = new QHBoxLayout;
     options->addWidget(lbl2);
     options->addWidget(cbbPrizeSort);
@@ -81,37 +87,29 @@ TFrmPrize::TFrmPrize()
     layout->addLayout(buttons);
     resize(960, 540);
     CentreOnDesktop(this);
+}
 
-    const auto on = [this](QPushButton* button, void (TFrmPrize::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-    };
-    on(btnRefresh, &TFrmPrize::btnRefreshClick);
-    on(btnAdd, &TFrmPrize::btnAddClick);
-    on(btnEdit, &TFrmPrize::btnEditClick);
-    on(btnDelete, &TFrmPrize::btnDeleteClick);
-    on(btnMoveUp, &TFrmPrize::btnMoveUpClick);
-    on(btnMoveDown, &TFrmPrize::btnMoveDownClick);
-    on(btnCleanLucky, &TFrmPrize::btnCleanLuckyClick);
-    on(btnCleanAll, &TFrmPrize::btnCleanAllClick);
-    connect(vst, &QAbstractItemView::doubleClicked, this, [this] { RunHandler([this] { btnEditClick(); }); });
+void TFrmPrize::ConnectHandlers()
+{
+    OnEvent(btnRefresh, &QPushButton::clicked, this, &TFrmPrize::btnRefreshClick);
+    OnEvent(btnAdd, &QPushButton::clicked, this, &TFrmPrize::btnAddClick);
+    OnEvent(btnEdit, &QPushButton::clicked, this, &TFrmPrize::btnEditClick);
+    OnEvent(btnDelete, &QPushButton::clicked, this, &TFrmPrize::btnDeleteClick);
+    OnEvent(btnMoveUp, &QPushButton::clicked, this, &TFrmPrize::btnMoveUpClick);
+    OnEvent(btnMoveDown, &QPushButton::clicked, this, &TFrmPrize::btnMoveDownClick);
+    OnEvent(btnCleanLucky, &QPushButton::clicked, this, &TFrmPrize::btnCleanLuckyClick);
+    OnEvent(btnCleanAll, &QPushButton::clicked, this, &TFrmPrize::btnCleanAllClick);
+    OnEvent(vst, &QAbstractItemView::doubleClicked, this, &TFrmPrize::btnEditClick);
     // Only the operator's choice writes the order; the check box writes whenever its state changes.
-    connect(cbbPrizeSort, &QComboBox::activated, this, [this] { RunHandler([this] { cbbPrizeSortChange(); }); });
-    connect(chkNotAllowRepeat, &QCheckBox::toggled, this, [this] { RunHandler([this] { chkNotAllowRepeatClick(); }); });
-    connect(tmrAutoHide, &QTimer::timeout, this, [this] {
-        lblMsg->clear();
-        tmrAutoHide->stop();
-    });
+    OnEvent(cbbPrizeSort, &QComboBox::activated, this, &TFrmPrize::cbbPrizeSortChange);
+    OnEvent(chkNotAllowRepeat, &QCheckBox::toggled, this, &TFrmPrize::chkNotAllowRepeatClick);
+    OnEvent(tmrAutoHide, &QTimer::timeout, this, &TFrmPrize::tmrAutoHideTimer);
+}
 
-    // FormCreate
-    m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
-    m_adapter->SortOnHeaderClick = false;
-    SetupPrizeColumns();
-    tmrAutoHide->start();
-    RunHandler([this] {
-        LoadDrawOptions();
-        FillPrizeGrid(*m_adapter);
-    });
+void TFrmPrize::tmrAutoHideTimer()
+{
+    lblMsg->clear();
+    tmrAutoHide->stop();
 }
 
 TFrmPrize::~TFrmPrize() = default;
@@ -150,7 +148,7 @@ void TFrmPrize::chkNotAllowRepeatClick()
                          chkNotAllowRepeat->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), ConfigFile);
 }
 
-void TFrmPrize::ShowMessage(const QString& text)
+void TFrmPrize::SetMessageLine(const QString& text)
 {
     lblMsg->setText(text);
 }
@@ -176,7 +174,7 @@ QStringList TFrmPrize::CurrentRowCells() const
 void TFrmPrize::btnRefreshClick()
 {
     FillPrizeGrid(*m_adapter);
-    ShowMessage(QStringLiteral("刷新成功！"));
+    SetMessageLine(QStringLiteral("刷新成功！"));
     StartAutoHide();
 }
 
@@ -207,10 +205,10 @@ void TFrmPrize::btnDeleteClick()
                   QStringLiteral(" ？")))
         return;
     if (DeletePrize(cells[1]) && ClearPrizeWinners(cells[1])) {
-        ShowMessage(QStringLiteral("删除成功！"));
+        SetMessageLine(QStringLiteral("删除成功！"));
         FillPrizeGrid(*m_adapter);
     } else {
-        ShowMessage(QStringLiteral("删除失败！"));
+        SetMessageLine(QStringLiteral("删除失败！"));
     }
 }
 
@@ -243,10 +241,10 @@ void TFrmPrize::btnCleanLuckyClick()
     if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
         return;
     if (ClearAllWinners()) {
-        ShowMessage(QStringLiteral("清空成功！"));
+        SetMessageLine(QStringLiteral("清空成功！"));
         FillPrizeGrid(*m_adapter);
     } else {
-        ShowMessage(QStringLiteral("清空失败！"));
+        SetMessageLine(QStringLiteral("清空失败！"));
     }
     StartAutoHide();
 }
@@ -256,10 +254,10 @@ void TFrmPrize::btnCleanAllClick()
     if (!AskYesNo(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？")))
         return;
     if (DeleteAllPrizes() && ClearAllWinners()) {
-        ShowMessage(QStringLiteral("清空成功！"));
+        SetMessageLine(QStringLiteral("清空成功！"));
         FillPrizeGrid(*m_adapter);
     } else {
-        ShowMessage(QStringLiteral("清空失败！"));
+        SetMessageLine(QStringLiteral("清空失败！"));
     }
     StartAutoHide();
 }

@@ -33,11 +33,16 @@ public:
     void btnCleanAllClick();
 
 private:
+    void CreateControls();
+    void CreateLayout();
+    void ConnectHandlers();
+    void tmrAutoHideTimer();
     void SetupPrizeColumns();
     void LoadDrawOptions();
     void cbbPrizeSortChange();
     void chkNotAllowRepeatClick();
-    void ShowMessage(const QString& text);
+    // Shows an outcome in the red message line (lblMsg), cleared by tmrAutoHide.
+    void SetMessageLine(const QString& text);
     void StartAutoHide();
     [[nodiscard]] QStringList CurrentRowCells() const;
 

@@ -3,13 +3,15 @@
 #include "app/ExeFolder.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "app/ui/Controls.h"
+#include "app/ui/DigitsOnly.h"
 #include "app/ui/PictureHelper.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/ShellHelper.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
+#include "app/ui/Wiring.h"
 #include "draw/ui/StretchImage.h"
-#include "draw/ui/ufrmMain.h"
 #include "prizes/PrizeRules.h"
 #include "prizes/ui/ufrmPrize.h"
 #include "store/LuckyHelper.h"
@@ -21,7 +23,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,67 +37,54 @@ QString PictureFolder()
     return ExeFolder() + QString::fromUtf8(PrizePictureFolder);
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text = QString())
-{
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QLabel* NewRedLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setStyleSheet(QStringLiteral("color: red;"));
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 TfrmPrizeEdit::TfrmPrizeEdit()
 {
     PrepareToolWindow(this, "TfrmPrizeEdit", QStringLiteral("编辑奖项"), ToolWindowKind::FixedDialog);
     setModal(true);
+    CreateControls();
+    CreateLayout();
+    ConnectHandlers();
+    FillPictureList();
+}
 
-    auto* pictureFrame = new QFrame(this);
+void TfrmPrizeEdit::CreateControls()
+{
+    pictureFrame = new QFrame(this);
     pictureFrame->setFrameShape(QFrame::StyledPanel);
-    auto* pictureLayout = new QVBoxLayout(pictureFrame);
-    pictureLayout->setContentsMargins(1, 1, 1, 1);
     imgPrize = new StretchImage(pictureFrame);
     imgPrize->setObjectName(QStringLiteral("imgPrize"));
     imgPrize->setFixedSize(250, 250);
-    pictureLayout->addWidget(imgPrize);
-    edtTitle = NewEdit(this, "edtTitle");
-    edtAllNum = NewEdit(this, "edtAllNum", QStringLiteral("1"));
+    edtTitle = NamedEdit(this, "edtTitle");
+    edtAllNum = NamedEdit(this, "edtAllNum", QStringLiteral("1"));
     ud1 = new TUpDown(edtAllNum, 1, 100, this);
     ud1->setObjectName(QStringLiteral("ud1"));
-    edtPerNum = NewEdit(this, "edtPerNum", QStringLiteral("1"));
+    edtPerNum = NamedEdit(this, "edtPerNum", QStringLiteral("1"));
     ud2 = new TUpDown(edtPerNum, 1, 100, this);
     ud2->setObjectName(QStringLiteral("ud2"));
-    edtPrizeTitle = NewEdit(this, "edtPrizeTitle");
-    cbbPicName = new QComboBox(this);
-    cbbPicName->setObjectName(QStringLiteral("cbbPicName"));
+    edtPrizeTitle = NamedEdit(this, "edtPrizeTitle");
+    cbbPicName = NamedList(this, "cbbPicName");
     cbbPicName->setToolTip(QStringLiteral("显示【奖品图片】文件夹下的图片"));
     cbbPicName->setMinimumContentsLength(16);
-    btnOpenPicFolder = new QPushButton(QStringLiteral("打开图片夹"), this);
-    btnOpenPicFolder->setObjectName(QStringLiteral("btnOpenPicFolder"));
+    btnOpenPicFolder = NamedButton(this, "btnOpenPicFolder", QStringLiteral("打开图片夹"));
     btnOpenPicFolder->setToolTip(QStringLiteral("打开【奖品图片】文件夹"));
-    btnOpenPicFolder->setAutoDefault(false);
-    btnRefreshPicList = new QPushButton(QStringLiteral("刷新图片列表"), this);
-    btnRefreshPicList->setObjectName(QStringLiteral("btnRefreshPicList"));
-    btnRefreshPicList->setAutoDefault(false);
-    lblID = new QLabel(QStringLiteral("0"), this);
-    lblID->setObjectName(QStringLiteral("lblID"));
+    btnRefreshPicList = NamedButton(this, "btnRefreshPicList", QStringLiteral("刷新图片列表"));
+    lblID = NamedLabel(this, "lblID", QStringLiteral("0"));
     lblID->hide();
-    lblPrizeTimes = NewRedLabel(this, "lblPrizeTimes", QStringLiteral("暂无说明"));
-    lblMsg = NewRedLabel(this, "lblMsg", QString());
-    btnSave = new QPushButton(TFrmMain::ButtonIcon(11), QStringLiteral("增加"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setDefault(true);
-    btnCancel = new QPushButton(TFrmMain::ButtonIcon(2), QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
+    lblPrizeTimes = MessageLine(this, "lblPrizeTimes", QStringLiteral("暂无说明"));
+    lblMsg = MessageLine(this, "lblMsg");
+    const OkCancelButtons buttons =
+        CreateOkCancel(this, "btnSave", QStringLiteral("增加"), "btnCancel", QStringLiteral("取消"));
+    btnSave = buttons.ok;
+    btnCancel = buttons.cancel;
+}
+
+void TfrmPrizeEdit::CreateLayout()
+{
+    auto* pictureLayout = new QVBoxLayout(pictureFrame);
+    pictureLayout->setContentsMargins(1, 1, 1, 1);
+    pictureLayout->addWidget(imgPrize);
 
     auto* form = new QGridLayout;
     const auto row = [form](int r, const char* caption, QWidget* field, QWidget* extra = nullptr) {
@@ -131,32 +119,25 @@ TfrmPrizeEdit::TfrmPrizeEdit()
     layout->addLayout(top);
     layout->addLayout(bottom);
     setFixedSize(700, 340);
+}
 
+void TfrmPrizeEdit::ConnectHandlers()
+{
+    // The count fields take digits and backspace only; shortcuts such as paste still work.
     for (QLineEdit* count : {edtAllNum, edtPerNum}) {
-        count->installEventFilter(this);
-        connect(count, &QLineEdit::textChanged, this, [this] { RunHandler([this] { edtAllNumChange(); }); });
+        DigitsOnly::Install(count);
+        OnEvent(count, &QLineEdit::textChanged, this, &TfrmPrizeEdit::edtAllNumChange);
     }
-    connect(cbbPicName, &QComboBox::activated, this,
-            [this] { RunHandler([this] { ShowPicturePreview(cbbPicName->currentText()); }); });
-    connect(btnOpenPicFolder, &QPushButton::clicked, this, [] { ShellOpen(PictureFolder()); });
-    connect(btnRefreshPicList, &QPushButton::clicked, this, [this] { RunHandler([this] { FillPictureList(); }); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler([this] { btnSaveClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    FillPictureList();
+    OnEvent(cbbPicName, &QComboBox::activated, this, [this] { ShowPicturePreview(cbbPicName->currentText()); });
+    OnEvent(btnOpenPicFolder, &QPushButton::clicked, this, [] { ShellOpen(PictureFolder()); });
+    OnEvent(btnRefreshPicList, &QPushButton::clicked, this, &TfrmPrizeEdit::FillPictureList);
+    OnEvent(btnSave, &QPushButton::clicked, this, &TfrmPrizeEdit::btnSaveClick);
+    OnEvent(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmPrizeEdit::SetAddMode(bool add)
 {
     btnSave->setText(add ? QStringLiteral("增加") : QStringLiteral("修改"));
-}
-
-// The count fields take digits and backspace only; shortcuts such as paste still work.
-bool TfrmPrizeEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == edtAllNum || watched == edtPerNum) && TypesNonDigit(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPrizeEdit::edtAllNumChange()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,11 +30,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateControls();
+    void CreateLayout();
+    void ConnectHandlers();
     void edtAllNumChange();
 
+    QFrame* pictureFrame = nullptr;
     StretchImage* imgPrize = nullptr;
     QLineEdit* edtTitle = nullptr;
     QLineEdit* edtAllNum = nullptr;

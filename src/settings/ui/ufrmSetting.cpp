@@ -8,10 +8,13 @@
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/ColourHelper.h"
+#include "app/ui/Controls.h"
+#include "app/ui/DigitsOnly.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/ShellHelper.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
+#include "app/ui/Wiring.h"
 #include "draw/ui/ufrmMain.h"
 #include "settings/SettingsRules.h"
 
@@ -42,23 +45,6 @@ QString BackgroundFolder()
     return ExeFolder() + QString::fromUtf8(BackgroundPictureFolder);
 }
 
-QIcon Swatch(const QColor& colour)
-{
-    QPixmap pixmap(24, 14);
-    pixmap.fill(colour);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
-    return QIcon(pixmap);
-}
-
-QComboBox* NamedList(QWidget* parent, const char* name)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    return list;
-}
-
 QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
 {
     auto* field = new QLineEdit(text, parent);
@@ -81,66 +67,50 @@ QString KindName(const std::exception& e)
 
 } // namespace
 
-// ---- TColourBox ----
-
-TColourBox::TColourBox(QWidget* parent) : QComboBox(parent)
-{
-    for (const ColourEntry& entry : ColourEntries()) {
-        const QString name = QString::fromLatin1(entry.name);
-        const QColor colour = entry.system ? SystemColour(name) : ColourOfValue(entry.value);
-        addItem(Swatch(colour), name);
-    }
-    setCurrentIndex(-1);
-}
-
-void TColourBox::SetColourText(const QString& text, const QString& key)
-{
-    const auto colour = ParseColourText(text);
-    if (!colour)
-        throw AppError(QStringLiteral("配置文件中 %1 的颜色值无效：\"%2\"").arg(key, text));
-    m_unnamed.reset();
-    if (colour->systemIndex >= 0) {
-        setCurrentIndex(colour->systemIndex);
-        return;
-    }
-    const int index = findText(ColourSettingText(colour->value));
-    if (index < 0)
-        m_unnamed = colour->value;
-    setCurrentIndex(index);
-}
-
-QString TColourBox::ColourText() const
-{
-    if (currentIndex() >= 0)
-        return currentText();
-    return m_unnamed ? ColourSettingText(*m_unnamed) : QString();
-}
-
-// ---- TfrmSetting ----
-
 TfrmSetting::TfrmSetting()
 {
     PrepareToolWindow(this, "TfrmSetting", QStringLiteral("系统设置"), ToolWindowKind::FixedDialog);
+    CreateControls();
+    CreateLayout();
+    ConnectHandlers();
+}
 
-    auto* grp4 = new QGroupBox(QStringLiteral("背景图片"), this);
+void TfrmSetting::CreateControls()
+{
+    grp4 = new QGroupBox(QStringLiteral("背景图片"), this);
     grp4->setObjectName(QStringLiteral("grp4"));
-    cbbBackgroundPicList = new QComboBox(grp4);
-    cbbBackgroundPicList->setObjectName(QStringLiteral("cbbBackgroundPicList"));
+    cbbBackgroundPicList = NamedList(grp4, "cbbBackgroundPicList");
     cbbBackgroundPicList->setMinimumContentsLength(20);
-    lblFileSize = new QLabel(QStringLiteral("0 KB"), grp4);
-    lblFileSize->setObjectName(QStringLiteral("lblFileSize"));
+    lblFileSize = NamedLabel(grp4, "lblFileSize", QStringLiteral("0 KB"));
     lblFileSize->setStyleSheet(QStringLiteral("color: red;"));
-    auto* btnRefreshBackgroundPicList = new QPushButton(QStringLiteral("刷新图片列表"), grp4);
-    btnRefreshBackgroundPicList->setObjectName(QStringLiteral("btnRefreshBackgroundPicList"));
-    btnRefreshBackgroundPicList->setAutoDefault(false);
-    auto* btnOpenBackgroundFolder = new QPushButton(QStringLiteral("打开图片夹"), grp4);
-    btnOpenBackgroundFolder->setObjectName(QStringLiteral("btnOpenBackgroundFolder"));
-    btnOpenBackgroundFolder->setAutoDefault(false);
-    auto* lblBglMsg = new QLabel(
-        QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"), grp4);
-    lblBglMsg->setObjectName(QStringLiteral("lblBglMsg"));
-    lblBglMsg->setStyleSheet(QStringLiteral("color: red;"));
-    lblBglMsg->setWordWrap(true);
+    btnRefreshBackgroundPicList = NamedButton(grp4, "btnRefreshBackgroundPicList", QStringLiteral("刷新图片列表"));
+    btnOpenBackgroundFolder = NamedButton(grp4, "btnOpenBackgroundFolder", QStringLiteral("打开图片夹"));
+    lblBglMsg =
+        MessageLine(grp4, "lblBglMsg",
+                    QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"));
+
+    grpTitle = CreateTitleControls(QStringLiteral("主标题区"), "Main", m_main, 17, 1);
+    grpTitle->setObjectName(QStringLiteral("grpTitle"));
+    grp3 = CreateTitleControls(QStringLiteral("副标题区"), "Sub", m_sub, 22, 5);
+    grp3->setObjectName(QStringLiteral("grp3"));
+
+    grp1 = new QGroupBox(QStringLiteral("抽奖显示区"), this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    cbbLuckyFont = NamedList(grp1, "cbbLuckyFont");
+    cbbLuckyFontSize = NamedList(grp1, "cbbLuckyFontSize");
+    clrbxLuckyFontColor = new TColourBox(grp1);
+    clrbxLuckyFontColor->setObjectName(QStringLiteral("clrbxLuckyFontColor"));
+
+    lblMsg = NamedLabel(this, "lblMsg");
+    lblMsg->setStyleSheet(QStringLiteral("color: red;"));
+    const OkCancelButtons buttons =
+        CreateOkCancel(this, "btnSave", QStringLiteral("应用"), "btnCancel", QStringLiteral("关闭"));
+    btnSave = buttons.ok;
+    btnCancel = buttons.cancel;
+}
+
+void TfrmSetting::CreateLayout()
+{
     auto* background = new QGridLayout(grp4);
     background->addWidget(new QLabel(QStringLiteral("背景图片:"), grp4), 0, 0);
     background->addWidget(cbbBackgroundPicList, 0, 1);
@@ -150,17 +120,9 @@ TfrmSetting::TfrmSetting()
     background->addWidget(lblBglMsg, 1, 0, 1, 5);
     background->setColumnStretch(1, 1);
 
-    QWidget* grpTitle = CreateTitleGroup(QStringLiteral("主标题区"), "Main", "主标题:", m_main, 17, 1);
-    grpTitle->setObjectName(QStringLiteral("grpTitle"));
-    QWidget* grp3 = CreateTitleGroup(QStringLiteral("副标题区"), "Sub", "副标题:", m_sub, 22, 5);
-    grp3->setObjectName(QStringLiteral("grp3"));
+    LayoutTitleGroup(grpTitle, "主标题:", m_main);
+    LayoutTitleGroup(grp3, "副标题:", m_sub);
 
-    auto* grp1 = new QGroupBox(QStringLiteral("抽奖显示区"), this);
-    grp1->setObjectName(QStringLiteral("grp1"));
-    cbbLuckyFont = NamedList(grp1, "cbbLuckyFont");
-    cbbLuckyFontSize = NamedList(grp1, "cbbLuckyFontSize");
-    clrbxLuckyFontColor = new TColourBox(grp1);
-    clrbxLuckyFontColor->setObjectName(QStringLiteral("clrbxLuckyFontColor"));
     auto* lucky = new QHBoxLayout(grp1);
     lucky->addWidget(new QLabel(QStringLiteral("字体:"), grp1));
     lucky->addWidget(cbbLuckyFont, 1);
@@ -169,15 +131,6 @@ TfrmSetting::TfrmSetting()
     lucky->addWidget(new QLabel(QStringLiteral("颜色:"), grp1));
     lucky->addWidget(clrbxLuckyFontColor, 1);
 
-    lblMsg = new QLabel(this);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setStyleSheet(QStringLiteral("color: red;"));
-    btnSave = new QPushButton(TFrmMain::ButtonIcon(11), QStringLiteral("应用"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setDefault(true);
-    btnCancel = new QPushButton(TFrmMain::ButtonIcon(2), QStringLiteral("关闭"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblMsg, 1);
     bottom->addWidget(btnSave);
@@ -190,30 +143,30 @@ TfrmSetting::TfrmSetting()
     layout->addWidget(grp1);
     layout->addLayout(bottom);
     setFixedSize(660, 560);
+}
 
-    const auto change = [this] { RunHandler([this] { ContentChange(); }); };
+void TfrmSetting::ConnectHandlers()
+{
     for (const TitleControls* title : {&m_main, &m_sub}) {
-        connect(title->text, &QLineEdit::textChanged, this, change);
+        OnEvent(title->text, &QLineEdit::textChanged, this, &TfrmSetting::ContentChange);
         for (QComboBox* list : {title->font, title->size, static_cast<QComboBox*>(title->colour)})
-            connect(list, &QComboBox::currentIndexChanged, this, change);
+            OnEvent(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
         for (QLineEdit* padding : title->padding) {
-            connect(padding, &QLineEdit::textChanged, this, change);
-            padding->installEventFilter(this);
+            OnEvent(padding, &QLineEdit::textChanged, this, &TfrmSetting::ContentChange);
+            DigitsOnly::Install(padding);
         }
     }
     for (QComboBox* list : {cbbLuckyFont, cbbLuckyFontSize, static_cast<QComboBox*>(clrbxLuckyFontColor)})
-        connect(list, &QComboBox::currentIndexChanged, this, change);
-    connect(cbbBackgroundPicList, &QComboBox::activated, this,
-            [this] { RunHandler([this] { cbbBackgroundPicListSelect(); }); });
-    connect(btnRefreshBackgroundPicList, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { FillBackgroundList(); }); });
-    connect(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { SaveSettings(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QWidget::hide);
+        OnEvent(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
+    OnEvent(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
+    OnEvent(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::FillBackgroundList);
+    OnEvent(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
+    OnEvent(btnSave, &QPushButton::clicked, this, &TfrmSetting::SaveSettings);
+    OnEvent(btnCancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-QWidget* TfrmSetting::CreateTitleGroup(const QString& caption, const char* prefix, const char* textLabel,
-                                       TitleControls& controls, int firstPaddingLabel, int firstUpDown)
+QGroupBox* TfrmSetting::CreateTitleControls(const QString& caption, const char* prefix, TitleControls& controls,
+                                            int firstPaddingLabel, int firstUpDown)
 {
     const QString p = QString::fromLatin1(prefix);
     auto* group = new QGroupBox(caption, this);
@@ -225,7 +178,24 @@ QWidget* TfrmSetting::CreateTitleGroup(const QString& caption, const char* prefi
     controls.size = NamedList(group, p == u"Main" ? "cbbMainTitleFontSize" : "cbbSubTitleFontSize");
     controls.colour = new TColourBox(group);
     controls.colour->setObjectName(QStringLiteral("clrbx%1TitleFontColor").arg(p));
+    controls.paddingCaption = new QLabel(QStringLiteral("区域内边距:"), group);
+    controls.paddingCaption->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel - 1));
+    const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
+    const char* const sideCaptions[] = {"上", "下", "左", "右"};
+    for (int i = 0; i < 4; ++i) {
+        controls.paddingLabel[i] = new QLabel(QString::fromUtf8(sideCaptions[i]), group);
+        controls.paddingLabel[i]->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel + i));
+        controls.padding[i] =
+            Field(group, QStringLiteral("edt%1Title%2").arg(p, QString::fromLatin1(sides[i])), QStringLiteral("0"));
+        controls.padding[i]->setMaximumWidth(60);
+        controls.arrows[i] = new TUpDown(controls.padding[i], 0, 70, group);
+        controls.arrows[i]->setObjectName(QStringLiteral("ud%1").arg(firstUpDown + i));
+    }
+    return group;
+}
 
+void TfrmSetting::LayoutTitleGroup(QGroupBox* group, const char* textLabel, const TitleControls& controls)
+{
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QString::fromUtf8(textLabel), group), 0, 0);
     grid->addWidget(controls.text, 0, 1, 1, 7);
@@ -236,28 +206,16 @@ QWidget* TfrmSetting::CreateTitleGroup(const QString& caption, const char* prefi
     grid->addWidget(new QLabel(QStringLiteral("颜色:"), group), 1, 6);
     grid->addWidget(controls.colour, 1, 7);
     auto* paddings = new QHBoxLayout;
-    auto* paddingLabel = new QLabel(QStringLiteral("区域内边距:"), group);
-    paddingLabel->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel - 1));
-    paddings->addWidget(paddingLabel);
-    const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
-    const char* const sideCaptions[] = {"上", "下", "左", "右"};
+    paddings->addWidget(controls.paddingCaption);
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(sideCaptions[i]), group);
-        label->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel + i));
-        controls.padding[i] =
-            Field(group, QStringLiteral("edt%1Title%2").arg(p, QString::fromLatin1(sides[i])), QStringLiteral("0"));
-        controls.padding[i]->setMaximumWidth(60);
-        auto* arrows = new TUpDown(controls.padding[i], 0, 70, group);
-        arrows->setObjectName(QStringLiteral("ud%1").arg(firstUpDown + i));
-        paddings->addWidget(label);
+        paddings->addWidget(controls.paddingLabel[i]);
         paddings->addWidget(controls.padding[i]);
-        paddings->addWidget(arrows);
+        paddings->addWidget(controls.arrows[i]);
     }
     paddings->addStretch();
     grid->addLayout(paddings, 2, 0, 1, 8);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(7, 1);
-    return group;
 }
 
 void TfrmSetting::showEvent(QShowEvent* event)
@@ -269,14 +227,6 @@ void TfrmSetting::showEvent(QShowEvent* event)
         FillBackgroundList();
         LoadSettings();
     });
-}
-
-// The padding fields take digits and backspace only.
-bool TfrmSetting::eventFilter(QObject* watched, QEvent* event)
-{
-    if (TypesNonDigit(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSetting::FillBackgroundList()

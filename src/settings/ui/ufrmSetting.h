@@ -1,30 +1,15 @@
 #pragma once
 
-#include <QComboBox>
+#include "app/ui/ColourBox.h"
+
 #include <QDialog>
 
-#include <optional>
-
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFrmMain;
 class TUpDown;
-
-// A drop-down list of the fifty colours, each with its swatch and name. A stored number that names
-// no entry is kept as it is and written back unchanged.
-class TColourBox : public QComboBox
-{
-public:
-    explicit TColourBox(QWidget* parent = nullptr);
-
-    // Chooses the colour a settings text names; raises AppError when it names none.
-    void SetColourText(const QString& text, const QString& key);
-    [[nodiscard]] QString ColourText() const;
-
-private:
-    std::optional<quint32> m_unnamed;
-};
 
 // The look of the draw screen: background, titles, fonts, sizes, colours and paddings, each change
 // saved at once and applied to the draw window.
@@ -41,7 +26,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TitleControls
@@ -50,11 +34,18 @@ private:
         QComboBox* font = nullptr;
         QComboBox* size = nullptr;
         TColourBox* colour = nullptr;
+        QLabel* paddingCaption = nullptr;
+        QLabel* paddingLabel[4] = {};
         QLineEdit* padding[4] = {}; // top, bottom, left, right
+        TUpDown* arrows[4] = {};
     };
 
-    QWidget* CreateTitleGroup(const QString& caption, const char* prefix, const char* textLabel,
-                              TitleControls& controls, int firstPaddingLabel, int firstUpDown);
+    void CreateControls();
+    void CreateLayout();
+    void ConnectHandlers();
+    QGroupBox* CreateTitleControls(const QString& caption, const char* prefix, TitleControls& controls,
+                                   int firstPaddingLabel, int firstUpDown);
+    void LayoutTitleGroup(QGroupBox* group, const char* textLabel, const TitleControls& controls);
     void ContentChange();
     void cbbBackgroundPicListSelect();
     // Shows the size of the named background picture and returns it, in KB.
@@ -62,10 +53,17 @@ private:
     void FillFontLists();
     static void SelectItemByText(QComboBox* list, const QString& text);
 
+    QGroupBox* grp4 = nullptr;
     QComboBox* cbbBackgroundPicList = nullptr;
     QLabel* lblFileSize = nullptr;
+    QPushButton* btnRefreshBackgroundPicList = nullptr;
+    QPushButton* btnOpenBackgroundFolder = nullptr;
+    QLabel* lblBglMsg = nullptr;
+    QGroupBox* grpTitle = nullptr;
     TitleControls m_main;
+    QGroupBox* grp3 = nullptr;
     TitleControls m_sub;
+    QGroupBox* grp1 = nullptr;
     QComboBox* cbbLuckyFont = nullptr;
     QComboBox* cbbLuckyFontSize = nullptr;
     TColourBox* clrbxLuckyFontColor = nullptr;

@@ -1,0 +1,55 @@
+#include "app/ui/Controls.h"
+
+#include "app/ui/ButtonIcons.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption, int icon)
+{
+    auto* button = icon >= 0 ? new QPushButton(ButtonIcon(icon), caption, parent) : new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name, const QString& text)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QComboBox* NamedList(QWidget* parent, const char* name)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    return list;
+}
+
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLabel* MessageLine(QWidget* parent, const char* name, const QString& text)
+{
+    QLabel* label = NamedLabel(parent, name, text);
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    label->setWordWrap(true);
+    return label;
+}
+
+OkCancelButtons CreateOkCancel(QWidget* parent, const char* okName, const QString& okCaption, const char* cancelName,
+                               const QString& cancelCaption)
+{
+    OkCancelButtons pair;
+    pair.ok = NamedButton(parent, okName, okCaption, 11);
+    pair.ok->setDefault(true);
+    pair.cancel = NamedButton(parent, cancelName, cancelCaption, 2);
+    return pair;
+}

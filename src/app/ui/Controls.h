@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The controls every window makes the same way, each named for the tests and the design.
+
+// A button with an icon of ButtonIcon (none for a negative index) that Enter does not press.
+[[nodiscard]] QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption, int icon = -1);
+[[nodiscard]] QLineEdit* NamedEdit(QWidget* parent, const char* name, const QString& text = QString());
+[[nodiscard]] QComboBox* NamedList(QWidget* parent, const char* name);
+[[nodiscard]] QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = QString());
+// A window's message line: red, wrapping.
+[[nodiscard]] QLabel* MessageLine(QWidget* parent, const char* name, const QString& text = QString());
+
+// The confirm and cancel pair of a dialog: the save icon on the default button, the cancel icon beside it.
+struct OkCancelButtons
+{
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+[[nodiscard]] OkCancelButtons CreateOkCancel(QWidget* parent, const char* okName, const QString& okCaption,
+                                             const char* cancelName, const QString& cancelCaption);
