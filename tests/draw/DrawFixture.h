@@ -15,14 +15,6 @@
 class Draw : public testing::Test
 {
 protected:
-    static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
-                        const QString& picName = QString())
-    {
-        ASSERT_TRUE(InsertPrize(
-            SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(prizeTitle),
-            SqlLiteral(picName),
-            QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile))));
-    }
     static void AddNames(int count, const QString& prefix = QStringLiteral("p"))
     {
         for (int i = 1; i <= count; ++i)

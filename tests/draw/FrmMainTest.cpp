@@ -24,15 +24,7 @@ namespace {
 class FrmMain : public testing::Test
 {
 protected:
-    FrmMain()
-    {
-        for (const char* folder : {"背景图片", "奖品图片", "抽奖音乐/Start", "抽奖音乐/end"})
-            QDir().mkpath(m_folder.DataPath(QString::fromUtf8(folder)));
-        for (const char* cue : {"抽奖音乐/Start/ExeRun.mp3", "抽奖音乐/Start/worldcup.mp3", "抽奖音乐/end/end.mp3",
-                                "抽奖音乐/背景音乐1.mp3"})
-            QFile::copy(QStringLiteral(VARNELO_TEST_ASSETS "/") + QString::fromUtf8(cue),
-                        m_folder.DataPath(QString::fromUtf8(cue)));
-    }
+    FrmMain() { m_folder.AddAssets({VARNELO_TEST_CUES}); }
 
     QLabel* Label(const char* name) { return m_frm->findChild<QLabel*>(QString::fromLatin1(name)); }
     QAction* Item(const char* name) { return m_frm->findChild<QAction*>(QString::fromLatin1(name)); }
@@ -40,14 +32,6 @@ protected:
     static void Set(const char* key, const char* value)
     {
         ASSERT_TRUE(IniWriteString(ConfigSection, QString::fromLatin1(key), QString::fromUtf8(value), ConfigFile));
-    }
-    static void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
-                        const QString& picName = QString())
-    {
-        ASSERT_TRUE(InsertPrize(
-            SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(prizeTitle),
-            SqlLiteral(picName),
-            QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile))));
     }
     void Show()
     {

@@ -39,12 +39,7 @@ class Event : public testing::TestWithParam<bool>
 protected:
     Event()
     {
-        for (const char* folder : {"背景图片", "奖品图片", "抽奖音乐/Start", "抽奖音乐/end"})
-            QDir().mkpath(m_folder.DataPath(QString::fromUtf8(folder)));
-        for (const char* file : {"抽奖音乐/Start/ExeRun.mp3", "抽奖音乐/Start/worldcup.mp3", "抽奖音乐/end/end.mp3",
-                                 "抽奖音乐/背景音乐1.mp3", "奖品图片/一等奖.jpg"})
-            QFile::copy(QStringLiteral(VARNELO_TEST_ASSETS "/") + QString::fromUtf8(file),
-                        m_folder.DataPath(QString::fromUtf8(file)));
+        m_folder.AddAssets({VARNELO_TEST_CUES, "奖品图片/一等奖.jpg"});
         m_windows = std::make_unique<ProgramWindows>();
         m_windows->frmMain.show();
         QApplication::setActiveWindow(&m_windows->frmMain);

@@ -12,12 +12,6 @@
 
 namespace {
 
-void AddTier(int allNum, int perNum)
-{
-    ASSERT_TRUE(InsertPrize(SqlLiteral(QStringLiteral("奖")), QString::number(allNum), QString::number(perNum),
-                            SqlLiteral(QString()), SqlLiteral(QString()), QStringLiteral("1")));
-}
-
 QStringList Winners()
 {
     ResultTable rows =
@@ -38,7 +32,7 @@ TEST(Fairness, StoredWinnersAreUniformAndNeverRepeatedWithinATier)
     TempExeFolder folder;
     RecordingUserInterface ui;
     RecordingDrawView view;
-    AddTier(1, 1);
+    AddTier(QStringLiteral("奖"), 1, 1);
     for (const char* name : {"甲", "乙", "丙", "丁", "戊"})
         ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
     DrawSession session(view, 8128);

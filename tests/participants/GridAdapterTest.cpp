@@ -1,6 +1,7 @@
 #include "participants/ui/uVirtualTreeHelper.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,11 +10,25 @@
 
 namespace {
 
+// What Qt's model checker reported while a test ran.
+QStringList g_modelProblems;
+QtMessageHandler g_previousHandler = nullptr;
+
+void RecordModelProblems(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QLatin1StringView(context.category) == QLatin1StringView("qt.modeltest"))
+        g_modelProblems << message;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 class GridAdapter : public testing::Test
 {
 protected:
     GridAdapter()
     {
+        g_modelProblems.clear();
+        g_previousHandler = qInstallMessageHandler(RecordModelProblems);
         m_adapter.ClearColumns();
         m_adapter.BeginUpdate();
         m_adapter.AddColumn(QStringLiteral("序号"), 70, true);
@@ -46,7 +61,15 @@ protected:
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     }
 
+    ~GridAdapter() override
+    {
+        qInstallMessageHandler(g_previousHandler);
+        EXPECT_TRUE(g_modelProblems.isEmpty()) << g_modelProblems.join(u'\n').toStdString();
+    }
+
     TVirtualStringTree m_grid;
+    // Checks every change of the grid's model against Qt's rules for models.
+    QAbstractItemModelTester m_tester{&m_grid.Model(), QAbstractItemModelTester::FailureReportingMode::Warning};
     TVirtualTreeAdapter m_adapter{&m_grid, true};
 };
 

@@ -2,7 +2,9 @@
 
 #include "app/ExeFolder.h"
 #include "store/DatabaseSchema.h"
+#include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
+#include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -50,6 +52,25 @@ TempExeFolder::TempExeFolder(bool withDatabase)
         throw std::runtime_error("cannot load the engine library");
     if (withDatabase)
         CreateDatabase(DataPath(QStringLiteral("Data.dll")));
+}
+
+void TempExeFolder::AddAssets(std::initializer_list<const char*> files) const
+{
+    for (const char* folder : {"背景图片", "奖品图片", "抽奖音乐/Start", "抽奖音乐/end"})
+        QDir().mkpath(DataPath(QString::fromUtf8(folder)));
+    for (const char* file : files) {
+        if (!QFile::copy(QStringLiteral(VARNELO_TEST_ASSETS "/") + QString::fromUtf8(file),
+                         DataPath(QString::fromUtf8(file))))
+            throw std::runtime_error("cannot copy a test asset");
+    }
+}
+
+void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle, const QString& picName)
+{
+    ASSERT_TRUE(InsertPrize(
+        SqlLiteral(title), QString::number(allNum), QString::number(perNum), SqlLiteral(prizeTitle),
+        SqlLiteral(picName),
+        QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile))));
 }
 
 TempExeFolder::~TempExeFolder()

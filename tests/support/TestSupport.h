@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 // Records what the core shows and answers its questions from a script (No once the script runs out).
@@ -61,10 +62,20 @@ public:
     {
         return Path() + QStringLiteral("Data/") + relative;
     }
+    // Makes the picture and music folders and copies the named files (paths below Data) from our assets.
+    void AddAssets(std::initializer_list<const char*> files) const;
 
 private:
     QTemporaryDir m_dir;
 };
+
+// The four music files of the draw, as AddAssets takes them.
+#define VARNELO_TEST_CUES                                                                                              \
+    "抽奖音乐/Start/ExeRun.mp3", "抽奖音乐/Start/worldcup.mp3", "抽奖音乐/end/end.mp3", "抽奖音乐/背景音乐1.mp3"
+
+// A tier at the end of the draw order, stored as the prize editor stores it.
+void AddTier(const QString& title, int allNum, int perNum, const QString& prizeTitle = QString(),
+             const QString& picName = QString());
 
 // The text of the AppError that body raises, or "<no error>".
 template <typename Body> [[nodiscard]] QString ErrorText(Body&& body)

@@ -107,6 +107,92 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return true;
 }
 
+void TGridModel::ClearRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+void TGridModel::ClearColumns()
+{
+    beginResetModel();
+    m_columns.clear();
+    endResetModel();
+}
+
+int TGridModel::AddColumn(const TGridColumn& column)
+{
+    if (m_columns.size() >= static_cast<std::size_t>(TGridData::CellCount))
+        return -1;
+    const int at = static_cast<int>(m_columns.size());
+    beginInsertColumns(QModelIndex(), at, at);
+    m_columns.push_back(column);
+    endInsertColumns();
+    return at;
+}
+
+void TGridModel::AddRows(int count)
+{
+    if (count <= 0)
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+    m_rows.resize(m_rows.size() + static_cast<std::size_t>(count));
+    endInsertRows();
+}
+
+void TGridModel::SetCell(int row, int column, const QString& value)
+{
+    if (column < 0 || column >= TGridData::CellCount || row < 0 || row >= rowCount())
+        return;
+    m_rows[static_cast<std::size_t>(row)].SetCell(column, value);
+    if (!m_suspended && columnCount() > 0)
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TGridModel::Suspend()
+{
+    m_suspended = true;
+}
+
+void TGridModel::Resume()
+{
+    m_suspended = false;
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TGridModel::SortRows(int column, Qt::SortOrder order)
+{
+    const int count = rowCount();
+    std::vector<int> byCell(static_cast<std::size_t>(count));
+    std::iota(byCell.begin(), byCell.end(), 0);
+    std::stable_sort(byCell.begin(), byCell.end(), [&](int a, int b) {
+        const int result = CompareCells(Row(a).Cell(column), Row(b).Cell(column));
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPosition(static_cast<std::size_t>(count));
+    std::vector<TGridData> sorted;
+    sorted.reserve(static_cast<std::size_t>(count));
+    for (int position = 0; position < count; ++position) {
+        const int old = byCell[static_cast<std::size_t>(position)];
+        newPosition[static_cast<std::size_t>(old)] = position;
+        sorted.push_back(std::move(m_rows[static_cast<std::size_t>(old)]));
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& at : before)
+        after.append(index(newPosition[static_cast<std::size_t>(at.row())], at.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 // ---- TVirtualStringTree ----
 
 TVirtualStringTree::TVirtualStringTree(QWidget* parent) : QTableView(parent), m_model(new TGridModel(this))
@@ -192,18 +278,14 @@ TVirtualTreeAdapter::TVirtualTreeAdapter(TVirtualStringTree* grid, bool sortOnHe
 
 void TVirtualTreeAdapter::Clear()
 {
-    TGridModel& model = m_grid->Model();
-    model.beginResetModel();
-    model.m_rows.clear();
-    model.m_rows.shrink_to_fit();
-    model.endResetModel();
+    m_grid->Model().ClearRows();
 }
 
 void TVirtualTreeAdapter::BeginUpdate()
 {
     if (m_updateDepth++ == 0) {
         m_grid->setUpdatesEnabled(false);
-        m_grid->Model().m_suspended = true;
+        m_grid->Model().Suspend();
     }
 }
 
@@ -211,43 +293,27 @@ void TVirtualTreeAdapter::EndUpdate()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
-    TGridModel& model = m_grid->Model();
-    model.m_suspended = false;
-    if (model.rowCount() > 0 && model.columnCount() > 0)
-        Q_EMIT model.dataChanged(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1));
+    m_grid->Model().Resume();
     m_grid->setUpdatesEnabled(true);
 }
 
 void TVirtualTreeAdapter::ClearColumns()
 {
-    TGridModel& model = m_grid->Model();
-    model.beginResetModel();
-    model.m_columns.clear();
-    model.endResetModel();
+    m_grid->Model().ClearColumns();
 }
 
 void TVirtualTreeAdapter::AddColumn(const QString& title, int width, bool visible)
 {
-    TGridModel& model = m_grid->Model();
-    if (model.m_columns.size() >= static_cast<std::size_t>(TGridData::CellCount))
+    const int column = m_grid->Model().AddColumn({title, width, visible});
+    if (column < 0)
         return;
-    const int column = static_cast<int>(model.m_columns.size());
-    model.beginInsertColumns(QModelIndex(), column, column);
-    model.m_columns.push_back({title, width, visible});
-    model.endInsertColumns();
     m_grid->setColumnWidth(column, width);
     m_grid->setColumnHidden(column, !visible);
 }
 
 void TVirtualTreeAdapter::AddRows(int count)
 {
-    if (count <= 0)
-        return;
-    TGridModel& model = m_grid->Model();
-    const int first = static_cast<int>(model.m_rows.size());
-    model.beginInsertRows(QModelIndex(), first, first + count - 1);
-    model.m_rows.resize(model.m_rows.size() + static_cast<std::size_t>(count));
-    model.endInsertRows();
+    m_grid->Model().AddRows(count);
 }
 
 int TVirtualTreeAdapter::RowCount() const
@@ -257,12 +323,7 @@ int TVirtualTreeAdapter::RowCount() const
 
 void TVirtualTreeAdapter::SetCell(int column, int row, const QString& value)
 {
-    TGridModel& model = m_grid->Model();
-    if (column < 0 || column >= TGridData::CellCount || row < 0 || row >= model.rowCount())
-        return;
-    model.m_rows[static_cast<std::size_t>(row)].SetCell(column, value);
-    if (!model.m_suspended && model.columnCount() > 0)
-        Q_EMIT model.dataChanged(model.index(row, 0), model.index(row, model.columnCount() - 1));
+    m_grid->Model().SetCell(row, column, value);
 }
 
 QString TVirtualTreeAdapter::Cell(int column, int row) const
@@ -316,38 +377,7 @@ void TVirtualTreeAdapter::HeaderClicked(int column)
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, m_sortOrder);
-    SortRows(column, m_sortOrder);
-}
-
-void TVirtualTreeAdapter::SortRows(int column, Qt::SortOrder order)
-{
-    TGridModel& model = m_grid->Model();
-    const int count = model.rowCount();
-    std::vector<int> order_(static_cast<std::size_t>(count));
-    std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        const int result = CompareCells(model.Row(a).Cell(column), model.Row(b).Cell(column));
-        return order == Qt::AscendingOrder ? result < 0 : result > 0;
-    });
-
-    Q_EMIT model.layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newPosition(static_cast<std::size_t>(count));
-    std::vector<TGridData> sorted;
-    sorted.reserve(static_cast<std::size_t>(count));
-    for (int position = 0; position < count; ++position) {
-        const int old = order_[static_cast<std::size_t>(position)];
-        newPosition[static_cast<std::size_t>(old)] = position;
-        sorted.push_back(std::move(model.m_rows[static_cast<std::size_t>(old)]));
-    }
-    model.m_rows = std::move(sorted);
-    // Focus and selection stay with their rows.
-    const QModelIndexList before = model.persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before)
-        after.append(model.index(newPosition[static_cast<std::size_t>(index.row())], index.column()));
-    model.changePersistentIndexList(before, after);
-    Q_EMIT model.layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_grid->Model().SortRows(column, m_sortOrder);
 }
 
 void ExportGridToFile(const TVirtualStringTree* grid, const QString& path)

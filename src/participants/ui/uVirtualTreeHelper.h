@@ -45,10 +45,26 @@ public:
     [[nodiscard]] const std::vector<TGridColumn>& Columns() const noexcept { return m_columns; }
     [[nodiscard]] const TGridData& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
 
-private:
-    friend class TVirtualTreeAdapter;
-    friend class TVirtualStringTree;
+    // The changes, each with its begin/end signals. A cell change outside a suspension repaints its row;
+    // inside one, nothing repaints until the suspension ends.
+    void ClearRows();
+    void ClearColumns();
+    // Appends a column unless all TGridData::CellCount are there; returns its index or -1.
+    int AddColumn(const TGridColumn& column);
+    void AddRows(int count);
+    void SetCell(int row, int column, const QString& value);
+    void Suspend();
+    void Resume();
+    // Stable sort of the rows by one column's cells (CompareCells); focus and selection stay with their rows.
+    void SortRows(int column, Qt::SortOrder order);
 
+    void SetEditing(std::function<bool(int row, int column)> editing) { m_editing = std::move(editing); }
+    void SetNewText(std::function<void(int row, int column, const QString& text)> newText)
+    {
+        m_newText = std::move(newText);
+    }
+
+private:
     std::vector<TGridColumn> m_columns;
     std::vector<TGridData> m_rows;
     std::function<bool(int row, int column)> m_editing;
@@ -66,10 +82,10 @@ public:
     [[nodiscard]] const TGridModel& Model() const noexcept { return *m_model; }
 
     // In-place editing: the window decides which cells may be edited and receives the accepted text.
-    void SetEditing(std::function<bool(int row, int column)> editing) { m_model->m_editing = std::move(editing); }
+    void SetEditing(std::function<bool(int row, int column)> editing) { m_model->SetEditing(std::move(editing)); }
     void SetNewText(std::function<void(int row, int column, const QString& text)> newText)
     {
-        m_model->m_newText = std::move(newText);
+        m_model->SetNewText(std::move(newText));
     }
 
     // The focused row, or -1.
@@ -111,7 +127,6 @@ public:
 
 private:
     void HeaderClicked(int column);
-    void SortRows(int column, Qt::SortOrder order);
 
     TVirtualStringTree* m_grid;
     int m_updateDepth = 0;
