@@ -15,7 +15,7 @@ namespace {
 constexpr qsizetype MaxValueLength = 2047;
 // A settings file is a few KB. One far larger is not ours (or is damaged): it reads as missing and is
 // never rewritten, so nothing freezes on it and nothing in it is lost.
-constexpr qint64 MaxProfileBytes = 1024 * 1024;
+constexpr qint64 MaxProfileBytes = qint64{1024} * 1024;
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 // The file's text split at LF; a segment keeps the CR of a CR LF ending so untouched lines are

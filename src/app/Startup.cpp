@@ -35,8 +35,7 @@ QString StartOnDataFolder(DataFolderLock& lock)
 
 QString PrepareDataAndEngine()
 {
-    const QString missing = MissingDataText();
-    if (!missing.isEmpty())
+    if (QString missing = MissingDataText(); !missing.isEmpty())
         return missing;
     const QString engine = AppFilePath(EngineLibraryFile());
     try {
