@@ -147,17 +147,54 @@ TEST_F(FrmMain, OffsetsFontsAndColoursFromTheSettings)
     EXPECT_FALSE(m_frm->Session().NotAllowRepeat());
 }
 
-TEST_F(FrmMain, AColourThatNamesNothingIsReportedAndTheRestStays)
+// One setting that cannot be used (a colour naming nothing, a background that is no picture, a prize
+// picture that cannot be read) is reported once and replaced by its default; every other setting is
+// applied and the stage keeps working: titles, draw area, status line.
+TEST_F(FrmMain, OneBadSettingAmongGoodOnesIsReportedAndTheRestApplied)
 {
+    WriteFile(m_folder.DataPath(QStringLiteral("背景图片/空.png")), QByteArray());
+    WriteFile(m_folder.DataPath(QStringLiteral("奖品图片/坏.jpg")), QByteArray("not a picture"));
+    Set("BackgroundPic", "空.png");
     Set("MainTitle", "年会");
     Set("SubTitle", "新的副标题");
-    Set("MainTitleFontColor", "notacolour");
+    Set("SubTitleFontColor", "clNotAColour");
+    Set("LuckyFontColor", "clLime");
+    Set("NotAllowRepeat", "False");
+    auto* background = m_frm->findChild<StretchImage*>(QStringLiteral("imgBg"));
+    const qint64 builtin = background->Picture().cacheKey();
     Show();
-    ASSERT_FALSE(m_ui.shown.empty());
-    EXPECT_EQ(m_ui.shown.front().kind, QStringLiteral("error"));
-    EXPECT_EQ(m_ui.shown.front().text, QStringLiteral("配置文件中 MainTitleFontColor 的颜色值无效：\"notacolour\""));
-    EXPECT_EQ(Label("lblMainTitle")->text(), QStringLiteral("年会")) << "what was set before the error stays";
-    EXPECT_NE(Label("lblSubTitle")->text(), QStringLiteral("新的副标题"));
+    QApplication::processEvents();
+    QStringList errors;
+    for (const auto& shown : m_ui.shown)
+        errors << shown.text;
+    ASSERT_EQ(errors.size(), 2) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("无法读取图片文件：\n") +
+                                     m_folder.DataPath(QStringLiteral("背景图片/空.png"))));
+    EXPECT_EQ(errors[1], QStringLiteral("配置文件中 SubTitleFontColor 的颜色值无效：\"clNotAColour\""));
+    QLabel* sub = Label("lblSubTitle");
+    EXPECT_EQ(sub->text(), QStringLiteral("新的副标题"));
+    EXPECT_EQ(Colour(sub), QColor(Qt::yellow)) << "the key's default";
+    EXPECT_GE(sub->width(), sub->sizeHint().width()) << "the label holds its whole text";
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(Label("lblMainTitle")->text(), QStringLiteral("年会"));
+    EXPECT_EQ(Colour(Label("lblLucky")), QColor(0, 255, 0));
+    EXPECT_TRUE(Label("lblLucky")->isVisible());
+    EXPECT_FALSE(m_frm->Session().NotAllowRepeat()) << "settings after the bad ones are applied";
+    EXPECT_EQ(background->Picture().cacheKey(), builtin) << "the built-in background";
+
+    // Saved again from the settings window: nothing new to report.
+    m_frm->ApplyAppearance();
+    QApplication::processEvents();
+    EXPECT_EQ(m_ui.shown.size(), 2u);
+
+    AddTier(QStringLiteral("一等奖"), 2, 1, QStringLiteral("电视"), QStringLiteral("坏.jpg"));
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("张三"))));
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(Label("lblCurrentPrize")->text().startsWith(QStringLiteral("准备抽取 一等奖"))) << "the status line";
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
+    ASSERT_EQ(m_ui.shown.size(), 3u);
+    EXPECT_TRUE(m_ui.shown.back().text.contains(QStringLiteral("坏.jpg")));
 }
 
 TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
@@ -195,9 +232,12 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     EXPECT_TRUE(m_ui.shown.empty());
 
     WriteFile(m_folder.DataPath(QStringLiteral("奖品图片/broken.jpg")), "not a picture");
-    EXPECT_TRUE(ErrorText([&] {
-                    m_frm->ShowPrizePanel(QStringLiteral("x"), QString(), QStringLiteral("broken.jpg"));
-                }).startsWith(QStringLiteral("无法读取图片文件：")));
+    m_frm->ShowPrizePanel(QStringLiteral("x"), QString(), QStringLiteral("broken.jpg"));
+    EXPECT_TRUE(picture->Picture().isNull());
+    EXPECT_EQ(title->text(), QStringLiteral("奖项：x"));
+    QApplication::processEvents();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("无法读取图片文件：")));
 }
 
 TEST_F(FrmMain, TheDrawAreaPlacements)

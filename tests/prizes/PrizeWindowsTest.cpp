@@ -259,3 +259,31 @@ TEST_F(PrizeWindows, ARunningHideTimerKeepsItsTime)
     Click("btnRefresh");
     EXPECT_LT(timer->remainingTime(), first);
 }
+
+// The grid taking the keyboard focus makes its first row current without selecting it: nothing is
+// highlighted, so the row buttons act on nothing.
+TEST_F(PrizeWindows, RowButtonsActOnlyOnAVisiblySelectedRow)
+{
+    Create();
+    AddTier(QStringLiteral("一等奖"), "1", "1");
+    AddTier(QStringLiteral("二等奖"), "2", "1");
+    m_editor->hide();
+    m_list->show();
+    QApplication::setActiveWindow(m_list.get());
+    auto* grid = In<TVirtualStringTree>(m_list.get(), "vst");
+    grid->clearSelection();
+    grid->setFocus();
+    // What taking the focus does on its own: the first row current, nothing selected.
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 2), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(grid->FocusedRow(), -1);
+    m_ui.answers = {true};
+    for (const char* button : {"btnMoveDown", "btnMoveUp", "btnDelete", "btnEdit"}) {
+        SCOPED_TRACE(button);
+        Click(button);
+        EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖")}));
+        EXPECT_EQ(Column(8), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        EXPECT_FALSE(m_editor->isVisible());
+        EXPECT_TRUE(m_ui.shown.empty());
+    }
+}

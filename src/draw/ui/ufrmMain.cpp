@@ -239,7 +239,7 @@ void TFrmMain::CreatePlayer()
             MediaPlayer1Notify();
     });
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-        ReportCueProblem(MediaPlayer1->source().toLocalFile(), text);
+        ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(MediaPlayer1->source().toLocalFile(), text));
     });
 }
 
@@ -256,14 +256,15 @@ QString TFrmMain::CuePath(DrawCue cue)
 
 // ---- appearance and layout ----
 
-void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, int designTop)
+void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey,
+                          const QString& defaultColour, int designTop)
 {
     label->setText(look.text);
     QFont font = label->font();
     font.setFamily(FamilyOrDefault(look.font));
     font.setPointSize(look.fontSize);
     label->setFont(font);
-    SetTextColour(label, ColourFromText(look.fontColor, colourKey));
+    SetTextColour(label, ColourOrDefault(look.fontColor, colourKey, defaultColour));
     label->adjustSize();
     const int screenWidth = screen() ? screen()->geometry().width() : width();
     label->move((screenWidth - label->width()) / 2 + look.left - look.right, designTop + look.top - look.bottom);
@@ -273,18 +274,28 @@ void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, const QStr
 void TFrmMain::ApplyAppearance()
 {
     const DrawAppearance look = ReadDrawAppearance();
+    // Each setting is applied on its own: one that cannot be used is reported and replaced by its default,
+    // so the titles, the draw area and the status line always work.
     const QString background = FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder), look.backgroundPic);
-    if (!background.isEmpty() && QFileInfo(background).isFile())
-        imgBg->SetPicture(LoadPicture(background));
+    if (!background.isEmpty() && QFileInfo(background).isFile()) {
+        try {
+            const QSize screenSize = screen() ? screen()->geometry().size() : size();
+            imgBg->SetPicture(LoadPicture(background, screenSize));
+        } catch (const AppError& e) {
+            ReportOnce(e.Text());
+            imgBg->SetPicture(QPixmap(QStringLiteral(":/builtin/background.jpg")));
+        }
+    }
 
-    PlaceTitle(lblMainTitle, look.mainTitle, ConfigKeys::MainTitle.fontColor, 65);
-    PlaceTitle(lblSubTitle, look.subTitle, ConfigKeys::SubTitle.fontColor, 123);
+    PlaceTitle(lblMainTitle, look.mainTitle, ConfigKeys::MainTitle.fontColor, DrawDefaults::MainTitleFontColor, 65);
+    PlaceTitle(lblSubTitle, look.subTitle, ConfigKeys::SubTitle.fontColor, DrawDefaults::SubTitleFontColor, 123);
 
     QFont font = lblLucky->font();
     font.setFamily(FamilyOrDefault(look.luckyFont));
     font.setPointSize(look.luckyFontSize);
     lblLucky->setFont(font);
-    SetTextColour(lblLucky, ColourFromText(look.luckyFontColor, ConfigKeys::LuckyFontColor));
+    SetTextColour(lblLucky,
+                  ColourOrDefault(look.luckyFontColor, ConfigKeys::LuckyFontColor, DrawDefaults::LuckyFontColor));
     lblLucky->adjustSize();
     PlaceLucky(m_luckyPlacement);
     lblLucky->show();
@@ -363,11 +374,15 @@ void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, c
         lblPrizeTitle->resize(panelWidth, lblPrizeTitle->heightForWidth(panelWidth));
     }
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
+    imgPrizePic->Clear();
     if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
-        imgPrizePic->SetPicture(LoadPicture(picture));
-        imgPrizePic->move(imgPrizePic->x(), lblPrizeTitle->y() + lblPrizeTitle->height() + 5);
-    } else {
-        imgPrizePic->Clear();
+        // A picture that cannot be read leaves the panel without one; the tier is shown all the same.
+        try {
+            imgPrizePic->SetPicture(LoadPicture(picture, imgPrizePic->size()));
+            imgPrizePic->move(imgPrizePic->x(), lblPrizeTitle->y() + lblPrizeTitle->height() + 5);
+        } catch (const AppError& e) {
+            ReportOnce(e.Text());
+        }
     }
 }
 
@@ -434,7 +449,7 @@ void TFrmMain::PlayCue(DrawCue cue)
 {
     const QString path = CuePath(cue);
     if (!QFileInfo(path).isFile()) {
-        ReportCueProblem(path, QStringLiteral("找不到音乐文件"));
+        ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, QStringLiteral("找不到音乐文件")));
         return;
     }
     const QUrl source = QUrl::fromLocalFile(path);
@@ -463,13 +478,22 @@ void TFrmMain::SetReturnBackEnabled(bool enabled)
 
 // A cue that cannot be played is reported once per file, after the step that asked for it has run to
 // its end: the music never holds up a draw or a winner's commit.
-void TFrmMain::ReportCueProblem(const QString& path, const QString& problem)
+void TFrmMain::ReportOnce(const QString& text)
 {
-    if (m_reportedCueProblems.contains(path))
+    if (m_reportedProblems.contains(text))
         return;
-    m_reportedCueProblems.insert(path);
-    QTimer::singleShot(0, this,
-                       [path, problem] { ShowError(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, problem)); });
+    m_reportedProblems.insert(text);
+    QTimer::singleShot(0, this, [text] { ShowError(text); });
+}
+
+QColor TFrmMain::ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour)
+{
+    try {
+        return ColourFromText(text, key);
+    } catch (const AppError& e) {
+        ReportOnce(e.Text());
+        return ColourFromText(defaultColour, key);
+    }
 }
 
 // ---- handlers ----

@@ -93,8 +93,13 @@ private:
     void LayoutAnchored();
     void PlaceLucky(Placement placement);
     void SetLuckyText(const QString& text, Placement placement);
-    void PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, int designTop);
-    void ReportCueProblem(const QString& path, const QString& problem);
+    void PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, const QString& defaultColour,
+                    int designTop);
+    // The colour a settings text names; one that names nothing is reported and the key's default used.
+    [[nodiscard]] QColor ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour);
+    // Shows a problem in an error box after the step that met it, once per run for each problem: the
+    // step itself goes on with a default.
+    void ReportOnce(const QString& text);
     void ShowPeer(QWidget* window);
 
     void FormKeyDown(int key);
@@ -139,5 +144,5 @@ private:
     Placement m_luckyPlacement = Placement::Centred;
     bool m_fullScreen = false;
     bool m_shown = false;
-    QSet<QString> m_reportedCueProblems;
+    QSet<QString> m_reportedProblems;
 };

@@ -228,8 +228,10 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent) : QTableView(parent), m_
 
 int TVirtualStringTree::FocusedRow() const
 {
+    // Qt makes the first row current when the grid takes the focus, without selecting or highlighting
+    // it: only a row the operator can see selected counts.
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()) ? current.row() : -1;
 }
 
 // A cell whose text does not fit shows it in a tooltip.

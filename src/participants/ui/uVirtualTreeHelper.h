@@ -88,7 +88,7 @@ public:
         m_model->SetNewText(std::move(newText));
     }
 
-    // The focused row, or -1.
+    // The focused row when it is selected, or -1.
     [[nodiscard]] int FocusedRow() const;
 
 protected:
