@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,15 @@
 
 // The largest background picture the settings accept, in KB.
 inline constexpr qint64 MaxBackgroundKB = 200;
+
+// The largest background picture the settings accept, in pixels each way: more could not be read
+// within the picture reader's memory limit.
+inline constexpr int MaxBackgroundSide = 8000;
+
+// Why a background picture is refused (its file size over MaxBackgroundKB, or its pixel size over
+// MaxBackgroundSide), or empty text when it is accepted. pixels: as read from the picture's header,
+// invalid when unknown.
+[[nodiscard]] QString BackgroundRefusalText(qint64 sizeKB, QSize pixels);
 
 // The font sizes the size lists offer: 15 to 70.
 [[nodiscard]] QStringList FontSizeList();

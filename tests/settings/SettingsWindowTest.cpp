@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,4 +188,28 @@ TEST(SettingsRules, ColoursAsWrittenAndTheFailureText)
     EXPECT_EQ(FontSizeList().size(), 56);
     EXPECT_EQ(SaveFailureText(QStringLiteral("AppError"), QStringLiteral("x")),
               QStringLiteral("异常类名 Exception class：AppError\r异常信息 Exception Information：x"));
+}
+
+// A small file can hold a picture far too large to show: its pixel size, read from the header without
+// decoding, is refused as well.
+TEST_F(SettingsWindow, APictureTooLargeToShowIsRefusedByItsPixelSize)
+{
+    // A valid PNG of 20000 × 20000 one-bit pixels in under 100 bytes: its header, a short image data
+    // chunk and the end mark.
+    const QByteArray huge = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d4948445200004e2000004e200100000000cb0b7b940000000c49444154789c6360a03d00"
+        "000064000186643c350000000049454e44ae426082");
+    WriteFile(m_folder.DataPath(QStringLiteral("背景图片/huge.png")), huge);
+    QImage fine(640, 400, QImage::Format_RGB32);
+    fine.fill(Qt::darkRed);
+    ASSERT_TRUE(fine.save(m_folder.DataPath(QStringLiteral("背景图片/fine.png"))));
+    m_setting.show();
+    ChooseBackground("huge.png");
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text,
+              QStringLiteral("背景图片的尺寸太大（20000 × 20000 像素），不能大于 8000 × 8000 像素！"));
+    EXPECT_TRUE(Config().isEmpty());
+    ChooseBackground("fine.png");
+    EXPECT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(Read("BackgroundPic"), QStringLiteral("fine.png"));
 }

@@ -33,3 +33,10 @@ QPixmap LoadPicture(const QString& path, QSize bound)
         reader.setScaledSize(full.boundedTo(bound)); // the boxes stretch their picture: no more is ever shown
     return Read(reader, path);
 }
+
+QSize PictureSize(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.size();
+}

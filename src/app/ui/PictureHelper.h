@@ -9,3 +9,6 @@
 // The same, read at no more than the given size in each direction (the picture boxes stretch what they
 // show), so that a huge picture never takes more memory than the screen does.
 [[nodiscard]] QPixmap LoadPicture(const QString& path, QSize bound);
+
+// A picture's size in pixels as its header gives it, without decoding it; invalid when unknown.
+[[nodiscard]] QSize PictureSize(const QString& path);

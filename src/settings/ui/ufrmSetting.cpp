@@ -10,6 +10,7 @@
 #include "app/ui/ColourHelper.h"
 #include "app/ui/Controls.h"
 #include "app/ui/DigitsOnly.h"
+#include "app/ui/PictureHelper.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/ShellHelper.h"
 #include "app/ui/ToolWindow.h"
@@ -309,10 +310,16 @@ void TfrmSetting::ContentChange()
         SaveSettings();
 }
 
+QString TfrmSetting::BackgroundRefusal(const QString& name)
+{
+    const QString path = FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder), name);
+    return BackgroundRefusalText(ShowBackgroundSize(name), path.isEmpty() ? QSize() : PictureSize(path));
+}
+
 void TfrmSetting::cbbBackgroundPicListSelect()
 {
-    if (ShowBackgroundSize(cbbBackgroundPicList->currentText()) > MaxBackgroundKB) {
-        ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
+    if (const QString refusal = BackgroundRefusal(cbbBackgroundPicList->currentText()); !refusal.isEmpty()) {
+        ShowError(refusal);
         return;
     }
     if (m_settingsLoaded)
@@ -324,8 +331,8 @@ void TfrmSetting::SaveSettings()
     try {
         const QString background =
             cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
-        if (ShowBackgroundSize(background) > MaxBackgroundKB) {
-            ShowError(QStringLiteral("背景图片不能大于 200 KB！"));
+        if (const QString refusal = BackgroundRefusal(background); !refusal.isEmpty()) {
+            ShowError(refusal);
             return;
         }
         // A refused write (a read-only or damaged file) must not be reported as a successful save.

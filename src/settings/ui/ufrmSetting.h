@@ -50,6 +50,8 @@ private:
     void cbbBackgroundPicListSelect();
     // Shows the size of the named background picture and returns it, in KB.
     qint64 ShowBackgroundSize(const QString& name);
+    // Why the named background picture is refused, or empty text (the size line is shown on the way).
+    QString BackgroundRefusal(const QString& name);
     void FillFontLists();
     static void SelectItemByText(QComboBox* list, const QString& text);
 
