@@ -4,6 +4,7 @@
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "draw/DrawAppearance.h"
 #include "draw/ResultsText.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -113,7 +114,8 @@ QString DrawSession::SelectedTierSql() const
 
 std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid)
 {
-    m_prizeSort = SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, QStringLiteral("asc"), ConfigFile));
+    m_prizeSort =
+        SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile));
     ResultTable rows = SelectTable(SelectedTierSql(), DatabaseFile);
     for (; !rows.Eof(); rows.Next()) {
         const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
@@ -172,6 +174,7 @@ void DrawSession::LoadCurrentPrize()
     m_view.SetShowLuckyNameEnabled(true);
     m_roundCount = 0;
     m_view.ClearPrizePanel();
+    m_view.SetStatusText(AllDrawnStatus);
     if (!invalid.isEmpty())
         ShowError(invalid.join(u'\n'));
     if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
@@ -267,6 +270,7 @@ void DrawSession::RollTick()
     m_roundSetIds.clear();
     if (m_pool.isEmpty()) {
         m_view.StopRollTimer();
+        m_view.SetStatusText(NoCandidatesStatus); // a roll with nothing on screen says why
     } else {
         if (m_pool.size() < m_roundCount)
             m_roundCount = static_cast<qint32>(m_pool.size());
@@ -372,6 +376,7 @@ void DrawSession::LeaveResults()
     m_view.StopRollTimer();
     m_view.SetReturnBackEnabled(false);
     m_view.ShowPrompt(DrawPrompt);
+    m_view.SetStatusText(AllDrawnStatus); // the results are shown only when every tier is drawn
     m_view.SetTitlesVisible(true);
 }
 

@@ -24,6 +24,8 @@ inline const QString DrawPrompt = QStringLiteral("请按空格键开始抽奖");
 inline const QString RoundNotStoredText = QStringLiteral("奖项已被修改或删除，本轮结果未保存，请重新抽取。");
 inline const QString RetryCaption = QStringLiteral("重试");
 inline const QString GiveUpCaption = QStringLiteral("放弃本轮");
+inline const QString AllDrawnStatus = QStringLiteral("所有奖项已经抽取完毕");
+inline const QString NoCandidatesStatus = QStringLiteral("没有可以抽取的人员");
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
 
 // The box of a round the database refused to store, with the engine's reason.

@@ -7,6 +7,9 @@
 
 void PrepareApplication()
 {
+    // No display name: the window system would append it to every caption ("确认 — Varnelo抽奖软件"),
+    // and the captions are exactly the windows' own.
+    QCoreApplication::setApplicationName(QStringLiteral("Varnelo"));
     const QStringList chineseFonts{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                    QStringLiteral("DejaVu Sans")};
     for (const char* family : {"Tahoma", "宋体", "Tekton Pro"})

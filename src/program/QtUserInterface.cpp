@@ -1,5 +1,7 @@
 #include "program/QtUserInterface.h"
 
+#include "program/Program.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,7 +23,7 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& capti
 
 void QtUserInterface::ShowMessage(const QString& text)
 {
-    ShowBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    ShowBox(QMessageBox::NoIcon, ProgramTitle, text, QMessageBox::Ok);
 }
 
 void QtUserInterface::ShowInfo(const QString& text)

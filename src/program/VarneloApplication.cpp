@@ -2,11 +2,7 @@
 
 #include "app/UserInterface.h"
 
-VarneloApplication::VarneloApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-    setApplicationName(QStringLiteral("Varnelo"));
-    setApplicationDisplayName(QStringLiteral("Varnelo抽奖软件"));
-}
+VarneloApplication::VarneloApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool VarneloApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,6 +1,7 @@
 #include "app/ui/DigitsOnly.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/Wiring.h"
+#include "program/Program.h"
 #include "program/QtUserInterface.h"
 #include "store/ui/SelectComboItem.h"
 #include "support/TestSupport.h"
@@ -185,4 +186,17 @@ TEST(OnEvent, RunsTheHandlerWithOrWithoutTheSignalsArguments)
     EXPECT_EQ(recorder.shown[0].text, QStringLiteral("处理失败"));
     Q_EMIT box.returnPressed();
     EXPECT_EQ(box.text(), QString()) << "a member handler of the receiver";
+}
+
+// Captions are exactly the windows' own: the program sets no display name for the window system to append
+// to every caption, and its plain boxes carry the program's title.
+TEST(MessageBoxes, CaptionsAreExactlyTheirOwn)
+{
+    PrepareApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QtUserInterface ui;
+    BoxSeen seen;
+    AnswerNextBox(QMessageBox::Ok, seen);
+    ui.ShowMessage(QStringLiteral("plain"));
+    EXPECT_EQ(seen.caption, QStringLiteral("Varnelo抽奖软件"));
 }

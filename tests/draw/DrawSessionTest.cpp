@@ -87,6 +87,7 @@ TEST_F(Draw, AnEmptyPoolStopsTheRollAndAStopCommitsNothing)
     m_session.RollTick();
     EXPECT_FALSE(m_view.rollTimer);
     EXPECT_EQ(m_view.drawArea, QStringLiteral("before"));
+    EXPECT_EQ(m_view.status, NoCandidatesStatus) << "the status line says why nothing rolls";
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Ready);
@@ -140,6 +141,7 @@ TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
     EXPECT_TRUE(m_view.showLuckyNameEnabled);
     EXPECT_EQ(m_view.prizePanel, QString());
+    EXPECT_EQ(m_view.status, AllDrawnStatus);
     EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
     EXPECT_EQ(m_session.RoundCount(), 0);
     EXPECT_EQ(Holdings().at(QStringLiteral("O'Neil 1")), QStringLiteral("一等奖"));
@@ -181,6 +183,7 @@ TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)
     EXPECT_FALSE(m_view.returnBackEnabled);
     EXPECT_TRUE(m_view.titlesVisible);
     EXPECT_EQ(m_view.drawArea, DrawPrompt);
+    EXPECT_EQ(m_view.status, AllDrawnStatus) << "not the last roll's 正在抽取";
     m_session.OnListingMouseLeave();
     EXPECT_FALSE(m_view.scrollTimer);
 

@@ -75,10 +75,11 @@ protected:
 
 } // namespace
 
-TEST_F(PrizeWindows, TheDrawOptionsAndTheirAsymmetricDefaults)
+TEST_F(PrizeWindows, TheDrawOptionsAndTheirDefaults)
 {
     Create();
-    EXPECT_EQ(In<QComboBox>(m_list.get(), "cbbPrizeSort")->currentIndex(), 0);
+    // A fresh install: the list shows the order the draw takes (ascending, the first tier first).
+    EXPECT_EQ(In<QComboBox>(m_list.get(), "cbbPrizeSort")->currentIndex(), 1);
     EXPECT_TRUE(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat")->isChecked());
     EXPECT_EQ(Config(), QByteArray("[Main]\r\nNotAllowRepeat=True\r\n")) << "the check box writes at creation";
 

@@ -6,6 +6,7 @@
 #include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
+#include "draw/DrawAppearance.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -130,7 +131,7 @@ void TFrmPrize::SetupPrizeColumns()
 void TFrmPrize::LoadDrawOptions()
 {
     const QString sort =
-        IniReadString(ConfigSection, ConfigKeys::PrizeSort, QStringLiteral("desc"), ConfigFile).toLower();
+        IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile).toLower();
     cbbPrizeSort->setCurrentIndex(sort == u"desc" ? 0 : 1);
     chkNotAllowRepeat->setChecked(IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile));
 }
