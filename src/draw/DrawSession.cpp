@@ -323,6 +323,7 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds)
         const RoundCommit result = CommitRoundWinners(m_prizeId.toLongLong(), participantIds, m_notAllowRepeat);
         switch (result.outcome) {
         case RoundCommit::Outcome::Stored:
+            m_view.RoundStored();
             return true;
         case RoundCommit::Outcome::TierChanged:
             ShowError(RoundNotStoredText);

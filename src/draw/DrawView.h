@@ -46,6 +46,9 @@ public:
     virtual void PlayCue(DrawCue cue) = 0;
     virtual void StopMusic() = 0;
 
+    // A round's winners were stored: windows that show the drawn counts bring them up to date.
+    virtual void RoundStored() = 0;
+
     // Menu items NShowLuckyName and NReturnBack.
     virtual void SetShowLuckyNameEnabled(bool enabled) = 0;
     virtual void SetReturnBackEnabled(bool enabled) = 0;

@@ -8,5 +8,6 @@ ProgramWindows::ProgramWindows()
     frmName.SetHelpers(&frmNameImport, &frmCreateNum);
     frmNameImport.SetNameList(&frmName);
     frmCreateNum.SetNameList(&frmName);
-    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, [this] { frmName.btnExportLuckyClick(); }});
+    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, [this] { frmName.btnExportLuckyClick(); },
+                      [this] { frmPrize.RefreshIfShown(); }});
 }

@@ -147,3 +147,23 @@ TEST_F(Stage, NamesFromAnotherToolShowAndStoreOneEach)
     EXPECT_TRUE(onScreen.contains(QStringLiteral("上  下")));
     EXPECT_EQ(Holders(1), 4);
 }
+
+// The prize list open beside the stage: its drawn counts follow every stored round, and it is filled
+// again whenever it is shown.
+TEST_F(Stage, ThePrizeListFollowsTheDraw)
+{
+    TFrmPrize& list = m_windows->frmPrize;
+    list.show();
+    list.Adapter().SelectRow(1, true);
+    ASSERT_EQ(list.Adapter().Cell(5, 0), QStringLiteral("0"));
+    QApplication::setActiveWindow(&m_windows->frmMain);
+    Space();
+    ASSERT_EQ(Round().size(), 5u);
+    EXPECT_EQ(list.Adapter().Cell(5, 0), QStringLiteral("5"));
+    EXPECT_EQ(list.findChild<TVirtualStringTree*>(QStringLiteral("vst"))->FocusedRow(), 1) << "the selection stays";
+    list.close();
+
+    ASSERT_EQ(Round().size(), 5u);
+    list.show();
+    EXPECT_EQ(list.Adapter().Cell(5, 0), QStringLiteral("10"));
+}

@@ -466,6 +466,12 @@ void TFrmMain::StopMusic()
     MediaPlayer1->stop();
 }
 
+void TFrmMain::RoundStored()
+{
+    if (m_peers.roundStored)
+        m_peers.roundStored();
+}
+
 void TFrmMain::SetShowLuckyNameEnabled(bool enabled)
 {
     NShowLuckyName->setEnabled(enabled);

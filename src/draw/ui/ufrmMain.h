@@ -26,6 +26,7 @@ struct DrawWindowPeers
     QWidget* nameList = nullptr;
     QWidget* settings = nullptr;
     std::function<void()> exportWinners;
+    std::function<void()> roundStored; // after each stored round
 };
 
 // The draw window: the program's main window and the stage of the draw. It owns the draw session and
@@ -68,6 +69,7 @@ public:
     void StopScrollTimer() override;
     void StopMusic() override;
     void SetShowLuckyNameEnabled(bool enabled) override;
+    void RoundStored() override;
     void SetReturnBackEnabled(bool enabled) override;
 
 protected:

@@ -107,6 +107,24 @@ void TFrmPrize::ConnectHandlers()
     OnEvent(tmrAutoHide, &QTimer::timeout, this, &TFrmPrize::tmrAutoHideTimer);
 }
 
+void TFrmPrize::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RunHandler([this] { FillPrizeGrid(*m_adapter); });
+}
+
+void TFrmPrize::RefreshIfShown()
+{
+    if (!isVisible())
+        return;
+    // The operator's selected tier stays selected.
+    const int row = vst->FocusedRow();
+    const QString id = row >= 0 ? m_adapter->Cell(1, row) : QString();
+    FillPrizeGrid(*m_adapter);
+    if (const int again = id.isEmpty() ? -1 : m_adapter->FindRow(1, id, false); again >= 0)
+        m_adapter->SelectRow(again, true);
+}
+
 void TFrmPrize::tmrAutoHideTimer()
 {
     lblMsg->clear();

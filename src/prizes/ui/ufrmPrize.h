@@ -21,6 +21,8 @@ public:
     ~TFrmPrize() override;
 
     void SetEditor(TfrmPrizeEdit* editor) { m_editor = editor; }
+    // Fills the grid again when the window is up, so its drawn counts follow the draw.
+    void RefreshIfShown();
     [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
 
     void btnRefreshClick();
@@ -31,6 +33,9 @@ public:
     void btnMoveDownClick();
     void btnCleanLuckyClick();
     void btnCleanAllClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
