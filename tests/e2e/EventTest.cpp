@@ -106,6 +106,8 @@ protected:
         if (!m_repeatsAllowed) {
             auto* sort = In<QComboBox>(&list, "cbbPrizeSort");
             sort->setFocus();
+            EXPECT_EQ(sort->currentIndex(), 1) << "a fresh install shows the order the draw takes";
+            QTest::keyClick(sort, Qt::Key_Up);   // "从后面奖项开始抽奖（小奖 -> 大奖）": desc
             QTest::keyClick(sort, Qt::Key_Down); // "从前面奖项开始抽奖（大奖 -> 小奖）": asc
         } else {
             QTest::mouseClick(In<QCheckBox>(&list, "chkNotAllowRepeat"), Qt::LeftButton);
