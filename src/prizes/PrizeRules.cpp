@@ -1,5 +1,6 @@
 #include "prizes/PrizeRules.h"
 
+#include "app/AppError.h"
 #include "app/TextHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -22,23 +23,47 @@ RoundsDescription DescribeRounds(qint64 allNum, qint64 perNum)
     return {QString(), description};
 }
 
+namespace {
+
+constexpr const char* AllNumField = "中奖名额";
+constexpr const char* PerNumField = "每次抽取名额";
+
+// A count as typed or pasted; one that is no whole number stops the save with a message naming the field.
+qint32 CountOf(const QString& text, const char* field)
+{
+    if (const std::optional<qint32> value = TryStrToInt(text))
+        return *value;
+    throw AppError(QString::fromUtf8(field) + QStringLiteral("不是有效的整数：") + text);
+}
+
+} // namespace
+
+RoundsDescription DescribeRounds(const QString& allNum, const QString& perNum)
+{
+    const std::optional<qint32> all = TryStrToInt(allNum);
+    const std::optional<qint32> per = TryStrToInt(perNum);
+    if (!all || !per)
+        return {QString(), QStringLiteral("设置有误")};
+    return DescribeRounds(*all, *per);
+}
+
 std::variant<PrizeInputFailure, PrizeInput> ValidatePrizeInput(const PrizeFields& fields)
 {
     if (fields.title.isEmpty())
         return PrizeInputFailure{QStringLiteral("请输入奖项名称！"), PrizeField::Title};
     if (fields.allNum.isEmpty() || fields.allNum == u"0")
         return PrizeInputFailure{QStringLiteral("请输入中奖名额！"), PrizeField::AllNum};
-    if (fields.perNum.isEmpty() || StrToInt(fields.perNum) == 0)
+    if (fields.perNum.isEmpty() || CountOf(fields.perNum, PerNumField) == 0)
         return PrizeInputFailure{QStringLiteral("请输入每次抽取名额！"), PrizeField::PerNum};
-    if (StrToInt(fields.allNum) < StrToInt(fields.perNum))
+    if (CountOf(fields.allNum, AllNumField) < CountOf(fields.perNum, PerNumField))
         return PrizeInputFailure{QStringLiteral("总中奖名额不能小于每次抽取名额！"), PrizeField::AllNum};
 
     PrizeInput input;
     input.id = fields.id;
     input.title = SqlLiteral(fields.title);
     // Counts reach the statement as plain decimal digits, whatever form of integer was pasted.
-    input.allNum = QString::number(StrToInt(fields.allNum));
-    input.perNum = QString::number(StrToInt(fields.perNum));
+    input.allNum = QString::number(CountOf(fields.allNum, AllNumField));
+    input.perNum = QString::number(CountOf(fields.perNum, PerNumField));
     input.prizeTitle = SqlLiteral(fields.prizeTitle);
     input.picName = SqlLiteral(fields.picChoice == NoPrizePicture ? QString() : fields.picChoice);
     input.sort = QString::number(SelectMaxPlusOne(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), DatabaseFile));

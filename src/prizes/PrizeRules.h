@@ -12,6 +12,9 @@ struct RoundsDescription
     QString description;
 };
 [[nodiscard]] RoundsDescription DescribeRounds(qint64 allNum, qint64 perNum);
+// The same for the two fields as typed: while one is empty or no whole number, the description says
+// "设置有误" and the message line stays empty (nothing to reproach while typing).
+[[nodiscard]] RoundsDescription DescribeRounds(const QString& allNum, const QString& perNum);
 
 // The prize editor's fields, as typed.
 struct PrizeFields
@@ -51,6 +54,7 @@ struct PrizeInputFailure
     PrizeField focus;
 };
 
-// The checks before a save, first failure wins. A count that is no whole number raises ConvertError.
+// The checks before a save, first failure wins. A count that is no whole number raises AppError
+// "每次抽取名额不是有效的整数：…" (or 中奖名额).
 // When all pass, asks the database for the next order value.
 [[nodiscard]] std::variant<PrizeInputFailure, PrizeInput> ValidatePrizeInput(const PrizeFields& fields);

@@ -244,3 +244,20 @@ TEST_F(NameWindows, TheNumberGeneratorPreviewsAndRuns)
     EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QStringLiteral("0"));
     EXPECT_EQ(In<QLabel>(&m_createNum, "lblRepeatCount")->text(), QStringLiteral("6"));
 }
+
+// Text copied from web pages and spreadsheets carries no-break spaces: every character is kept as pasted,
+// and a line of them is a name, not an empty line.
+TEST_F(NameWindows, TheImportKeepsNoBreakSpaces)
+{
+    const QString nbsp(QChar(0x00A0));
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    text->setPlainText(QStringLiteral("张") + nbsp + QStringLiteral("三\n") + nbsp + nbsp + QStringLiteral("\n李四"));
+    Click(&m_import, "btnImport");
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("3"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblEmptyCount")->text(), QStringLiteral("0"));
+    const ResultTable rows = SelectTable(QStringLiteral("select count(*) as N from tb_Name where Title in (") +
+                                             SqlLiteral(QStringLiteral("张") + nbsp + QStringLiteral("三")) + u',' +
+                                             SqlLiteral(nbsp + nbsp) + QStringLiteral(")"),
+                                         DatabaseFile);
+    EXPECT_EQ(rows.GetFieldValByName(QStringLiteral("N")), QStringLiteral("2"));
+}

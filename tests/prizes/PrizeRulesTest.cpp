@@ -80,11 +80,11 @@ TEST(PrizeRules, TheChecksBeforeASave)
     EXPECT_EQ(input.sort, QStringLiteral("5"));
     EXPECT_EQ(input.id, QStringLiteral("7"));
 
-    // A pasted count that is no whole number stops the save with the conversion error.
+    // A pasted count that is no whole number stops the save with a message naming the field.
     EXPECT_EQ(ErrorText([] {
                   (void)ValidatePrizeInput({QStringLiteral("a"), QStringLiteral("5"),
                                             QStringLiteral("1); delete from tb_Prize; --"), QString(), QString(),
                                             QStringLiteral("0")});
               }),
-              QStringLiteral("'1); delete from tb_Prize; --' is not a valid integer value"));
+              QStringLiteral("每次抽取名额不是有效的整数：1); delete from tb_Prize; --"));
 }

@@ -203,24 +203,28 @@ TEST_F(PrizeWindows, TheEditorExplainsAndRefuses)
     Type("edtPerNum", QStringLiteral("0"));
     EXPECT_EQ(EditorMessage(), QStringLiteral("每次抽取名额不能为0！"));
 
-    // Letters typed into a count are dropped; a pasted one is reported and changes nothing.
+    // Letters typed into a count are dropped; with a pasted one, or an emptied field, the description says
+    // the setting is wrong, and no box comes until a save.
     auto* perNum = In<QLineEdit>(m_editor.get(), "edtPerNum");
     perNum->setFocus();
     perNum->setText(QStringLiteral("2"));
     QTest::keyClicks(perNum, QStringLiteral("a5"));
     EXPECT_EQ(perNum->text(), QStringLiteral("25"));
-    const QString before = In<QLabel>(m_editor.get(), "lblPrizeTimes")->text();
     m_ui.shown.clear();
+    perNum->selectAll();
+    QTest::keyClick(perNum, Qt::Key_Backspace);
+    EXPECT_EQ(perNum->text(), QString());
+    EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), QStringLiteral("设置有误"));
+    EXPECT_EQ(EditorMessage(), QString());
     Type("edtPerNum", QStringLiteral("3x"));
-    ASSERT_EQ(m_ui.shown.size(), 1u);
-    EXPECT_EQ(m_ui.shown[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), before);
+    EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), QStringLiteral("设置有误"));
+    EXPECT_TRUE(m_ui.shown.empty()) << "no box while typing";
     Type("edtTitle", QStringLiteral("x"));
     Type("edtAllNum", QStringLiteral("5"));
     m_ui.shown.clear();
     Save();
     ASSERT_EQ(m_ui.shown.size(), 1u);
-    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("'3x' is not a valid integer value"));
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("每次抽取名额不是有效的整数：3x"));
     EXPECT_EQ(m_list->Adapter().RowCount(), 0) << "nothing is saved";
 
     Type("edtPerNum", QStringLiteral("6"));

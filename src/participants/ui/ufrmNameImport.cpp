@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -123,9 +124,18 @@ void TfrmNameImport::ConnectHandlers()
     OnEvent(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
 }
 
+// The text as pasted: QPlainTextEdit::toPlainText() would turn no-break spaces (common in text copied
+// from web pages and spreadsheets) into plain spaces.
+QString TfrmNameImport::PastedText() const
+{
+    QString text = mmName->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
 void TfrmNameImport::mmNameChange()
 {
-    lblRowCount->setText(QString::number(SplitImportLines(mmName->toPlainText()).size()));
+    lblRowCount->setText(QString::number(SplitImportLines(PastedText()).size()));
 }
 
 void TfrmNameImport::btnCleanClick()
@@ -139,7 +149,7 @@ void TfrmNameImport::btnImportClick()
     // A run lets pending events run between lines; a second run cannot start inside it.
     const DisabledWhileRunning running(btnImport);
 
-    ImportNames(SplitImportLines(mmName->toPlainText()), [this](const ImportCounts& counts) {
+    ImportNames(SplitImportLines(PastedText()), [this](const ImportCounts& counts) {
         lblSaveCount->setText(QString::number(counts.saved));
         lblRepeatCount->setText(QString::number(counts.repeated));
         lblEmptyCount->setText(QString::number(counts.empty));

@@ -23,6 +23,7 @@ private:
     void CreateLayout();
     void ConnectHandlers();
     void mmNameChange();
+    [[nodiscard]] QString PastedText() const;
 
     QGroupBox* grp1 = nullptr;
     QLabel* lbl1 = nullptr;

@@ -142,7 +142,7 @@ void TfrmPrizeEdit::SetAddMode(bool add)
 
 void TfrmPrizeEdit::edtAllNumChange()
 {
-    const RoundsDescription rounds = DescribeRounds(StrToInt(edtAllNum->text()), StrToInt(edtPerNum->text()));
+    const RoundsDescription rounds = DescribeRounds(edtAllNum->text(), edtPerNum->text());
     lblMsg->setText(rounds.message);
     lblPrizeTimes->setText(rounds.description);
 }
