@@ -243,6 +243,9 @@ bool IniWriteString(const QString& section, const QString& key, const QString& v
         bytes += segments.join(u'\n').toUtf8();
         // Unbuffered, so a short write shows here and the old file is kept instead of a cut-off one.
         QSaveFile file(path);
+        // The file is replaced through a temporary file beside it; when the folder itself cannot take
+        // one (a read-only Data folder holding a writable settings file) it is rewritten in place.
+        file.setDirectWriteFallback(info.exists());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         if (file.write(bytes) != bytes.size()) {

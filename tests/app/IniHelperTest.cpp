@@ -210,3 +210,31 @@ TEST_F(IniFile, AWriteCutOffPartWayLeavesTheOldFileWhole)
     const QStringList left = QDir(m_dir.path() + QStringLiteral("/Data")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{QStringLiteral("Config.ini")});
 }
+
+// A Data folder the program cannot write holding a settings file it can: the file is rewritten in place
+// (as an ordinary user, in a child process: the root user writes through folder permissions).
+TEST_F(IniFile, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
+{
+    Write("[Main]\r\nA=1\r\n");
+    const QString folder = m_dir.path() + QStringLiteral("/Data");
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                      QFileDevice::WriteOther);
+    const int result = InChild([] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 2;
+        if (!IniWriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2"), ConfigFile))
+            return 3;
+        // A new file cannot be made there, and that is reported.
+        return IniWriteString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("2"),
+                              QStringLiteral("Data/New.ini"))
+                   ? 4
+                   : 0;
+    });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Read(), QByteArray("[Main]\r\nA=2\r\n"));
+}
