@@ -10,7 +10,7 @@
 int EffectiveWidth(qint32 fixLong, qint32 endNum)
 {
     const int digits = static_cast<int>(QString::number(std::abs(static_cast<qint64>(endNum))).size());
-    return std::max(fixLong, digits);
+    return std::max(std::min(fixLong, MaxNumberWidth), digits);
 }
 
 QString FormatNumberText(qint64 number, int width, const QString& prefix, const QString& suffix)

@@ -22,7 +22,11 @@ struct GenerateCounts
     int removed = 0;
 };
 
-// The width the numbers are filled to: the larger of the fixed width and the digits of the end number.
+// The widest fixed width a ticket number takes; a larger one counts as this.
+inline constexpr int MaxNumberWidth = 20;
+
+// The width the numbers are filled to: the larger of the fixed width (at most MaxNumberWidth) and the
+// digits of the end number.
 [[nodiscard]] int EffectiveWidth(qint32 fixLong, qint32 endNum);
 
 // Prefix + the number's digits, zero-filled on the left to the width (never cut) + Suffix.

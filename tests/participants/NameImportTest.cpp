@@ -83,6 +83,8 @@ TEST(NumberGenerator, WidthsAndTexts)
     EXPECT_EQ(EffectiveWidth(3, 100), 3);
     EXPECT_EQ(EffectiveWidth(3, 1000), 4);
     EXPECT_EQ(EffectiveWidth(20, 5), 20);
+    EXPECT_EQ(EffectiveWidth(9999999, 5), MaxNumberWidth) << "a width past any ticket number is capped";
+    EXPECT_EQ(EffectiveWidth(3, 2147483647), 10);
     EXPECT_EQ(FormatNumberText(5, 20, QString(), QString()), QString(19, u'0') + u'5');
     EXPECT_EQ(FormatNumberText(1234, 3, QStringLiteral("A"), QStringLiteral("号")), QStringLiteral("A1234号"));
     EXPECT_EQ(FormatNumberText(7, 3, QString(), QString()), QStringLiteral("007"));

@@ -261,3 +261,23 @@ TEST_F(NameWindows, TheImportKeepsNoBreakSpaces)
                                          DatabaseFile);
     EXPECT_EQ(rows.GetFieldValByName(QStringLiteral("N")), QStringLiteral("2"));
 }
+
+// The width box is the operator's while they type in it (end 100, width selected, "10" typed: 10, not
+// 30), and a width beyond what a ticket number takes counts as the widest one.
+TEST_F(NameWindows, TheWidthBoxIsNeverRewrittenUnderTheCaret)
+{
+    m_createNum.show();
+    QApplication::setActiveWindow(&m_createNum);
+    auto* width = In<QLineEdit>(&m_createNum, "edtFixLong");
+    auto* preview = In<QLabel>(&m_createNum, "lblPreviewData");
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("10"));
+    EXPECT_EQ(width->text(), QStringLiteral("10"));
+    EXPECT_EQ(preview->text(), QStringLiteral("0000000001 - 0000000100"));
+    QTest::keyClicks(width, QStringLiteral("9"));
+    EXPECT_EQ(width->text(), QStringLiteral("10")) << "two digits at most";
+    width->setText(QStringLiteral("99"));
+    EXPECT_EQ(preview->text(), QString(19, u'0') + QStringLiteral("1 - ") + QString(17, u'0') + QStringLiteral("100"));
+    EXPECT_TRUE(In<QLabel>(&m_createNum, "lblFixLongLimit")->text().contains(QStringLiteral("20")));
+}

@@ -64,9 +64,11 @@ void TfrmCreateNum::CreateControls()
     chkRemoveStr->setObjectName(QStringLiteral("chkRemoveStr"));
     chkRemoveStr->setChecked(true);
     edtRemoveStr = NumberBox(grp1, "edtRemoveStr", QStringLiteral("4"), 0);
-    edtFixLong = NumberBox(grp1, "edtFixLong", QStringLiteral("3"), 10);
-    udFixLong = new TUpDown(edtFixLong, 1, 20, grp1);
+    edtFixLong = NumberBox(grp1, "edtFixLong", QStringLiteral("3"), 2);
+    udFixLong = new TUpDown(edtFixLong, 1, MaxNumberWidth, grp1);
+    lblFixLongLimit = NamedLabel(grp1, "lblFixLongLimit", QStringLiteral("（最多 %1 位）").arg(MaxNumberWidth));
     lblPreviewData = RedNumber(grp1, "lblPreviewData", QStringLiteral("001 - 100"));
+    lblPreviewData->setWordWrap(true); // the two numbers at the widest take two lines
     lblSaveCount = RedNumber(grp1, "lblSaveCount", QStringLiteral("0"));
     lblRepeatCount = RedNumber(grp1, "lblRepeatCount", QStringLiteral("0"));
     lblRemoveCount = RedNumber(grp1, "lblRemoveCount", QStringLiteral("0"));
@@ -97,7 +99,9 @@ void TfrmCreateNum::CreateLayout()
     grid->addWidget(chkRemoveStr, 2, 0);
     grid->addWidget(edtRemoveStr, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("固定倍数(不足补0):"), grp1), 2, 2);
-    grid->addLayout(withArrows(edtFixLong, udFixLong), 2, 3);
+    auto* width = withArrows(edtFixLong, udFixLong);
+    width->addWidget(lblFixLongLimit);
+    grid->addLayout(width, 2, 3);
     grid->addWidget(new QLabel(QStringLiteral("生成数据:"), grp1), 3, 0);
     grid->addWidget(lblPreviewData, 3, 1, 1, 3);
     auto* counters = new QHBoxLayout;
@@ -149,11 +153,10 @@ void TfrmCreateNum::chkRemoveStrClick()
 void TfrmCreateNum::UpdatePreview()
 {
     const int typedLength = static_cast<int>(edtEndNum->text().size());
-    int width = NumberBoxValue(edtFixLong->text());
-    if (width < typedLength) {
+    // The width box follows the end number, but never while the operator is typing in it.
+    if (NumberBoxValue(edtFixLong->text()) < typedLength && !edtFixLong->hasFocus())
         edtFixLong->setText(QString::number(typedLength));
-        width = typedLength;
-    }
+    const int width = EffectiveWidth(NumberBoxValue(edtFixLong->text()), NumberBoxValue(edtEndNum->text()));
     const QString prefix = TrimControl(edtPrefix->text());
     const QString suffix = TrimControl(edtSuffix->text());
     const QString first = FormatNumberText(NumberBoxValue(edtStartNum->text()), width, prefix, suffix);

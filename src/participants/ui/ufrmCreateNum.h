@@ -37,6 +37,7 @@ private:
     QLineEdit* edtRemoveStr = nullptr;
     QLineEdit* edtFixLong = nullptr;
     TUpDown* udFixLong = nullptr;
+    QLabel* lblFixLongLimit = nullptr;
     QLabel* lblPreviewData = nullptr;
     QLabel* lblSaveCount = nullptr;
     QLabel* lblRepeatCount = nullptr;
