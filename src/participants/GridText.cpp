@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include <charconv>
 #include <cmath>
 
 bool IsNumeric(const QString& text)
@@ -25,8 +26,14 @@ bool IsNumeric(const QString& text)
 int CompareCells(const QString& first, const QString& second)
 {
     if (IsNumeric(first) && IsNumeric(second)) {
-        const long double difference =
-            std::strtold(first.toLatin1().constData(), nullptr) - std::strtold(second.toLatin1().constData(), nullptr);
+        // Read with a point as the separator whatever the process's locale (strtold would follow it).
+        const auto number = [](const QString& text) {
+            const QByteArray digits = text.toLatin1();
+            long double value = 0;
+            std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+            return value;
+        };
+        const long double difference = number(first) - number(second);
         // Rounded to the nearest integer, halves to even: values at most 0.5 apart are equal.
         const long double rounded = std::nearbyintl(difference);
         return rounded < 0 ? -1 : (rounded > 0 ? 1 : 0);

@@ -39,6 +39,21 @@ TEST(ListFilesToCombo, ListsFilesOnlyHiddenOnesIncluded)
     EXPECT_EQ(combo.currentText(), QString());
 }
 
+// The picture lists come as a file manager shows them, not in the folder's own order.
+TEST(ListFilesToCombo, SortsByNameAsAFileManagerDoes)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"b.png", "10.jpg", "一等奖.jpg", "A.png", "2.jpg"})
+        WriteFile(dir.path() + u'/' + QString::fromUtf8(name), "x");
+    QComboBox combo;
+    ListFilesToCombo(dir.path(), &combo);
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("2.jpg"), QStringLiteral("10.jpg"), QStringLiteral("A.png"),
+                                  QStringLiteral("b.png"), QStringLiteral("一等奖.jpg")}));
+}
+
 TEST(ListFilesToCombo, AnEmptyOrMissingFolderClearsItemsAndText)
 {
     QTemporaryDir dir;

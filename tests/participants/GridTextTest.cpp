@@ -1,9 +1,12 @@
 #include "participants/GridText.h"
 #include "support/TestSupport.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 TEST(GridText, NumericCells)
 {
@@ -74,4 +77,25 @@ TEST(GridText, TheExportFormat)
                     WriteGridText(dir.path() + QStringLiteral("/missing/out.txt"), {QStringLiteral("a")}, 0,
                                   [](int) { return QStringList(); });
                 }).startsWith(QStringLiteral("无法创建文件：")));
+}
+
+// Numbers in cells compare by one fixed rule, a point as the separator, whatever the locale the
+// program runs in (here German, where the C library's reading takes a comma).
+TEST(GridText, NumbersCompareTheSameUnderAnyLocale)
+{
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     locales.path() + QStringLiteral("/de_DE.UTF-8")});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        GTEST_SKIP() << "localedef cannot build a German locale here";
+    qputenv("LOCPATH", locales.path().toLocal8Bit());
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const int later = CompareCells(QStringLiteral("2.9"), QStringLiteral("2"));
+    const int earlier = CompareCells(QStringLiteral("10.25"), QStringLiteral("10.9"));
+    std::setlocale(LC_NUMERIC, "C");
+    qunsetenv("LOCPATH");
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(earlier, -1);
 }

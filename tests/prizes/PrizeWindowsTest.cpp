@@ -292,3 +292,18 @@ TEST_F(PrizeWindows, RowButtonsActOnlyOnAVisiblySelectedRow)
         EXPECT_TRUE(m_ui.shown.empty());
     }
 }
+
+// Enter presses the list's default button, 刷新, as it does in the dialogs.
+TEST_F(PrizeWindows, EnterRefreshesTheList)
+{
+    Create();
+    m_list->show();
+    QApplication::setActiveWindow(m_list.get());
+    ASSERT_TRUE(InsertPrize(SqlLiteral(QStringLiteral("外部")), QStringLiteral("1"), QStringLiteral("1"),
+                            SqlLiteral(QString()), SqlLiteral(QString()), QStringLiteral("1")));
+    EXPECT_EQ(m_list->Adapter().RowCount(), 0);
+    In<TVirtualStringTree>(m_list.get(), "vst")->setFocus();
+    QTest::keyClick(In<TVirtualStringTree>(m_list.get(), "vst"), Qt::Key_Return);
+    EXPECT_EQ(m_list->Adapter().RowCount(), 1);
+    EXPECT_EQ(ListMessage(), QStringLiteral("刷新成功！"));
+}

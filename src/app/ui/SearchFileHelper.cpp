@@ -1,7 +1,10 @@
 #include "app/ui/SearchFileHelper.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDirIterator>
+
+#include <algorithm>
 
 QStringList ListFileNames(const QString& folder)
 {
@@ -11,6 +14,15 @@ QStringList ListFileNames(const QString& folder)
         it.next();
         names.append(it.fileName());
     }
+    // As a file manager lists them: by name in the desktop's language, numbers by value ("2" before
+    // "10"), letters without case. The plain C locale has no such order; the root order stands in.
+    QLocale language;
+    if (language.language() == QLocale::C)
+        language = QLocale(QLocale::English);
+    QCollator collator(language);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
     return names;
 }
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +112,16 @@ void TFrmPrize::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     RunHandler([this] { FillPrizeGrid(*m_adapter); });
+}
+
+// The window is no dialog, so its default button needs Enter passed on by hand.
+void TFrmPrize::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnRefresh->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFrmPrize::RefreshIfShown()
