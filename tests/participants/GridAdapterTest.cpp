@@ -89,6 +89,8 @@ TEST_F(GridAdapter, HeaderClicksSortWithOneFlippingDirection)
     ClickHeader(2); // the direction is the header's, not the column's: descending again
     EXPECT_EQ(Column(2), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("A")}));
     EXPECT_EQ(m_grid.horizontalHeader()->sortIndicatorSection(), 2);
+    // The mark points down for this descending sort: Qt paints its AscendingOrder mark pointing down.
+    EXPECT_EQ(m_grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 
     Fill({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("10")}});
     EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}))

@@ -378,7 +378,9 @@ void TVirtualTreeAdapter::HeaderClicked(int column)
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, m_sortOrder);
+    // Qt's header draws its "ascending" mark pointing down: the mark is given the other order, so that it
+    // points up for an ascending sort and down for a descending one.
+    header->setSortIndicator(column, m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_grid->Model().SortRows(column, m_sortOrder);
 }
 
