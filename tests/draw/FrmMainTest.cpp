@@ -73,7 +73,7 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("NExportLucky=导出中奖名单"),
                             QStringLiteral("NPrizeAgain=重新开始抽奖"),
                             QStringLiteral("-"),
-                            QStringLiteral("NFullWindow=进入全屏显示 (&ESC)"),
+                            QStringLiteral("NFullWindow=进入全屏显示(&ESC)"),
                             QStringLiteral("NSetting=系统设置"),
                             QStringLiteral("-"),
                             QStringLiteral("NCloseAll=退出程序"),
@@ -257,6 +257,14 @@ TEST_F(FrmMain, TheDrawAreaPlacements)
     m_frm->SetStatusText(QStringLiteral("准备抽取 一等奖"));
     QLabel* status = Label("lblCurrentPrize");
     EXPECT_EQ(status->x(), (m_frm->width() - status->width()) / 2);
+
+    // A long tier title: the line stays between the clock and the hint, cut with "…"; the whole text is kept.
+    const QString longStatus = TierStatusText(QString(80, u'奖'), 3, 1, 4, 0, 10);
+    m_frm->SetStatusText(longStatus);
+    EXPECT_EQ(m_frm->StatusText(), longStatus);
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026)));
+    EXPECT_GT(status->x(), Label("lblTime")->geometry().right());
+    EXPECT_LT(status->geometry().right(), Label("lblTips")->x());
 }
 
 TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
@@ -306,7 +314,9 @@ TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
     QLabel* lucky = Label("lblLucky");
 
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
-    EXPECT_EQ(status->text(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总2轮，已抽0名 / 共 3名）"));
+    // The window is the test screen's 800 pixels wide: the line may show cut, the text is whole.
+    EXPECT_EQ(m_frm->StatusText(), QStringLiteral("准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总2轮，已抽0名 / 共 3名）"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("准备抽取 一等奖，本轮")));
     EXPECT_FALSE(Item("NShowLuckyName")->isEnabled());
     EXPECT_EQ(Label("lblPrizeTitle")->text(), QStringLiteral("奖项：一等奖\n奖品：笔记本电脑"));
 

@@ -205,7 +205,8 @@ void TFrmMain::CreateMenu()
     });
     NPrizeAgain = item("NPrizeAgain", QStringLiteral("重新开始抽奖"), 4, [this] { m_session.MenuRestartDraw(); });
     pmMain->addSeparator();
-    NFullWindow = item("NFullWindow", QStringLiteral("进入全屏显示 (&ESC)"), 5, [this] { ToggleFullScreen(); });
+    // One caption for the item, before and after a toggle.
+    NFullWindow = item("NFullWindow", QStringLiteral("进入全屏显示(&ESC)"), 5, [this] { ToggleFullScreen(); });
     NSetting = item("NSetting", QStringLiteral("系统设置"), 6, [this] { ShowPeer(m_peers.settings); });
     pmMain->addSeparator();
     NCloseAll = item("NCloseAll", QStringLiteral("退出程序"), 8, [this] { close(); });
@@ -309,9 +310,10 @@ void TFrmMain::LayoutAnchored()
     const int h = height();
     imgBottom->setGeometry(0, h - BottomStripHeight, w, BottomStripHeight);
     imgBg->setGeometry(0, 0, w, h - BottomStripHeight);
-    lblCurrentPrize->move((w - lblCurrentPrize->width()) / 2, h - (DesignHeight - 436));
     lblTime->move(6, h - (DesignHeight - 435));
     lblTips->move(w - (DesignWidth - 673), h - (DesignHeight - 435));
+    lblCurrentPrize->move(lblCurrentPrize->x(), h - (DesignHeight - 436));
+    PlaceStatus();
     const int right = w - (DesignWidth - 592);
     imgPrizePic->move(right, imgPrizePic->y());
     lblPrizeTitle->move(right, lblPrizeTitle->y());
@@ -349,12 +351,24 @@ void TFrmMain::SetLuckyText(const QString& text, Placement placement)
 
 QString TFrmMain::StatusText() const
 {
-    return lblCurrentPrize->text();
+    return m_statusText;
 }
 
 void TFrmMain::SetStatusText(const QString& text)
 {
-    lblCurrentPrize->setText(text);
+    m_statusText = text;
+    PlaceStatus();
+}
+
+// The status line is centred between the clock and the hint; a text too long for that space is shown cut
+// with "…" rather than running into them.
+void TFrmMain::PlaceStatus()
+{
+    constexpr int Gap = 12;
+    const int centre = width() / 2;
+    const int room = 2 * std::min(centre - (lblTime->x() + lblTime->width()), lblTips->x() - centre) - 2 * Gap;
+    lblCurrentPrize->setText(
+        lblCurrentPrize->fontMetrics().elidedText(m_statusText, Qt::ElideRight, std::max(room, 0)));
     lblCurrentPrize->adjustSize();
     lblCurrentPrize->move((width() - lblCurrentPrize->width()) / 2, lblCurrentPrize->y());
 }

@@ -95,6 +95,7 @@ private:
     void LayoutAnchored();
     void PlaceLucky(Placement placement);
     void SetLuckyText(const QString& text, Placement placement);
+    void PlaceStatus();
     void PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, const QString& defaultColour,
                     int designTop);
     // The colour a settings text names; one that names nothing is reported and the key's default used.
@@ -118,6 +119,7 @@ private:
     QLabel* lblMainTitle = nullptr;
     QLabel* lblSubTitle = nullptr;
     QLabel* lblCurrentPrize = nullptr;
+    QString m_statusText = QStringLiteral("Varnelo抽奖软件"); // the whole status text; the label may show it cut
     QLabel* lblTime = nullptr;
     StretchImage* imgPrizePic = nullptr;
     QLabel* lblPrizeTitle = nullptr;
