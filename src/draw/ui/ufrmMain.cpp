@@ -10,6 +10,7 @@
 #include "app/ui/ColourHelper.h"
 #include "app/ui/PictureHelper.h"
 #include "app/ui/Wiring.h"
+#include "draw/ui/ListingLabel.h"
 #include "draw/ui/StretchImage.h"
 
 #include <QApplication>
@@ -89,9 +90,10 @@ QString DisplayText(QString text)
     return lines.join(u'\n');
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour)
+template <typename Label = QLabel>
+Label* NewLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new Label(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
@@ -142,7 +144,7 @@ void TFrmMain::CreateControls()
     const QColor yellow(255, 255, 0);
     const QColor white(255, 255, 255);
     const QColor windowColour = SystemColour(QStringLiteral("clWindow"));
-    lblLucky = NewLabel(this, "lblLucky", DrawPrompt, DesignFont(QStringLiteral("Tahoma"), 40), yellow);
+    lblLucky = NewLabel<TListingLabel>(this, "lblLucky", DrawPrompt, DesignFont(QStringLiteral("Tahoma"), 40), yellow);
     lblLucky->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblLucky->move(249, 233);
     lblLucky->hide();
@@ -223,6 +225,7 @@ void TFrmMain::CreateTimers()
     };
     tmrPreview = timer("tmrPreview", 100, [this] { m_session.RollTick(); });
     tmrLucky = timer("tmrLucky", 20, [this] { tmrLuckyTimer(); });
+    tmrLucky->setTimerType(Qt::PreciseTimer); // a coarse timer may run 5 % slow: the scroll would lag
     tmrTime = timer("tmrTime", 1000, [this] { tmrTimeTimer(); });
     tmrClearMemory = timer("tmrClearMemory", 5000, [] { TrimWorkingSet(); });
     tmrTime->start();
