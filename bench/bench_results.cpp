@@ -70,9 +70,8 @@ int main(int argc, char** argv)
     g_frm = &frm;
     frm.show();
     QApplication::processEvents();
-    return RunBenchmarks(argc, argv,
-                         {{"results of 5,000: shortfall from the set scroll speed", "ScrollOf5000Winners", "", 0.05,
-                           "speed_shortfall"},
-                          {"results of 5,000: share of a core while scrolling", "ScrollOf5000Winners", "", 0.25,
-                           "cpu_per_second"}});
+    return RunBenchmarks(
+        argc, argv,
+        {{"results of 5,000: shortfall from the set scroll speed", "ScrollOf5000Winners", "", 0.05, "speed_shortfall"},
+         {"results of 5,000: share of a core while scrolling", "ScrollOf5000Winners", "", 0.25, "cpu_per_second"}});
 }

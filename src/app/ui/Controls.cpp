@@ -44,6 +44,17 @@ QLabel* MessageLine(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
+void CaptionFor(QLabel* caption, QWidget* control)
+{
+    caption->setBuddy(control);
+    if (!control->accessibleName().isEmpty())
+        return; // a fuller name given by the window stays
+    QString name = caption->text().trimmed();
+    while (name.endsWith(u':') || name.endsWith(QChar(0xFF1A)))
+        name.chop(1);
+    control->setAccessibleName(name);
+}
+
 OkCancelButtons CreateOkCancel(QWidget* parent, const char* okName, const QString& okCaption, const char* cancelName,
                                const QString& cancelCaption)
 {

@@ -21,7 +21,15 @@ TUpDown::TUpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent
         button->setFixedSize(16, 11);
         connect(button, &QToolButton::clicked, this, [this, up] { StepBy(up ? 1 : -1); });
         layout->addWidget(button);
+        (up ? m_up : m_down) = button;
     }
+}
+
+void TUpDown::showEvent(QShowEvent* event)
+{
+    m_up->setAccessibleName(QStringLiteral("增加") + m_associate->accessibleName());
+    m_down->setAccessibleName(QStringLiteral("减少") + m_associate->accessibleName());
+    QWidget::showEvent(event);
 }
 
 void TUpDown::EnableArrowKeys()

@@ -88,27 +88,34 @@ void TfrmCreateNum::CreateLayout()
         box->addWidget(arrows);
         return box;
     };
-    grid->addWidget(new QLabel(QStringLiteral("起始数字:"), grp1), 0, 0);
+    // Each caption is tied to its box, so a screen reader speaks it as the box's name.
+    const auto caption = [this](const char* text, QWidget* control) {
+        auto* label = new QLabel(QString::fromUtf8(text), grp1);
+        CaptionFor(label, control);
+        return label;
+    };
+    grid->addWidget(caption("起始数字:", edtStartNum), 0, 0);
     grid->addLayout(withArrows(edtStartNum, udStartNum), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("结束数字:"), grp1), 0, 2);
+    grid->addWidget(caption("结束数字:", edtEndNum), 0, 2);
     grid->addLayout(withArrows(edtEndNum, udEndNum), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("前缀(可选):"), grp1), 1, 0);
+    grid->addWidget(caption("前缀(可选):", edtPrefix), 1, 0);
     grid->addWidget(edtPrefix, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("后缀(可选):"), grp1), 1, 2);
+    grid->addWidget(caption("后缀(可选):", edtSuffix), 1, 2);
     grid->addWidget(edtSuffix, 1, 3);
     grid->addWidget(chkRemoveStr, 2, 0);
+    edtRemoveStr->setAccessibleName(QStringLiteral("排除包含的数字"));
     grid->addWidget(edtRemoveStr, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("固定倍数(不足补0):"), grp1), 2, 2);
+    grid->addWidget(caption("固定倍数(不足补0):", edtFixLong), 2, 2);
     auto* width = withArrows(edtFixLong, udFixLong);
     width->addWidget(lblFixLongLimit);
     grid->addLayout(width, 2, 3);
-    grid->addWidget(new QLabel(QStringLiteral("生成数据:"), grp1), 3, 0);
+    grid->addWidget(caption("生成数据:", lblPreviewData), 3, 0);
     grid->addWidget(lblPreviewData, 3, 1, 1, 3);
     auto* counters = new QHBoxLayout;
     const std::pair<const char*, QLabel*> counterLabels[] = {
         {"已保存:", lblSaveCount}, {"已重复:", lblRepeatCount}, {"已排除:", lblRemoveCount}};
-    for (const auto& [caption, label] : counterLabels) {
-        counters->addWidget(new QLabel(QString::fromUtf8(caption), grp1));
+    for (const auto& [text, label] : counterLabels) {
+        counters->addWidget(caption(text, label));
         counters->addWidget(label);
         counters->addStretch();
     }

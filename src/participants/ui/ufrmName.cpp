@@ -76,6 +76,7 @@ void TfrmName::CreateControls()
     gbName->setObjectName(QStringLiteral("gbName"));
     vst = new TVirtualStringTree(gbName);
     vst->setObjectName(QStringLiteral("vst"));
+    vst->setAccessibleName(QStringLiteral("已录入名单"));
     gbOperation = new QGroupBox(QStringLiteral("操作"), this);
     gbOperation->setObjectName(QStringLiteral("gbOperation"));
     gbOperation->setFixedWidth(OperationWidth);

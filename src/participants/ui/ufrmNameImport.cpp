@@ -62,6 +62,7 @@ void TfrmNameImport::CreateControls()
     lblRowCount = RedLabel(grp1, "lblRowCount", QStringLiteral("4"), 19);
     mmName = new QPlainTextEdit(grp1);
     mmName->setObjectName(QStringLiteral("mmName"));
+    mmName->setAccessibleName(QStringLiteral("名单（一行一个参选人）"));
     QFont nameFont = mmName->font();
     nameFont.setPixelSize(19);
     nameFont.setBold(true);
@@ -84,7 +85,9 @@ void TfrmNameImport::CreateControls()
 void TfrmNameImport::CreateLayout()
 {
     auto* count = new QHBoxLayout;
-    count->addWidget(new QLabel(QStringLiteral("当前总行数:"), grp1));
+    auto* rowCaption = new QLabel(QStringLiteral("当前总行数:"), grp1);
+    CaptionFor(rowCaption, lblRowCount);
+    count->addWidget(rowCaption);
     count->addWidget(lblRowCount);
     count->addStretch();
     auto* pnl1 = new QVBoxLayout;
@@ -96,12 +99,14 @@ void TfrmNameImport::CreateLayout()
     left->addWidget(mmName, 1);
 
     auto* counters = new QGridLayout;
-    counters->addWidget(new QLabel(QStringLiteral("成功导入记录:"), grp2), 0, 0);
-    counters->addWidget(lblSaveCount, 0, 1);
-    counters->addWidget(new QLabel(QStringLiteral("排除重复记录:"), grp2), 1, 0);
-    counters->addWidget(lblRepeatCount, 1, 1);
-    counters->addWidget(new QLabel(QStringLiteral("排除空行记录:"), grp2), 2, 0);
-    counters->addWidget(lblEmptyCount, 2, 1);
+    const std::pair<const char*, QLabel*> counterRows[] = {
+        {"成功导入记录:", lblSaveCount}, {"排除重复记录:", lblRepeatCount}, {"排除空行记录:", lblEmptyCount}};
+    for (int row = 0; row < 3; ++row) {
+        auto* caption = new QLabel(QString::fromUtf8(counterRows[row].first), grp2);
+        CaptionFor(caption, counterRows[row].second);
+        counters->addWidget(caption, row, 0);
+        counters->addWidget(counterRows[row].second, row, 1);
+    }
     auto* right = new QVBoxLayout(grp2);
     right->addLayout(counters);
     right->addSpacing(16);

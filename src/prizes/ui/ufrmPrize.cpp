@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -54,6 +53,7 @@ void TFrmPrize::CreateControls()
     lbl1 = new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), this);
     vst = new TVirtualStringTree(this);
     vst->setObjectName(QStringLiteral("vst"));
+    vst->setAccessibleName(QStringLiteral("已设置的奖项"));
     lblMsg = NamedLabel(this, "lblMsg");
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
     btnRefresh = NamedButton(this, "btnRefresh", QStringLiteral("刷新"), 0);
@@ -70,6 +70,7 @@ void TFrmPrize::CreateControls()
 
 void TFrmPrize::CreateLayout()
 {
+    CaptionFor(lbl2, cbbPrizeSort);
     auto* options = new QHBoxLayout;
     options->addWidget(lbl2);
     options->addWidget(cbbPrizeSort);
@@ -110,18 +111,8 @@ void TFrmPrize::ConnectHandlers()
 
 void TFrmPrize::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     RunHandler([this] { FillPrizeGrid(*m_adapter); });
-}
-
-// The window is no dialog, so its default button needs Enter passed on by hand.
-void TFrmPrize::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        btnRefresh->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TFrmPrize::RefreshIfShown()

@@ -2,7 +2,7 @@
 
 #include "participants/ui/uVirtualTreeHelper.h"
 
-#include <QWidget>
+#include <QDialog>
 
 #include <memory>
 
@@ -13,8 +13,9 @@ class QPushButton;
 class QTimer;
 class TfrmPrizeEdit;
 
-// The prize list: every tier in draw order, the draw options, and the operations on the tiers.
-class TFrmPrize : public QWidget
+// The prize list: every tier in draw order, the draw options, and the operations on the tiers. A
+// resizable window that is not modal; a dialog, so that Enter presses 刷新 and screen readers know it.
+class TFrmPrize : public QDialog
 {
 public:
     TFrmPrize();
@@ -36,7 +37,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

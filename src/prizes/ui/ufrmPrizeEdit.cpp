@@ -87,8 +87,10 @@ void TfrmPrizeEdit::CreateLayout()
     pictureLayout->addWidget(imgPrize);
 
     auto* form = new QGridLayout;
-    const auto row = [form](int r, const char* caption, QWidget* field, QWidget* extra = nullptr) {
-        form->addWidget(new QLabel(QString::fromUtf8(caption)), r, 0);
+    const auto row = [this, form](int r, const char* caption, QWidget* field, QWidget* extra = nullptr) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        CaptionFor(label, field);
+        form->addWidget(label, r, 0);
         form->addWidget(field, r, 1, 1, extra ? 1 : 2);
         if (extra)
             form->addWidget(extra, r, 2);

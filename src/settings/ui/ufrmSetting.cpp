@@ -53,6 +53,14 @@ QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
     return field;
 }
 
+// A caption label tied to its control.
+QLabel* Caption(QWidget* parent, const char* text, QWidget* control)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    CaptionFor(label, control);
+    return label;
+}
+
 // The readable name of a failure's kind. GCC and Clang give a mangled name to demangle; MSVC's is readable.
 QString KindName(const std::exception& e)
 {
@@ -82,6 +90,7 @@ void TfrmSetting::CreateControls()
     grp4->setObjectName(QStringLiteral("grp4"));
     cbbBackgroundPicList = NamedList(grp4, "cbbBackgroundPicList");
     cbbBackgroundPicList->setMinimumContentsLength(20);
+    cbbBackgroundPicList->setAccessibleName(QStringLiteral("背景图片文件"));
     lblFileSize = NamedLabel(grp4, "lblFileSize", QStringLiteral("0 KB"));
     lblFileSize->setStyleSheet(QStringLiteral("color: red;"));
     btnRefreshBackgroundPicList = NamedButton(grp4, "btnRefreshBackgroundPicList", QStringLiteral("刷新图片列表"));
@@ -98,9 +107,12 @@ void TfrmSetting::CreateControls()
     grp1 = new QGroupBox(QStringLiteral("抽奖显示区"), this);
     grp1->setObjectName(QStringLiteral("grp1"));
     cbbLuckyFont = NamedList(grp1, "cbbLuckyFont");
+    cbbLuckyFont->setAccessibleName(QStringLiteral("抽奖显示字体"));
     cbbLuckyFontSize = NamedList(grp1, "cbbLuckyFontSize");
+    cbbLuckyFontSize->setAccessibleName(QStringLiteral("抽奖显示字号"));
     clrbxLuckyFontColor = new TColourBox(grp1);
     clrbxLuckyFontColor->setObjectName(QStringLiteral("clrbxLuckyFontColor"));
+    clrbxLuckyFontColor->setAccessibleName(QStringLiteral("抽奖显示颜色"));
 
     lblMsg = NamedLabel(this, "lblMsg");
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
@@ -113,7 +125,9 @@ void TfrmSetting::CreateControls()
 void TfrmSetting::CreateLayout()
 {
     auto* background = new QGridLayout(grp4);
-    background->addWidget(new QLabel(QStringLiteral("背景图片:"), grp4), 0, 0);
+    auto* backgroundCaption = new QLabel(QStringLiteral("背景图片:"), grp4);
+    CaptionFor(backgroundCaption, cbbBackgroundPicList);
+    background->addWidget(backgroundCaption, 0, 0);
     background->addWidget(cbbBackgroundPicList, 0, 1);
     background->addWidget(lblFileSize, 0, 2);
     background->addWidget(btnRefreshBackgroundPicList, 0, 3);
@@ -125,11 +139,11 @@ void TfrmSetting::CreateLayout()
     LayoutTitleGroup(grp3, "副标题:", m_sub);
 
     auto* lucky = new QHBoxLayout(grp1);
-    lucky->addWidget(new QLabel(QStringLiteral("字体:"), grp1));
+    lucky->addWidget(Caption(grp1, "字体:", cbbLuckyFont));
     lucky->addWidget(cbbLuckyFont, 1);
-    lucky->addWidget(new QLabel(QStringLiteral("字号:"), grp1));
+    lucky->addWidget(Caption(grp1, "字号:", cbbLuckyFontSize));
     lucky->addWidget(cbbLuckyFontSize);
-    lucky->addWidget(new QLabel(QStringLiteral("颜色:"), grp1));
+    lucky->addWidget(Caption(grp1, "颜色:", clrbxLuckyFontColor));
     lucky->addWidget(clrbxLuckyFontColor, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -179,6 +193,12 @@ QGroupBox* TfrmSetting::CreateTitleControls(const QString& caption, const char* 
     controls.size = NamedList(group, p == u"Main" ? "cbbMainTitleFontSize" : "cbbSubTitleFontSize");
     controls.colour = new TColourBox(group);
     controls.colour->setObjectName(QStringLiteral("clrbx%1TitleFontColor").arg(p));
+    // Names a screen reader speaks: the title's own, not the group's.
+    const QString title = p == u"Main" ? QStringLiteral("主标题") : QStringLiteral("副标题");
+    controls.text->setAccessibleName(title);
+    controls.font->setAccessibleName(title + QStringLiteral("字体"));
+    controls.size->setAccessibleName(title + QStringLiteral("字号"));
+    controls.colour->setAccessibleName(title + QStringLiteral("颜色"));
     controls.paddingCaption = new QLabel(QStringLiteral("区域内边距:"), group);
     controls.paddingCaption->setObjectName(QStringLiteral("lbl%1").arg(firstPaddingLabel - 1));
     const char* const sides[] = {"Top", "Bottom", "Left", "Right"};
@@ -189,6 +209,7 @@ QGroupBox* TfrmSetting::CreateTitleControls(const QString& caption, const char* 
         controls.padding[i] =
             Field(group, QStringLiteral("edt%1Title%2").arg(p, QString::fromLatin1(sides[i])), QStringLiteral("0"));
         controls.padding[i]->setMaximumWidth(60);
+        controls.padding[i]->setAccessibleName(title + QString::fromUtf8(sideCaptions[i]) + QStringLiteral("边距"));
         controls.arrows[i] = new TUpDown(controls.padding[i], 0, 70, group);
         controls.arrows[i]->setObjectName(QStringLiteral("ud%1").arg(firstUpDown + i));
     }
@@ -198,17 +219,18 @@ QGroupBox* TfrmSetting::CreateTitleControls(const QString& caption, const char* 
 void TfrmSetting::LayoutTitleGroup(QGroupBox* group, const char* textLabel, const TitleControls& controls)
 {
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QString::fromUtf8(textLabel), group), 0, 0);
+    grid->addWidget(Caption(group, textLabel, controls.text), 0, 0);
     grid->addWidget(controls.text, 0, 1, 1, 7);
-    grid->addWidget(new QLabel(QStringLiteral("字体:"), group), 1, 0);
+    grid->addWidget(Caption(group, "字体:", controls.font), 1, 0);
     grid->addWidget(controls.font, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("字号:"), group), 1, 4);
+    grid->addWidget(Caption(group, "字号:", controls.size), 1, 4);
     grid->addWidget(controls.size, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("颜色:"), group), 1, 6);
+    grid->addWidget(Caption(group, "颜色:", controls.colour), 1, 6);
     grid->addWidget(controls.colour, 1, 7);
     auto* paddings = new QHBoxLayout;
     paddings->addWidget(controls.paddingCaption);
     for (int i = 0; i < 4; ++i) {
+        CaptionFor(controls.paddingLabel[i], controls.padding[i]);
         paddings->addWidget(controls.paddingLabel[i]);
         paddings->addWidget(controls.padding[i]);
         paddings->addWidget(controls.arrows[i]);

@@ -1,0 +1,104 @@
+// Every input control of every window has a name a screen reader can speak: the accessible tree of each
+// window (what AT-SPI serves to screen readers) holds no unnamed field, list, grid or button.
+#include "program/ProgramWindows.h"
+#include "support/TestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The controls an operator acts on; each must carry a name.
+bool IsInputControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a screen reader speaks as a control's name: the name the program gave it, else the caption that
+// labels it, else its own text. (On Linux a drop-down list's own text is its current value.)
+QString SpokenName(QAccessibleInterface* node)
+{
+    if (const auto* widget = qobject_cast<const QWidget*>(node->object()); widget && !widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    const auto labels = node->relations(QAccessible::Label);
+    if (!labels.isEmpty() && labels.front().first)
+        return labels.front().first->text(QAccessible::Name).trimmed();
+    return node->role() == QAccessible::ComboBox ? QString() : node->text(QAccessible::Name).trimmed();
+}
+
+bool IsField(QAccessible::Role role)
+{
+    return role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::SpinBox;
+}
+
+// Walks a window's tree: input controls without a name, fields named after their group or sharing a name
+// with another field, and texts that are a bare number.
+void CollectUnnamed(QAccessibleInterface* node, const QString& path, const QStringList& groups, QStringList& names,
+                    QStringList& faults, int depth = 0)
+{
+    if (!node || depth > 12 || node->state().invisible)
+        return;
+    const QString name = SpokenName(node);
+    const QString where = path + u'/' + (node->object() ? node->object()->objectName() : QString()) + u'(' +
+                          QString::number(node->role(), 16) + u')';
+    if (IsInputControl(node->role()) && name.isEmpty())
+        faults << where + QStringLiteral(" has no name");
+    if (IsField(node->role()) && !name.isEmpty()) {
+        if (groups.contains(name))
+            faults << where + QStringLiteral(" is named after its group: ") + name;
+        if (names.contains(name))
+            faults << where + QStringLiteral(" shares its name with another field: ") + name;
+        names << name;
+    }
+    bool number = false;
+    if (node->role() == QAccessible::StaticText && (name.toLongLong(&number), number))
+        faults << where + QStringLiteral(" is a bare number");
+    // The cells of a grid are its rows' own texts: the grid itself is what needs a name.
+    if (node->role() == QAccessible::Table)
+        return;
+    QStringList inner = groups;
+    if (node->role() == QAccessible::Grouping)
+        inner << name;
+    for (int i = 0; i < node->childCount(); ++i)
+        CollectUnnamed(node->child(i), where, inner, names, faults, depth + 1);
+}
+
+} // namespace
+
+TEST(Accessibility, EveryInputControlOfEveryWindowHasAName)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    ProgramWindows windows;
+    QWidget* const all[] = {&windows.frmMain,  &windows.frmPrize,    &windows.frmPrizeEdit, &windows.frmName,
+                            &windows.frmNameImport, &windows.frmSetting, &windows.frmCreateNum};
+    for (QWidget* window : all) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        QApplication::processEvents();
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+        ASSERT_NE(root, nullptr);
+        if (window != &windows.frmMain) {
+            EXPECT_EQ(root->role(), QAccessible::Dialog) << "a tool window is a dialog to a screen reader";
+        }
+        QStringList names;
+        QStringList faults;
+        CollectUnnamed(root, QString(), {}, names, faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        window->hide();
+    }
+}
