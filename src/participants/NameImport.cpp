@@ -2,7 +2,9 @@
 
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "participants/SliceClock.h"
 #include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 QStringList SplitImportLines(const QString& text)
 {
@@ -25,28 +27,38 @@ QStringList SplitImportLines(const QString& text)
 
 ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress)
 {
-    ImportCounts counts;
+    ImportCounts committed;
+    committed.total = static_cast<int>(lines.size());
     const auto report = [&] {
         if (progress)
-            progress(counts);
+            progress(committed);
     };
     report();
-    for (const QString& line : lines) {
-        ProcessPendingEvents();
-        const QString name = TrimControl(line);
-        if (name.isEmpty()) {
-            ++counts.empty;
-        } else {
-            const NewParticipant outcome = AddParticipantIfNew(name);
-            if (outcome == NewParticipant::Stored)
-                ++counts.saved;
-            else if (outcome == NewParticipant::Exists)
-                ++counts.repeated;
+    ImportCounts pending = committed;
+    try {
+        ParticipantSlices slices;
+        SliceClock clock;
+        for (const QString& line : lines) {
+            const QString name = TrimControl(line);
+            if (name.isEmpty())
+                ++pending.empty;
+            else if (slices.AddIfNew(name))
+                ++pending.saved;
             else
-                continue; // the failure was shown; the line counts nowhere
+                ++pending.repeated;
+            ++pending.done;
+            if (clock.LineDone() || pending.done == pending.total) {
+                slices.Commit();
+                committed = pending;
+                report();
+                ProcessPendingEvents();
+                clock.Restart();
+            }
         }
-        report();
+    } catch (const DatabaseError& e) {
+        throw AppError(QStringLiteral("导入中止：%1\n已经保存了前 %2 行，其后的名单没有保存，请重新导入。")
+                           .arg(e.Reason())
+                           .arg(committed.done));
     }
-    report();
-    return counts;
+    return committed;
 }

@@ -14,9 +14,13 @@ struct ImportCounts
     int saved = 0;    // stored as new participants
     int repeated = 0; // already a participant's title (ignoring the case of A to Z)
     int empty = 0;    // nothing left after trimming
+    int done = 0;     // lines handled and committed
+    int total = 0;    // lines in the run
 };
 
 // Stores every line, trimmed of characters with code 32 or less at its ends, that is not yet a
-// participant; each is stored before the next is tested, so a name repeated inside the list is stored
-// once. The progress notice is called whenever a counter changes. Raises when the existence test fails.
+// participant; each is tested after the ones before it are stored, so a name repeated inside the list is
+// stored once. The lines are committed in slices (SliceClock); the progress notice gets the counts of the
+// committed lines after each slice, and pending events run between slices. A failed statement rolls its
+// slice back and stops the run: AppError says why and how many lines were stored before it.
 ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress);

@@ -3,7 +3,9 @@
 #include "app/AppError.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
+#include "participants/SliceClock.h"
 #include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 
 #include <QRegularExpression>
 
@@ -34,32 +36,44 @@ qint32 NumberBoxValue(const QString& text)
 
 GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress)
 {
-    GenerateCounts counts;
+    GenerateCounts committed;
+    committed.total = std::max<qint64>(0, static_cast<qint64>(params.endNum) - params.startNum + 1);
     const auto report = [&] {
         if (progress)
-            progress(counts);
+            progress(committed);
     };
+    GenerateCounts pending = committed;
     const int width = EffectiveWidth(params.fixLong, params.endNum);
-    for (qint64 n = params.startNum; n <= params.endNum; ++n) {
-        ProcessPendingEvents();
-        const QString text = FormatNumberText(n, width, params.prefix, params.suffix);
-        // The duplicate test comes first: a text both existing and excluded counts as repeated.
-        const bool excluded = params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
-        if (excluded && NameExists(text)) {
-            ++counts.repeated;
-        } else if (excluded) {
-            ++counts.removed;
-        } else {
-            const NewParticipant outcome = AddParticipantIfNew(text);
-            if (outcome == NewParticipant::Stored)
-                ++counts.saved;
-            else if (outcome == NewParticipant::Exists)
-                ++counts.repeated;
+    try {
+        ParticipantSlices slices;
+        SliceClock clock;
+        for (qint64 n = params.startNum; n <= params.endNum; ++n) {
+            const QString text = FormatNumberText(n, width, params.prefix, params.suffix);
+            // The duplicate test comes first: a text both existing and excluded counts as repeated.
+            const bool excluded =
+                params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
+            if (excluded && slices.Exists(text))
+                ++pending.repeated;
+            else if (excluded)
+                ++pending.removed;
+            else if (slices.AddIfNew(text))
+                ++pending.saved;
             else
-                continue; // the failure was shown; the number counts nowhere
+                ++pending.repeated;
+            ++pending.done;
+            if (clock.LineDone() || pending.done == pending.total) {
+                slices.Commit();
+                committed = pending;
+                report();
+                ProcessPendingEvents();
+                clock.Restart();
+            }
         }
-        report();
+    } catch (const DatabaseError& e) {
+        throw AppError(QStringLiteral("生成号码中止：%1\n已经处理了前 %2 个号码，其后的号码没有保存，请重新生成。")
+                           .arg(e.Reason())
+                           .arg(committed.done));
     }
     report();
-    return counts;
+    return committed;
 }

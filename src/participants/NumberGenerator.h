@@ -20,6 +20,8 @@ struct GenerateCounts
     int saved = 0;
     int repeated = 0;
     int removed = 0;
+    qint64 done = 0;  // numbers handled and committed
+    qint64 total = 0; // numbers in the run
 };
 
 // The widest fixed width a ticket number takes; a larger one counts as this.
@@ -36,6 +38,7 @@ inline constexpr int MaxNumberWidth = 20;
 [[nodiscard]] qint32 NumberBoxValue(const QString& text);
 
 // Stores every number from start to end that is not yet a participant and does not contain the
-// exclusion text. The progress notice is called whenever a counter changes. Raises when the existence
-// test fails.
+// exclusion text, committed in slices as the import commits its lines (the progress notice after each
+// slice, pending events between slices). A failed statement rolls its slice back and stops the run:
+// AppError says why and how many numbers were stored before it.
 GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress);

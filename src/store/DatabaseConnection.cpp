@@ -4,6 +4,8 @@
 #include "store/KeyDerivation.h"
 #include "store/Sqlite3.h"
 
+#include <cstdint>
+
 namespace {
 
 ColumnKind KindOfDeclaredType(const QString& declared)
@@ -262,4 +264,42 @@ void DatabaseConnection::Close() noexcept
     if (m_db && EngineLibraryLoaded())
         Engine().close(m_db);
     m_db = nullptr;
+}
+
+PreparedStatement::PreparedStatement(DatabaseConnection& connection, const QString& sql)
+    : m_connection(connection), m_sql(sql), m_stmt(connection.Prepare(sql))
+{
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    if (m_stmt && EngineLibraryLoaded())
+        Engine().finalize(m_stmt);
+}
+
+void PreparedStatement::BindText(int index, const QString& text)
+{
+    const EngineEntryPoints& engine = Engine();
+    if (m_needsReset) {
+        engine.reset(m_stmt);
+        m_needsReset = false;
+    }
+    // The engine copies the text (SQLITE_TRANSIENT).
+    const auto transient = reinterpret_cast<void (*)(void*)>(static_cast<std::intptr_t>(-1));
+    if (engine.bind_text16(m_stmt, index, text.utf16(), static_cast<int>(text.size() * 2), transient) != SQLITE_OK)
+        m_connection.Raise(QStringLiteral("Could not bind a value"), m_sql);
+}
+
+bool PreparedStatement::Step()
+{
+    const EngineEntryPoints& engine = Engine();
+    m_needsReset = true;
+    const int result = engine.step(m_stmt);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    engine.reset(m_stmt);
+    m_needsReset = false;
+    m_connection.Raise(QStringLiteral("Error executing SQL statement"), m_sql);
 }

@@ -87,6 +87,8 @@ public:
     void Close() noexcept;
 
 private:
+    friend class PreparedStatement;
+
     // Compiles the first statement of sql; raises the compile errors.
     [[nodiscard]] sqlite3_stmt* Prepare(const QString& sql) const;
     // Raises message with the engine's detail for the connection's current result code.
@@ -94,4 +96,26 @@ private:
 
     QString m_fileName;
     sqlite3* m_db = nullptr;
+};
+
+// A statement compiled once and run many times on an open connection, its text values bound rather than
+// written into the SQL; finalized on every path. For bulk work, where compiling per row would dominate.
+class PreparedStatement
+{
+public:
+    PreparedStatement(DatabaseConnection& connection, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    // Binds text to parameter ?index (from 1), after a reset of the previous run.
+    void BindText(int index, const QString& text);
+    // Runs one step: true when it produced a row, false when the statement is done. Raises on failure.
+    bool Step();
+
+private:
+    DatabaseConnection& m_connection;
+    QString m_sql;
+    sqlite3_stmt* m_stmt;
+    bool m_needsReset = false;
 };

@@ -192,3 +192,66 @@ RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantI
     }
     return {};
 }
+
+ParticipantSlices::ParticipantSlices() : m_db(std::make_unique<DatabaseConnection>())
+{
+    m_db->Open(AppFilePath(DatabaseFile), DatabaseKey());
+    // The same test as NameExists: SQLite's lower() lowers A to Z only, and the Lower(Title) index serves it.
+    m_exists = std::make_unique<PreparedStatement>(*m_db, QStringLiteral("select 1 from tb_Name where Lower(Title) = "
+                                                                         "?1 limit 1"));
+    m_insert = std::make_unique<PreparedStatement>(*m_db, QStringLiteral("insert into tb_Name(Title) values(?1)"));
+}
+
+ParticipantSlices::~ParticipantSlices()
+{
+    m_exists.reset();
+    m_insert.reset();
+    if (m_inSlice) {
+        try {
+            m_db->Execute(QStringLiteral("rollback"));
+        } catch (const AppError&) {
+            // Closing the connection ends the transaction all the same.
+        }
+    }
+}
+
+void ParticipantSlices::BeginIfNeeded()
+{
+    if (m_inSlice)
+        return;
+    m_db->Execute(QStringLiteral("begin immediate"));
+    m_inSlice = true;
+}
+
+bool ParticipantSlices::Exists(const QString& title)
+{
+    BeginIfNeeded();
+    m_exists->BindText(1, LowerAscii(title));
+    return m_exists->Step();
+}
+
+bool ParticipantSlices::AddIfNew(const QString& title)
+{
+    if (Exists(title))
+        return false;
+    m_insert->BindText(1, title);
+    (void)m_insert->Step();
+    return true;
+}
+
+void ParticipantSlices::Commit()
+{
+    if (!m_inSlice)
+        return;
+    try {
+        m_db->Execute(QStringLiteral("commit"));
+    } catch (const AppError&) {
+        try {
+            m_db->Execute(QStringLiteral("rollback"));
+        } catch (const AppError&) {
+        }
+        m_inSlice = false;
+        throw;
+    }
+    m_inSlice = false;
+}

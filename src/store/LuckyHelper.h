@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/DatabaseConnection.h"
+
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The domain statements on prize tiers and participants. Each opens the database, runs one statement
@@ -58,3 +61,34 @@ struct RoundCommit
 // when repeats are not allowed, still hold no prize. Then each participant row takes the tier, exactly one
 // row per winner. All or nothing.
 [[nodiscard]] RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat);
+
+// Adds participants in slices, each slice one transaction on one open connection, so that a bulk run
+// costs about one disk commit per slice instead of one per line, and a kill loses at most the slice in
+// flight. Within a slice every title is tested (ignoring the case of A to Z) and inserted in order, so a
+// title repeated inside a slice is a repeat, exactly as with one commit per line.
+class ParticipantSlices
+{
+public:
+    // Opens the database; raises DatabaseError.
+    ParticipantSlices();
+    // A slice still open is rolled back.
+    ~ParticipantSlices();
+    ParticipantSlices(const ParticipantSlices&) = delete;
+    ParticipantSlices& operator=(const ParticipantSlices&) = delete;
+
+    // Whether a participant of the title exists, this slice's additions included. Raises DatabaseError.
+    [[nodiscard]] bool Exists(const QString& title);
+    // Stores the title unless it exists; true when stored. Raises DatabaseError.
+    bool AddIfNew(const QString& title);
+    // Ends the slice: everything added since the last commit is stored. Raises DatabaseError (the slice is
+    // then rolled back).
+    void Commit();
+
+private:
+    void BeginIfNeeded();
+
+    std::unique_ptr<DatabaseConnection> m_db;
+    std::unique_ptr<PreparedStatement> m_exists;
+    std::unique_ptr<PreparedStatement> m_insert;
+    bool m_inSlice = false;
+};

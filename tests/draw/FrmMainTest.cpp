@@ -376,7 +376,7 @@ TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
     for (int round = 0; round < 2; ++round) {
         QTest::keyClick(m_frm.get(), Qt::Key_Space);
-        QTest::qWait(150);
+        ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); })) << "the roll timer draws";
         QTest::keyClick(m_frm.get(), Qt::Key_Space);
     }
     QApplication::processEvents();

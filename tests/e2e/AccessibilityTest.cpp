@@ -32,7 +32,8 @@ bool IsInputControl(QAccessible::Role role)
 // labels it, else its own text. (On Linux a drop-down list's own text is its current value.)
 QString SpokenName(QAccessibleInterface* node)
 {
-    if (const auto* widget = qobject_cast<const QWidget*>(node->object()); widget && !widget->accessibleName().isEmpty())
+    if (const auto* widget = qobject_cast<const QWidget*>(node->object());
+        widget && !widget->accessibleName().isEmpty())
         return widget->accessibleName();
     const auto labels = node->relations(QAccessible::Label);
     if (!labels.isEmpty() && labels.front().first)
@@ -84,7 +85,7 @@ TEST(Accessibility, EveryInputControlOfEveryWindowHasAName)
     TempExeFolder folder;
     RecordingUserInterface ui;
     ProgramWindows windows;
-    QWidget* const all[] = {&windows.frmMain,  &windows.frmPrize,    &windows.frmPrizeEdit, &windows.frmName,
+    QWidget* const all[] = {&windows.frmMain,       &windows.frmPrize,   &windows.frmPrizeEdit, &windows.frmName,
                             &windows.frmNameImport, &windows.frmSetting, &windows.frmCreateNum};
     for (QWidget* window : all) {
         SCOPED_TRACE(window->objectName().toStdString());

@@ -54,7 +54,8 @@ TEST(NameImport, EachNameIsStoredOnceAndCountedOnce)
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.front().saved + reports.front().repeated + reports.front().empty, 0);
     EXPECT_EQ(reports.back().saved, 5);
-    EXPECT_EQ(ui.pendingEventRuns, static_cast<int>(lines.size()));
+    EXPECT_EQ(reports.back().done, static_cast<int>(lines.size()));
+    EXPECT_EQ(ui.pendingEventRuns, 1) << "pending events run between slices; ten lines are one slice";
 
     // The same text again stores nothing.
     const ImportCounts again = ImportNames(lines, {});
@@ -63,19 +64,37 @@ TEST(NameImport, EachNameIsStoredOnceAndCountedOnce)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST(NameImport, AFailingLineIsShownOnceAndTheRunGoesOn)
+// A statement that fails (here a trigger refusing one name, standing for a full disk or a lock) rolls its
+// slice back and stops the run; the message says how many lines were stored before it, and they are
+// exactly the lines before that slice. Importing the same text again stores only what is missing.
+TEST(NameImport, AFailureRollsItsSliceBackAndStopsTheRun)
 {
     TempExeFolder folder;
     RecordingUserInterface ui;
     ASSERT_TRUE(ExecSql(QStringLiteral("create trigger refuse before insert on tb_Name when new.Title = 'bad' "
                                        "begin select raise(abort, 'refused'); end"),
                         DatabaseFile));
-    const ImportCounts counts = ImportNames({QStringLiteral("a"), QStringLiteral("bad"), QStringLiteral("b")}, {});
-    EXPECT_EQ(counts.saved, 2);
-    EXPECT_EQ(counts.repeated + counts.empty, 0);
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_TRUE(ui.shown[0].text.endsWith(QStringLiteral("refused")));
-    EXPECT_EQ(Titles(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QStringList lines;
+    for (int i = 1; i <= 12000; ++i)
+        lines << (i == 11000 ? QStringLiteral("bad") : QStringLiteral("n%1").arg(i));
+    ImportCounts shown;
+    const QString error = ErrorText([&] { (void)ImportNames(lines, [&](const ImportCounts& c) { shown = c; }); });
+    const int stored = SelectTable(QStringLiteral("select count(*) as N from tb_Name"), DatabaseFile)
+                           .GetFieldValByName(QStringLiteral("N"))
+                           .toInt();
+    EXPECT_EQ(error,
+              QStringLiteral("导入中止：refused\n已经保存了前 %1 行，其后的名单没有保存，请重新导入。").arg(stored));
+    EXPECT_GE(stored, 5000) << "the slices before the failing one are kept";
+    EXPECT_LT(stored, 11000) << "the failing slice is rolled back";
+    EXPECT_EQ(shown.done, stored) << "the counters show committed lines only";
+    EXPECT_EQ(shown.saved, stored);
+    EXPECT_EQ(Titles().mid(0, 3), (QStringList{QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")}));
+    EXPECT_EQ(Titles().back(), QStringLiteral("n%1").arg(stored)) << "the stored lines are the first ones";
+
+    ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger refuse"), DatabaseFile));
+    const ImportCounts again = ImportNames(lines, {});
+    EXPECT_EQ(again.saved, 12000 - stored);
+    EXPECT_EQ(again.repeated, stored);
 }
 
 TEST(NumberGenerator, WidthsAndTexts)

@@ -5,6 +5,7 @@
 #include "app/ui/Controls.h"
 #include "app/ui/DigitsOnly.h"
 #include "app/ui/RunGuard.h"
+#include "app/ui/RunProgress.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
 #include "app/ui/Wiring.h"
@@ -18,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -72,6 +75,7 @@ void TfrmCreateNum::CreateControls()
     lblSaveCount = RedNumber(grp1, "lblSaveCount", QStringLiteral("0"));
     lblRepeatCount = RedNumber(grp1, "lblRepeatCount", QStringLiteral("0"));
     lblRemoveCount = RedNumber(grp1, "lblRemoveCount", QStringLiteral("0"));
+    pbRun = RunProgress::CreateBar(this, "pbRun");
     const OkCancelButtons buttons =
         CreateOkCancel(this, "btnOK", QStringLiteral("保存"), "btnCancel", QStringLiteral("取消"));
     btnOK = buttons.ok;
@@ -122,6 +126,7 @@ void TfrmCreateNum::CreateLayout()
     grid->addLayout(counters, 4, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(pbRun, 1);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -182,8 +187,14 @@ void TfrmCreateNum::btnOKClick()
     params.removeEnabled = chkRemoveStr->isChecked();
     params.removeStr = TrimControl(edtRemoveStr->text());
 
-    // A run lets pending events run between numbers; a second run cannot start inside it.
+    // A run lets pending events run between slices; a second run cannot start inside it.
     const DisabledWhileRunning running(btnOK);
+    RunProgress progress(pbRun);
+    // The name list shows what was stored, also after a run that stopped on a failure.
+    const auto reload = qScopeGuard([this] {
+        if (m_nameList)
+            m_nameList->LoadNameList(false);
+    });
 
     // Each label keeps the previous run's value until its own counter first changes.
     GenerateCounts shown;
@@ -195,10 +206,9 @@ void TfrmCreateNum::btnOKClick()
         if (now.removed != shown.removed)
             lblRemoveCount->setText(QString::number(now.removed));
         shown = now;
+        progress.Update(now.done, now.total);
     });
     lblSaveCount->setText(QString::number(counts.saved));
     lblRepeatCount->setText(QString::number(counts.repeated));
     lblRemoveCount->setText(QString::number(counts.removed));
-    if (m_nameList)
-        m_nameList->LoadNameList(false);
 }

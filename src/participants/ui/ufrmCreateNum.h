@@ -6,6 +6,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class TUpDown;
 class TfrmName;
@@ -42,6 +43,7 @@ private:
     QLabel* lblSaveCount = nullptr;
     QLabel* lblRepeatCount = nullptr;
     QLabel* lblRemoveCount = nullptr;
+    QProgressBar* pbRun = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     TfrmName* m_nameList = nullptr;

@@ -3,6 +3,7 @@
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
 #include "app/ui/RunGuard.h"
+#include "app/ui/RunProgress.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
 #include "participants/NameImport.h"
@@ -14,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -80,6 +83,7 @@ void TfrmNameImport::CreateControls()
     btnImport = BigButton(grp2, "btnImport", QStringLiteral("导入左侧名单"));
     btnImport->setDefault(true);
     btnClean = BigButton(grp2, "btnClean", QStringLiteral("清空左侧名单"));
+    pbRun = RunProgress::CreateBar(grp2, "pbRun");
 }
 
 void TfrmNameImport::CreateLayout()
@@ -112,6 +116,8 @@ void TfrmNameImport::CreateLayout()
     right->addSpacing(16);
     right->addWidget(btnImport, 0, Qt::AlignHCenter);
     right->addWidget(btnClean, 0, Qt::AlignHCenter);
+    right->addSpacing(8);
+    right->addWidget(pbRun);
     right->addStretch();
 
     auto* layout = new QHBoxLayout(this);
@@ -151,14 +157,19 @@ void TfrmNameImport::btnCleanClick()
 
 void TfrmNameImport::btnImportClick()
 {
-    // A run lets pending events run between lines; a second run cannot start inside it.
+    // A run lets pending events run between slices; a second run cannot start inside it.
     const DisabledWhileRunning running(btnImport);
+    RunProgress progress(pbRun);
+    // The name list shows what was stored, also after a run that stopped on a failure.
+    const auto reload = qScopeGuard([this] {
+        if (m_nameList)
+            m_nameList->LoadNameList(false);
+    });
 
-    ImportNames(SplitImportLines(PastedText()), [this](const ImportCounts& counts) {
+    ImportNames(SplitImportLines(PastedText()), [&](const ImportCounts& counts) {
         lblSaveCount->setText(QString::number(counts.saved));
         lblRepeatCount->setText(QString::number(counts.repeated));
         lblEmptyCount->setText(QString::number(counts.empty));
+        progress.Update(counts.done, counts.total);
     });
-    if (m_nameList)
-        m_nameList->LoadNameList(false);
 }

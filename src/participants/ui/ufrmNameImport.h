@@ -5,6 +5,7 @@
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class TfrmName;
 
@@ -33,6 +34,7 @@ private:
     QLabel* lblSaveCount = nullptr;
     QLabel* lblRepeatCount = nullptr;
     QLabel* lblEmptyCount = nullptr;
+    QProgressBar* pbRun = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnClean = nullptr;
     TfrmName* m_nameList = nullptr;
