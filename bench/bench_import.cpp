@@ -1,71 +1,148 @@
-// Target 2: one imported or generated line against one autocommit insert on an already open connection,
-// with 0, 10,000 and 100,000 participants in the list. Each iteration times one line and one insert
-// side by side, so drifts of the disk's commit time fall on both.
+// Target 2: bulk work near the disk's limit. 100,000 pasted lines through the import (into an empty list
+// and into 100,000 existing names) and 1,000,000 generated numbers, each against its floor: the same
+// existence tests and inserts through the same engine in one transaction. Every repetition runs the pair
+// side by side on fresh copies of the same database, so a drift of the disk falls on both; the figure is
+// the median ratio. Also the longest pause between processed events during the runs.
 #include "BenchSupport.h"
 
+#include "app/TextHelper.h"
 #include "participants/NameImport.h"
 #include "participants/NumberGenerator.h"
 #include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-int g_existing = -1;
-int g_serial = 0;
+QString g_template[2]; // the database with 0 and with 100,000 participants
 
-// Brings the list to the size the benchmark asks for (sizes only grow across the run).
-void EnsureParticipants(int existing)
+// Lets pending events run, and keeps the longest time between two such moments.
+class GapRecorder final : public IUserInterface
 {
-    if (g_existing >= existing)
-        return;
-    const ResultTable count = SelectTable(QStringLiteral("select count(*) as N from tb_Name"), DatabaseFile);
-    const int now = count.GetFieldValByName(QStringLiteral("N")).toInt();
-    if (now < existing)
-        AddParticipants(existing - now, QStringLiteral("existing-%1-").arg(existing));
-    g_existing = existing;
-}
-
-void AgainstInsert(benchmark::State& state, const std::function<void()>& oneLine)
-{
-    EnsureParticipants(static_cast<int>(state.range(0)));
-    DatabaseConnection connection;
-    connection.Open(AppFilePath(DatabaseFile), DatabaseKey());
-    qint64 lineNs = 0;
-    qint64 insertNs = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        oneLine();
-        lineNs += timer.nsecsElapsed();
-        timer.start();
-        connection.Execute(QStringLiteral("insert into tb_Name(Title) values('insert %1')").arg(++g_serial));
-        insertNs += timer.nsecsElapsed();
+public:
+    void ShowMessage(const QString& text) override { m_inner.ShowMessage(text); }
+    void ShowInfo(const QString& text) override { m_inner.ShowInfo(text); }
+    void ShowError(const QString& text) override { m_inner.ShowError(text); }
+    bool AskYesNo(const QString& text) override { return m_inner.AskYesNo(text); }
+    int AskErrorChoice(const QString& text, const QStringList& buttons) override
+    {
+        return m_inner.AskErrorChoice(text, buttons);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["line_ms"] = static_cast<double>(lineNs) / iterations / 1e6;
-    state.counters["insert_ms"] = static_cast<double>(insertNs) / iterations / 1e6;
-    state.counters["ratio"] = static_cast<double>(lineNs) / static_cast<double>(insertNs);
-}
+    void ProcessPendingEvents() override
+    {
+        Mark();
+        QCoreApplication::processEvents();
+    }
+    void Start()
+    {
+        m_longestMs = 0;
+        m_since.start();
+    }
+    void Mark()
+    {
+        m_longestMs = std::max(m_longestMs, static_cast<double>(m_since.nsecsElapsed()) / 1e6);
+        m_since.start();
+    }
+    [[nodiscard]] double LongestMs() const { return m_longestMs; }
 
-void ImportLine(benchmark::State& state)
+private:
+    BenchUserInterface m_inner;
+    QElapsedTimer m_since;
+    double m_longestMs = 0;
+};
+
+GapRecorder g_ui;
+
+void FreshDatabase(int existing)
 {
-    AgainstInsert(state, [] { (void)ImportNames({QStringLiteral("导入 %1").arg(++g_serial)}, {}); });
+    const QString path = AppFilePath(DatabaseFile);
+    QFile::remove(path);
+    QFile::copy(g_template[existing > 0 ? 1 : 0], path);
 }
 
-void GenerateNumber(benchmark::State& state)
+// The floor: the same existence tests and inserts in one transaction, straight on the engine.
+void Floor(const QStringList& titles)
+{
+    DatabaseConnection db;
+    db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    db.Execute(QStringLiteral("begin"));
+    PreparedStatement exists(db, QStringLiteral("select 1 from tb_Name where Lower(Title) = ?1 limit 1"));
+    PreparedStatement insert(db, QStringLiteral("insert into tb_Name(Title) values(?1)"));
+    for (const QString& title : titles) {
+        exists.BindText(1, LowerAscii(title));
+        if (!exists.Step()) {
+            insert.BindText(1, title);
+            (void)insert.Step();
+        }
+    }
+    db.Execute(QStringLiteral("commit"));
+}
+
+double Seconds(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+void Pair(benchmark::State& state, int existing, const QStringList& titles, const std::function<void()>& run)
+{
+    double ratio = 0;
+    double gap = 0;
+    for (auto _ : state) {
+        FreshDatabase(existing);
+        g_ui.Start();
+        const double ours = Seconds(run);
+        g_ui.Mark();
+        gap = g_ui.LongestMs();
+        FreshDatabase(existing);
+        const double floor = Seconds([&] { Floor(titles); });
+        ratio = ours / floor;
+        state.counters["ours_s"] = ours;
+        state.counters["floor_s"] = floor;
+    }
+    state.counters["ratio"] = ratio;
+    state.counters["longest_gap_ms"] = gap;
+}
+
+QStringList ImportLines()
+{
+    QStringList lines;
+    lines.reserve(100000);
+    for (int i = 1; i <= 100000; ++i)
+        lines << QStringLiteral("导入的参选人 %1").arg(i);
+    return lines;
+}
+
+void Import100k(benchmark::State& state)
+{
+    static const QStringList lines = ImportLines();
+    const int existing = static_cast<int>(state.range(0));
+    Pair(state, existing, lines, [] { (void)ImportNames(lines, {}); });
+}
+
+void Generate1M(benchmark::State& state)
 {
     NumberParams params;
+    params.startNum = 1;
+    params.endNum = 1000000;
     params.prefix = QStringLiteral("G");
     params.removeEnabled = false;
-    AgainstInsert(state, [&params] {
-        params.startNum = params.endNum = ++g_serial;
-        (void)GenerateNumbers(params, {});
-    });
+    static const QStringList numbers = [&params] {
+        QStringList texts;
+        texts.reserve(params.endNum);
+        const int width = EffectiveWidth(params.fixLong, params.endNum);
+        for (int n = params.startNum; n <= params.endNum; ++n)
+            texts << FormatNumberText(n, width, params.prefix, params.suffix);
+        return texts;
+    }();
+    Pair(state, 0, numbers, [&params] { (void)GenerateNumbers(params, {}); });
 }
 
 } // namespace
@@ -73,28 +150,37 @@ void GenerateNumber(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    BenchUserInterface ui;
-    InstallUserInterface(&ui);
+    InstallUserInterface(&g_ui);
     BenchFolder folder;
     std::printf(
         "existence test plan: %s\n",
         qPrintable(QueryPlan(QStringLiteral(" select Title\r\n from tb_Name\r\n where Lower(Title) = 'x'\r\n"))));
-    std::vector<Target> targets;
-    for (const int existing : {0, 10000, 100000}) {
-        const std::string size = std::to_string(existing);
-        for (const auto& [name, function, what] :
-             {std::tuple{"ImportLine", &ImportLine, "import, per line"},
-              std::tuple{"GenerateNumber", &GenerateNumber, "generation, per number"}}) {
-            benchmark::RegisterBenchmark(name, function)
-                ->Arg(existing)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(1.0)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-            targets.push_back({std::string(what) + ", " + size + " existing / autocommit insert",
-                               std::string(name) + "/" + size, "", 1.5, "ratio"});
-        }
-    }
-    return RunBenchmarks(argc, argv, targets);
+    g_template[0] = folder.Path() + QStringLiteral("/empty.db");
+    QFile::copy(AppFilePath(DatabaseFile), g_template[0]);
+    AddParticipants(100000, QStringLiteral("existing-"));
+    g_template[1] = folder.Path() + QStringLiteral("/100k.db");
+    QFile::copy(AppFilePath(DatabaseFile), g_template[1]);
+
+    for (const int existing : {0, 100000})
+        benchmark::RegisterBenchmark("Import100k", Import100k)
+            ->Arg(existing)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("Generate1M", Generate1M)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    return RunBenchmarks(
+        argc, argv,
+        {{"import of 100,000 into 0 / floor", "Import100k/0", "", 3.0, "ratio"},
+         {"import of 100,000 into 100,000 / floor", "Import100k/100000", "", 3.0, "ratio"},
+         {"generation of 1,000,000 / floor", "Generate1M", "", 3.0, "ratio"},
+         {"longest pause between events, import into 0 (ms)", "Import100k/0", "", 100.0, "longest_gap_ms"},
+         {"longest pause between events, import into 100,000 (ms)", "Import100k/100000", "", 100.0, "longest_gap_ms"},
+         {"longest pause between events, generation (ms)", "Generate1M", "", 100.0, "longest_gap_ms"}});
 }

@@ -48,11 +48,12 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
                 ++pending.repeated;
             ++pending.done;
             if (clock.LineDone() || pending.done == pending.total) {
+                clock.CommitStarts();
                 slices.Commit();
                 committed = pending;
                 report();
-                ProcessPendingEvents();
                 clock.Restart();
+                ProcessPendingEvents();
             }
         }
     } catch (const DatabaseError& e) {

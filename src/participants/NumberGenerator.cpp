@@ -62,11 +62,12 @@ GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<v
                 ++pending.repeated;
             ++pending.done;
             if (clock.LineDone() || pending.done == pending.total) {
+                clock.CommitStarts();
                 slices.Commit();
                 committed = pending;
                 report();
-                ProcessPendingEvents();
                 clock.Restart();
+                ProcessPendingEvents();
             }
         }
     } catch (const DatabaseError& e) {
