@@ -7,30 +7,46 @@
 #include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
 QString g_plain;
 
-void KeyedSelect(benchmark::State& state)
+// Keyed and unkeyed alternate inside one loop, so a drift of the machine falls on both; the figure is
+// the median over repetitions of the ratio of their times.
+void KeyedAgainstUnkeyed(benchmark::State& state)
 {
+    qint64 keyedNs = 0;
+    qint64 unkeyedNs = 0;
+    QElapsedTimer timer;
     for (auto _ : state) {
-        const ResultTable table = SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile);
-        benchmark::DoNotOptimize(table.Count());
+        timer.start();
+        {
+            const ResultTable table = SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile);
+            benchmark::DoNotOptimize(table.Count());
+        }
+        keyedNs += timer.nsecsElapsed();
+        timer.start();
+        {
+            DatabaseConnection connection;
+            connection.Open(g_plain, QByteArray());
+            const ResultTable table = connection.Query(QStringLiteral("select count(*) as N from tb_Prize"));
+            benchmark::DoNotOptimize(table.Count());
+        }
+        unkeyedNs += timer.nsecsElapsed();
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["keyed_ms"] = static_cast<double>(keyedNs) / iterations / 1e6;
+    state.counters["unkeyed_ms"] = static_cast<double>(unkeyedNs) / iterations / 1e6;
+    state.counters["ratio"] = static_cast<double>(keyedNs) / static_cast<double>(unkeyedNs);
 }
-BENCHMARK(KeyedSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void UnkeyedSelect(benchmark::State& state)
-{
-    for (auto _ : state) {
-        DatabaseConnection connection;
-        connection.Open(g_plain, QByteArray());
-        const ResultTable table = connection.Query(QStringLiteral("select count(*) as N from tb_Prize"));
-        benchmark::DoNotOptimize(table.Count());
-    }
-}
-BENCHMARK(UnkeyedSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(KeyedAgainstUnkeyed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -50,5 +66,6 @@ int main(int argc, char** argv)
         plain.Execute(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, Sort) values('一等奖', 10, 1, 1)"));
         plain.Execute(AddParticipantsSql(1000, QStringLiteral("P")));
     }
-    return RunBenchmarks(argc, argv, {{"keyed open + one-row query / unkeyed", "KeyedSelect", "UnkeyedSelect", 3.0}});
+    return RunBenchmarks(argc, argv,
+                         {{"keyed open + one-row query / unkeyed", "KeyedAgainstUnkeyed", "", 3.0, "ratio"}});
 }

@@ -10,10 +10,12 @@
 #include "store/SqliteHelper.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QSet>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 // Marks an operation that lets pending events run; space presses and menu choices that arrive
@@ -30,10 +32,6 @@ private:
     DrawSession& m_session;
     bool m_was;
 };
-
-namespace {
-constexpr int PoolRowsPerPendingEvents = 256;
-} // namespace
 
 std::uint64_t DrawRunSeed()
 {
@@ -213,45 +211,38 @@ void DrawSession::StartRoll()
 void DrawSession::LoadPool()
 {
     BusyScope busy(*this);
-    // Only the row ids and titles are read, and the pool is shuffled here rather than by the database: the
-    // ticks draw uniform indexes, so the order is not what makes the draw fair, and sorting a large list
-    // by random() in the engine is the slowest step between the space press and the first names.
+    // Only the row ids and titles are read, straight from the statement into the pool (a million
+    // participants fit in a few hundred milliseconds), and in the database's order: the ticks draw uniform
+    // indexes, so the order is not what makes the draw fair. Pending events run once the statement is
+    // done, so no other window's statement can wait on this read.
     const QString select = QStringLiteral(" select id, Title ");
     const QString from = QStringLiteral(" from tb_Name ");
-    const QString where = QStringLiteral(" where PrizeID is null or PrizeID = '' ");
-    ResultTable rows =
-        SelectTable(m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}), DatabaseFile);
-    m_pool.clear();
-    m_poolIds.clear();
-    m_pool.reserve(rows.Count());
-    m_poolIds.reserve(rows.Count());
-    QSet<QString> distinct;
-    distinct.reserve(rows.Count());
-    const QString title = QStringLiteral("Title");
-    for (int row = 0; !rows.Eof(); rows.Next(), ++row) {
-        // Pending events run every few hundred rows: the window stays responsive without the pool of a
-        // large list taking a noticeable time to load.
-        if (row % PoolRowsPerPendingEvents == 0)
-            ProcessPendingEvents();
-        m_poolIds.append(rows.FieldAsInteger(0));
-        m_pool.append(rows.GetFieldValByName(title));
-        distinct.insert(m_pool.back());
+    const QString where = QStringLiteral(" where +PrizeID is null or +PrizeID = '' ");
+    m_pool.Clear();
+    m_distinctInPool = -1; // counted only when a tick finds too few different names
+    {
+        DatabaseConnection db;
+        db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+        PreparedStatement rows(db, m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}));
+        QElapsedTimer T;
+        T.start();
+        while (rows.Step()) {
+            const QByteArrayView title = rows.ColumnUtf8(1);
+            m_pool.Append(rows.ColumnInteger(0), title.data(), title.size());
+        }
+        fprintf(stderr, "pool %lld ms\n", static_cast<long long>(T.elapsed()));
     }
-    m_distinctInPool = distinct.size();
-    // One permutation for both lists keeps each title with its row.
-    std::vector<qsizetype> order(static_cast<std::size_t>(m_pool.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), m_random);
-    QStringList titles;
-    QList<qint64> ids;
-    titles.reserve(m_pool.size());
-    ids.reserve(m_pool.size());
-    for (const qsizetype i : order) {
-        titles.append(std::move(m_pool[i]));
-        ids.append(m_poolIds[i]);
+    ProcessPendingEvents();
+}
+
+void DrawSession::CapRoundToDistinctNames()
+{
+    if (m_distinctInPool < 0) {
+        const QStringList names = m_pool.Names();
+        m_distinctInPool = QSet<QString>(names.cbegin(), names.cend()).size();
     }
-    m_pool = std::move(titles);
-    m_poolIds = std::move(ids);
+    if (m_distinctInPool < m_roundCount)
+        m_roundCount = static_cast<qint32>(m_distinctInPool);
 }
 
 void DrawSession::RollTick()
@@ -268,28 +259,36 @@ void DrawSession::RollTick()
 
     m_roundSet.clear();
     m_roundSetIds.clear();
-    if (m_pool.isEmpty()) {
+    if (m_pool.IsEmpty()) {
         m_view.StopRollTimer();
         m_view.SetStatusText(NoCandidatesStatus); // a roll with nothing on screen says why
     } else {
-        if (m_pool.size() < m_roundCount)
-            m_roundCount = static_cast<qint32>(m_pool.size());
-        // Names are unique by construction; rows added by other means may repeat one, and a set of
-        // different names can then be no larger than the number of different names.
-        if (m_distinctInPool < m_roundCount)
-            m_roundCount = static_cast<qint32>(m_distinctInPool);
-        std::uniform_int_distribution<qsizetype> index(0, m_pool.size() - 1);
+        if (m_pool.Size() < m_roundCount)
+            m_roundCount = static_cast<qint32>(m_pool.Size());
+        std::uniform_int_distribution<qsizetype> index(0, m_pool.Size() - 1);
         QSet<QString> chosen;
         QString text;
+        // Names are unique by construction; rows added by other means may repeat one. When the draws keep
+        // hitting names already in the set, the different names are counted (once per roll) and the set
+        // made no larger than their number, so the tick always ends.
+        const qint64 rejectionsBeforeCounting = 1000 + 32 * static_cast<qint64>(m_roundCount);
+        qint64 rejections = 0;
         for (qint32 i = 0; i < m_roundCount; ++i) {
             ProcessPendingEvents();
             qsizetype at = index(m_random);
-            while (chosen.contains(m_pool[at]))
+            QString name = m_pool.Name(at);
+            while (chosen.contains(name) && i < m_roundCount) {
+                if (++rejections == rejectionsBeforeCounting)
+                    CapRoundToDistinctNames();
                 at = index(m_random);
-            chosen.insert(m_pool[at]);
-            m_roundSet.append(m_pool[at]);
-            m_roundSetIds.append(m_poolIds[at]);
-            text += StageText(m_pool[at]) + QStringLiteral("\r\n");
+                name = m_pool.Name(at);
+            }
+            if (i >= m_roundCount)
+                break;
+            chosen.insert(name);
+            text += StageText(name) + QStringLiteral("\r\n");
+            m_roundSet.append(std::move(name));
+            m_roundSetIds.append(m_pool.Id(at));
         }
         m_view.ShowRoundSet(text);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/CandidatePool.h"
 #include "draw/DrawView.h"
 
 #include <QList>
@@ -73,7 +74,8 @@ public:
     [[nodiscard]] qint32 RoundCount() const noexcept { return m_roundCount; }
     [[nodiscard]] qint32 TotalRounds() const noexcept { return m_totalRounds; }
     [[nodiscard]] qint32 CurrentRound() const noexcept { return m_currentRound; }
-    [[nodiscard]] const QStringList& Pool() const noexcept { return m_pool; }
+    // The candidates of the running roll, in pool order.
+    [[nodiscard]] QStringList Pool() const { return m_pool.Names(); }
     [[nodiscard]] const QStringList& RoundSet() const noexcept { return m_roundSet; }
     [[nodiscard]] const QList<qint64>& RoundSetIds() const noexcept { return m_roundSetIds; }
     [[nodiscard]] bool NotAllowRepeat() const noexcept { return m_notAllowRepeat; }
@@ -103,6 +105,8 @@ private:
     };
 
     [[nodiscard]] QString SelectedTierSql() const;
+    // Makes the round no larger than the number of different names in the pool.
+    void CapRoundToDistinctNames();
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
     // their reports added to invalid.
     [[nodiscard]] std::optional<Tier> ReadCurrentTier(QStringList& invalid);
@@ -123,13 +127,12 @@ private:
     qint32 m_roundCount = 0;
     qint32 m_totalRounds = 0;
     qint32 m_currentRound = 0;
-    QStringList m_pool;
-    QList<qint64> m_poolIds; // the participant row of each pool entry: winners are stored by row
+    CandidatePool m_pool; // with each name's participant row: winners are stored by row
     QStringList m_roundSet;
     QList<qint64> m_roundSetIds;
     bool m_notAllowRepeat = true;
 
-    qsizetype m_distinctInPool = 0;
+    qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
     std::mt19937_64 m_random;
     bool m_busy = false;   // a re-entrant space press or menu choice is dropped
     bool m_inTick = false; // a tick is drawing its set

@@ -23,21 +23,26 @@ bool IsNumeric(const QString& text)
     return points <= 1;
 }
 
-int CompareCells(const QString& first, const QString& second)
+std::optional<long double> CellNumber(const QString& text)
 {
-    if (IsNumeric(first) && IsNumeric(second)) {
-        // Read with a point as the separator whatever the process's locale (strtold would follow it).
-        const auto number = [](const QString& text) {
-            const QByteArray digits = text.toLatin1();
-            long double value = 0;
-            std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
-            return value;
-        };
-        const long double difference = number(first) - number(second);
-        // Rounded to the nearest integer, halves to even: values at most 0.5 apart are equal.
-        const long double rounded = std::nearbyintl(difference);
-        return rounded < 0 ? -1 : (rounded > 0 ? 1 : 0);
-    }
+    if (!IsNumeric(text))
+        return std::nullopt;
+    // Read with a point as the separator whatever the process's locale (strtold would follow it).
+    const QByteArray digits = text.toLatin1();
+    long double value = 0;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+    return value;
+}
+
+int CompareCellNumbers(long double first, long double second)
+{
+    // Rounded to the nearest integer, halves to even: values at most 0.5 apart are equal.
+    const long double rounded = std::nearbyintl(first - second);
+    return rounded < 0 ? -1 : (rounded > 0 ? 1 : 0);
+}
+
+int CompareCellTexts(const QString& first, const QString& second)
+{
     const qsizetype common = std::min(first.size(), second.size());
     for (qsizetype i = 0; i < common; ++i) {
         char16_t a = first[i].unicode();
@@ -50,6 +55,13 @@ int CompareCells(const QString& first, const QString& second)
             return a < b ? -1 : 1;
     }
     return first.size() < second.size() ? -1 : (first.size() > second.size() ? 1 : 0);
+}
+
+int CompareCells(const QString& first, const QString& second)
+{
+    const std::optional<long double> a = CellNumber(first);
+    const std::optional<long double> b = a ? CellNumber(second) : std::nullopt;
+    return a && b ? CompareCellNumbers(*a, *b) : CompareCellTexts(first, second);
 }
 
 int FindLastMatch(int rowCount, const std::function<QString(int)>& cellOfRow, const QString& text, bool partial)

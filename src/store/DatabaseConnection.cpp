@@ -303,3 +303,23 @@ bool PreparedStatement::Step()
     m_needsReset = false;
     m_connection.Raise(QStringLiteral("Error executing SQL statement"), m_sql);
 }
+
+qint64 PreparedStatement::ColumnInteger(int column) const
+{
+    return Engine().column_int64(m_stmt, column);
+}
+
+QString PreparedStatement::ColumnText(int column) const
+{
+    // The stored UTF-8 converted by Qt: much faster than the engine's own UTF-16 conversion.
+    const EngineEntryPoints& engine = Engine();
+    const auto* text = reinterpret_cast<const char*>(engine.column_text(m_stmt, column));
+    return text ? QString::fromUtf8(text, engine.column_bytes(m_stmt, column)) : QString();
+}
+
+QByteArrayView PreparedStatement::ColumnUtf8(int column) const
+{
+    const EngineEntryPoints& engine = Engine();
+    const auto* text = reinterpret_cast<const char*>(engine.column_text(m_stmt, column));
+    return text ? QByteArrayView(text, engine.column_bytes(m_stmt, column)) : QByteArrayView();
+}

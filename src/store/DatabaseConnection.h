@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -112,6 +113,11 @@ public:
     void BindText(int index, const QString& text);
     // Runs one step: true when it produced a row, false when the statement is done. Raises on failure.
     bool Step();
+    // The current row's value of a column (from 0): as an integer, and as text (NULL: empty text).
+    [[nodiscard]] qint64 ColumnInteger(int column) const;
+    [[nodiscard]] QString ColumnText(int column) const;
+    // The stored UTF-8 bytes of a text column, valid until the next step.
+    [[nodiscard]] QByteArrayView ColumnUtf8(int column) const;
 
 private:
     DatabaseConnection& m_connection;

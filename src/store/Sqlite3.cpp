@@ -174,6 +174,7 @@ bool LoadEngineLibrary(const QString& path)
     Assign(e.column_int64, FindEntryPoint("sqlite3_column_int64"));
     Assign(e.column_double, FindEntryPoint("sqlite3_column_double"));
     Assign(e.column_text16, FindEntryPoint("sqlite3_column_text16"));
+    Assign(e.column_text, FindEntryPoint("sqlite3_column_text"));
     Assign(e.column_blob, FindEntryPoint("sqlite3_column_blob"));
     Assign(e.column_bytes, FindEntryPoint("sqlite3_column_bytes"));
     Assign(e.column_bytes16, FindEntryPoint("sqlite3_column_bytes16"));

@@ -38,6 +38,7 @@ struct EngineEntryPoints
     std::int64_t (*column_int64)(sqlite3_stmt* stmt, int column) = nullptr;
     double (*column_double)(sqlite3_stmt* stmt, int column) = nullptr;
     const void* (*column_text16)(sqlite3_stmt* stmt, int column) = nullptr;
+    const unsigned char* (*column_text)(sqlite3_stmt* stmt, int column) = nullptr;
     const void* (*column_blob)(sqlite3_stmt* stmt, int column) = nullptr;
     int (*column_bytes)(sqlite3_stmt* stmt, int column) = nullptr;
     int (*column_bytes16)(sqlite3_stmt* stmt, int column) = nullptr;

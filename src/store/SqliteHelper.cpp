@@ -82,6 +82,15 @@ ResultTable SelectTable(const QString& sql, const QString& databaseFile)
     return connection->Query(sql);
 }
 
+void ForEachRow(const QString& sql, const std::function<void(const PreparedStatement& row)>& callback,
+                const QString& databaseFile)
+{
+    const OperationConnection connection(databaseFile);
+    PreparedStatement rows(*connection, sql);
+    while (rows.Step())
+        callback(rows);
+}
+
 bool ExecSql(const QString& sql, const QString& databaseFile)
 {
     const OperationConnection connection(databaseFile);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 // The database every operation opens, relative to ExeFolder.
@@ -43,6 +44,10 @@ private:
 
 [[nodiscard]] ResultTable SelectTable(const QString& sql, const QString& databaseFile);
 bool ExecSql(const QString& sql, const QString& databaseFile);
+// Runs a query and hands each row to the callback as the engine produces it, without copying the whole
+// result first: for lists of a million rows. Raises as SelectTable does.
+void ForEachRow(const QString& sql, const std::function<void(const PreparedStatement& row)>& callback,
+                const QString& databaseFile);
 [[nodiscard]] bool RecordExists(const QString& table, const QString& column, const QString& value, bool ignoreCase);
 [[nodiscard]] qint32 SelectMax(const QString& table, const QString& column, const QString& databaseFile);
 [[nodiscard]] qint32 SelectMaxPlusOne(const QString& table, const QString& column, const QString& databaseFile);

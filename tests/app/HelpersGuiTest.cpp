@@ -1,4 +1,5 @@
 #include "app/ui/DigitsOnly.h"
+#include "app/ui/RunProgress.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/Wiring.h"
 #include "program/Program.h"
@@ -13,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -214,4 +216,25 @@ TEST(MessageBoxes, CaptionsAreExactlyTheirOwn)
     AnswerNextBox(QMessageBox::Ok, seen);
     ui.ShowMessage(QStringLiteral("plain"));
     EXPECT_EQ(seen.caption, QStringLiteral("Varnelo抽奖软件"));
+}
+
+// A bulk run's progress bar: nothing for a short run; after a second, the lines done of the total; hidden
+// again when the run ends.
+TEST(RunProgress, ShowsOnlyForALongRun)
+{
+    QWidget window;
+    QProgressBar* bar = RunProgress::CreateBar(&window, "pbRun");
+    window.show();
+    {
+        RunProgress progress(bar);
+        progress.Update(10, 100000);
+        EXPECT_FALSE(bar->isVisible()) << "a run under a second shows no bar";
+        QTest::qWait(static_cast<int>(RunProgress::ShowAfterMilliseconds) + 50);
+        progress.Update(5000, 100000);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->value(), 5000);
+        EXPECT_EQ(bar->maximum(), 100000);
+        EXPECT_EQ(bar->text(), QStringLiteral("5000 / 100000"));
+    }
+    EXPECT_FALSE(bar->isVisible()) << "hidden when the run ends";
 }

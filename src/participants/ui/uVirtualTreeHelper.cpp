@@ -143,6 +143,19 @@ void TGridModel::AddRows(int count)
     endInsertRows();
 }
 
+void TGridModel::AppendRows(std::vector<TGridData>&& rows)
+{
+    if (rows.empty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    if (m_rows.empty())
+        m_rows = std::move(rows);
+    else
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
 void TGridModel::SetCell(int row, int column, const QString& value)
 {
     if (column < 0 || column >= TGridData::CellCount || row < 0 || row >= rowCount())
@@ -167,10 +180,17 @@ void TGridModel::Resume()
 void TGridModel::SortRows(int column, Qt::SortOrder order)
 {
     const int count = rowCount();
+    // Each cell's number is read once, not at every comparison; the order is CompareCells' own.
+    std::vector<std::optional<long double>> numbers(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row)
+        numbers[static_cast<std::size_t>(row)] = CellNumber(Row(row).Cell(column));
     std::vector<int> byCell(static_cast<std::size_t>(count));
     std::iota(byCell.begin(), byCell.end(), 0);
     std::stable_sort(byCell.begin(), byCell.end(), [&](int a, int b) {
-        const int result = CompareCells(Row(a).Cell(column), Row(b).Cell(column));
+        const auto& x = numbers[static_cast<std::size_t>(a)];
+        const auto& y = numbers[static_cast<std::size_t>(b)];
+        const int result =
+            x && y ? CompareCellNumbers(*x, *y) : CompareCellTexts(Row(a).Cell(column), Row(b).Cell(column));
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
 
@@ -316,6 +336,11 @@ void TVirtualTreeAdapter::AddColumn(const QString& title, int width, bool visibl
 void TVirtualTreeAdapter::AddRows(int count)
 {
     m_grid->Model().AddRows(count);
+}
+
+void TVirtualTreeAdapter::AppendRows(std::vector<TGridData>&& rows)
+{
+    m_grid->Model().AppendRows(std::move(rows));
 }
 
 int TVirtualTreeAdapter::RowCount() const

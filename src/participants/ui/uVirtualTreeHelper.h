@@ -52,6 +52,7 @@ public:
     // Appends a column unless all TGridData::CellCount are there; returns its index or -1.
     int AddColumn(const TGridColumn& column);
     void AddRows(int count);
+    void AppendRows(std::vector<TGridData>&& rows);
     void SetCell(int row, int column, const QString& value);
     void Suspend();
     void Resume();
@@ -115,6 +116,8 @@ public:
     void ClearColumns();
     void AddColumn(const QString& title, int width, bool visible);
     void AddRows(int count);
+    // Appends rows already filled, in one change: for lists read a row at a time.
+    void AppendRows(std::vector<TGridData>&& rows);
     [[nodiscard]] int RowCount() const;
     void SetCell(int column, int row, const QString& value);
     [[nodiscard]] QString Cell(int column, int row) const;

@@ -133,17 +133,23 @@ void TfrmName::showEvent(QShowEvent* event)
 
 void TfrmName::LoadNameList(bool winnersOnly)
 {
-    ResultTable table = SelectTable(NameListSql(winnersOnly), DatabaseFile);
+    // Read a row at a time straight into the grid's rows, the old rows gone first: a million names never
+    // exist twice in memory.
     m_adapter->Clear();
+    std::vector<TGridData> rows;
+    ForEachRow(
+        NameListSql(winnersOnly),
+        [&rows](const PreparedStatement& row) {
+            TGridData& cells = rows.emplace_back();
+            cells.SetCell(0, QString::number(rows.size()));
+            cells.SetCell(1, QString::number(row.ColumnInteger(0)));
+            cells.SetCell(2, row.ColumnText(1));
+            cells.SetCell(3, row.ColumnText(3));
+        },
+        DatabaseFile);
     {
         const TGridUpdate update(*m_adapter);
-        m_adapter->AddRows(table.Count());
-        for (int row = 0; !table.Eof(); ++row, table.Next()) {
-            m_adapter->SetCell(0, row, QString::number(row + 1));
-            m_adapter->SetCell(1, row, table.GetFieldValByName(QStringLiteral("id")));
-            m_adapter->SetCell(2, row, table.GetFieldValByName(QStringLiteral("NameTitle")));
-            m_adapter->SetCell(3, row, table.GetFieldValByName(QStringLiteral("PrizeTitle")));
-        }
+        m_adapter->AppendRows(std::move(rows));
     }
     gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
                      QStringLiteral(" 个参选人"));

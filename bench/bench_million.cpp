@@ -1,0 +1,116 @@
+// A draw at 1,000,000 participants (a promotion's ticket numbers, a whole company): the space press that
+// starts a roll until the first set is painted, one tick of 100 names, and the name list window loading,
+// searching and sorting the million; the process's peak memory with the list shown.
+#include "BenchSupport.h"
+
+#include "draw/ui/ufrmMain.h"
+#include "participants/ui/ufrmName.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <cstdio>
+
+namespace {
+
+TFrmMain* g_draw = nullptr;
+TfrmName* g_list = nullptr;
+
+void Press()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(g_draw, &press);
+}
+
+void SpaceToFirstSet1M(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_draw->Session().LoadCurrentPrize();
+        g_draw->StopRollTimer();
+        state.ResumeTiming();
+        Press(); // starts the roll: loads the pool of 1,000,000
+        g_draw->Session().RollTick();
+        g_draw->repaint();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(SpaceToFirstSet1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void RollTickOf100At1M(benchmark::State& state)
+{
+    g_draw->Session().LoadCurrentPrize();
+    Press();
+    g_draw->StopRollTimer();
+    for (auto _ : state) {
+        g_draw->Session().RollTick();
+        g_draw->repaint();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(RollTickOf100At1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LoadNameList1M(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_list->LoadNameList(false);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(LoadNameList1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void HeaderClickSort1M(benchmark::State& state)
+{
+    QHeaderView* header = g_list->Adapter().Grid()->horizontalHeader();
+    int column = 0;
+    for (auto _ : state) {
+        Q_EMIT header->sectionClicked(column);
+        column = 2 - column; // numbers, then names
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(HeaderClickSort1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+void Search1M(benchmark::State& state)
+{
+    int serial = 0;
+    for (auto _ : state) {
+        // What 查找 does with the typed text: the last row holding it, selected and scrolled to.
+        const int row = g_list->Adapter().FindRow(2, QStringLiteral("人 %1").arg(++serial * 7919 % 1000000), true);
+        g_list->Adapter().SelectRow(row, true);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(Search1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchUserInterface ui;
+    InstallUserInterface(&ui);
+    BenchFolder folder;
+    AddTier(QStringLiteral("一等奖"), 1000000, 100);
+    AddParticipants(1000000, QStringLiteral("参选人 "));
+    TFrmMain draw(1);
+    g_draw = &draw;
+    draw.show();
+    TfrmName list;
+    g_list = &list;
+    list.show();
+    QApplication::processEvents();
+    const int result =
+        RunBenchmarks(argc, argv,
+                      {{"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 500},
+                       {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
+                       {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},
+                       {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 2000},
+                       {"search of 1,000,000 (ms)", "Search1M", "", 2000}});
+    const double peak = PeakMemoryMB();
+    std::printf("peak memory with 1,000,000 participants shown: %.1f MB (limit 500 MB) %s\n", peak,
+                peak <= 500 ? "met" : "MISSED");
+    return result != 0 || peak > 500 ? 1 : 0;
+}

@@ -1,0 +1,30 @@
+#include "draw/CandidatePool.h"
+
+void CandidatePool::Clear()
+{
+    m_text.clear();
+    m_ends.clear();
+    m_ids.clear();
+}
+
+void CandidatePool::Append(qint64 id, const char* utf8, qsizetype bytes)
+{
+    m_text.append(utf8, bytes);
+    m_ends.push_back(m_text.size());
+    m_ids.push_back(id);
+}
+
+QString CandidatePool::Name(qsizetype index) const
+{
+    const qsizetype begin = index == 0 ? 0 : m_ends[static_cast<std::size_t>(index - 1)];
+    return QString::fromUtf8(m_text.constData() + begin, m_ends[static_cast<std::size_t>(index)] - begin);
+}
+
+QStringList CandidatePool::Names() const
+{
+    QStringList names;
+    names.reserve(Size());
+    for (qsizetype i = 0; i < Size(); ++i)
+        names.append(Name(i));
+    return names;
+}
