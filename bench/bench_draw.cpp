@@ -3,51 +3,22 @@
 // 100 autocommit updates on an open connection.
 #include "BenchSupport.h"
 
-#include "draw/ui/ufrmMain.h"
+#include "BenchWindows.h"
 #include "store/SqliteHelper.h"
-
-#include <QApplication>
-#include <QKeyEvent>
 
 namespace {
 
 TFrmMain* g_frm = nullptr;
 
-void Press()
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(g_frm, &press);
-}
-
-void Paint()
-{
-    g_frm->repaint();
-    QApplication::processEvents();
-}
-
 void SpaceToFirstSet(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        g_frm->Session().LoadCurrentPrize();
-        g_frm->StopRollTimer();
-        state.ResumeTiming();
-        Press(); // starts the roll: loads the pool of 100,000
-        g_frm->Session().RollTick();
-        Paint();
-    }
+    TimeSpaceToFirstSet(state, *g_frm);
 }
 BENCHMARK(SpaceToFirstSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void RollTickOf100(benchmark::State& state)
 {
-    g_frm->Session().LoadCurrentPrize();
-    Press();
-    g_frm->StopRollTimer();
-    for (auto _ : state) {
-        g_frm->Session().RollTick();
-        Paint();
-    }
+    TimeRollTick(state, *g_frm);
 }
 BENCHMARK(RollTickOf100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -56,11 +27,11 @@ void StopCommitting100(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         g_frm->Session().LoadCurrentPrize();
-        Press();
+        PressSpace(*g_frm);
         g_frm->StopRollTimer();
         g_frm->Session().RollTick();
         state.ResumeTiming();
-        Press(); // stops the roll: commits the 100 names on screen
+        PressSpace(*g_frm); // stops the roll: commits the 100 names on screen
     }
 }
 BENCHMARK(StopCommitting100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

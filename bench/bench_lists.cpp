@@ -1,10 +1,7 @@
 // Target 4: the name list window with 100,000 participants: loading, peak memory, header-click sort.
 #include "BenchSupport.h"
 
-#include "participants/ui/ufrmName.h"
-
-#include <QApplication>
-#include <QHeaderView>
+#include "BenchWindows.h"
 
 #include <cstdio>
 
@@ -14,22 +11,13 @@ TfrmName* g_list = nullptr;
 
 void LoadNameList100k(benchmark::State& state)
 {
-    for (auto _ : state) {
-        g_list->LoadNameList(false);
-        QApplication::processEvents();
-    }
+    TimeNameListLoad(state, *g_list);
 }
 BENCHMARK(LoadNameList100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void HeaderClickSort100k(benchmark::State& state)
 {
-    QHeaderView* header = g_list->Adapter().Grid()->horizontalHeader();
-    int column = 0;
-    for (auto _ : state) {
-        Q_EMIT header->sectionClicked(column);
-        column = 2 - column; // numbers, then names
-        QApplication::processEvents();
-    }
+    TimeHeaderClickSort(state, *g_list);
 }
 BENCHMARK(HeaderClickSort100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 

@@ -3,12 +3,7 @@
 // searching and sorting the million; the process's peak memory with the list shown.
 #include "BenchSupport.h"
 
-#include "draw/ui/ufrmMain.h"
-#include "participants/ui/ufrmName.h"
-
-#include <QApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
+#include "BenchWindows.h"
 
 #include <cstdio>
 
@@ -17,58 +12,27 @@ namespace {
 TFrmMain* g_draw = nullptr;
 TfrmName* g_list = nullptr;
 
-void Press()
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(g_draw, &press);
-}
-
 void SpaceToFirstSet1M(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        g_draw->Session().LoadCurrentPrize();
-        g_draw->StopRollTimer();
-        state.ResumeTiming();
-        Press(); // starts the roll: loads the pool of 1,000,000
-        g_draw->Session().RollTick();
-        g_draw->repaint();
-        QApplication::processEvents();
-    }
+    TimeSpaceToFirstSet(state, *g_draw);
 }
 BENCHMARK(SpaceToFirstSet1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void RollTickOf100At1M(benchmark::State& state)
 {
-    g_draw->Session().LoadCurrentPrize();
-    Press();
-    g_draw->StopRollTimer();
-    for (auto _ : state) {
-        g_draw->Session().RollTick();
-        g_draw->repaint();
-        QApplication::processEvents();
-    }
+    TimeRollTick(state, *g_draw);
 }
 BENCHMARK(RollTickOf100At1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void LoadNameList1M(benchmark::State& state)
 {
-    for (auto _ : state) {
-        g_list->LoadNameList(false);
-        QApplication::processEvents();
-    }
+    TimeNameListLoad(state, *g_list);
 }
 BENCHMARK(LoadNameList1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void HeaderClickSort1M(benchmark::State& state)
 {
-    QHeaderView* header = g_list->Adapter().Grid()->horizontalHeader();
-    int column = 0;
-    for (auto _ : state) {
-        Q_EMIT header->sectionClicked(column);
-        column = 2 - column; // numbers, then names
-        QApplication::processEvents();
-    }
+    TimeHeaderClickSort(state, *g_list);
 }
 BENCHMARK(HeaderClickSort1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
@@ -102,13 +66,12 @@ int main(int argc, char** argv)
     g_list = &list;
     list.show();
     QApplication::processEvents();
-    const int result =
-        RunBenchmarks(argc, argv,
-                      {{"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 500},
-                       {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
-                       {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},
-                       {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 2000},
-                       {"search of 1,000,000 (ms)", "Search1M", "", 2000}});
+    const int result = RunBenchmarks(argc, argv,
+                                     {{"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 500},
+                                      {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
+                                      {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},
+                                      {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 2000},
+                                      {"search of 1,000,000 (ms)", "Search1M", "", 2000}});
     const double peak = PeakMemoryMB();
     std::printf("peak memory with 1,000,000 participants shown: %.1f MB (limit 500 MB) %s\n", peak,
                 peak <= 500 ? "met" : "MISSED");

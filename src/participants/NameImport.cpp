@@ -2,7 +2,7 @@
 
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
-#include "participants/SliceClock.h"
+#include "participants/SlicedRun.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -36,26 +36,22 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
     report();
     ImportCounts pending = committed;
     try {
-        ParticipantSlices slices;
-        SliceClock clock;
-        for (const QString& line : lines) {
-            const QString name = TrimControl(line);
-            if (name.isEmpty())
-                ++pending.empty;
-            else if (slices.AddIfNew(name))
-                ++pending.saved;
-            else
-                ++pending.repeated;
-            ++pending.done;
-            if (clock.LineDone() || pending.done == pending.total) {
-                clock.CommitStarts();
-                slices.Commit();
+        RunInSlices(
+            lines.size(),
+            [&](qint64 index, ParticipantSlices& slices) {
+                const QString name = TrimControl(lines[index]);
+                if (name.isEmpty())
+                    ++pending.empty;
+                else if (slices.AddIfNew(name))
+                    ++pending.saved;
+                else
+                    ++pending.repeated;
+                ++pending.done;
+            },
+            [&] {
                 committed = pending;
                 report();
-                clock.Restart();
-                ProcessPendingEvents();
-            }
-        }
+            });
     } catch (const DatabaseError& e) {
         throw AppError(QStringLiteral("导入中止：%1\n已经保存了前 %2 行，其后的名单没有保存，请重新导入。")
                            .arg(e.Reason())

@@ -20,7 +20,7 @@ struct ImportCounts
 
 // Stores every line, trimmed of characters with code 32 or less at its ends, that is not yet a
 // participant; each is tested after the ones before it are stored, so a name repeated inside the list is
-// stored once. The lines are committed in slices (SliceClock); the progress notice gets the counts of the
+// stored once. The lines are committed in slices (RunInSlices); the progress notice gets the counts of the
 // committed lines after each slice, and pending events run between slices. A failed statement rolls its
 // slice back and stops the run: AppError says why and how many lines were stored before it.
 ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress);

@@ -3,7 +3,7 @@
 #include "app/AppError.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
-#include "participants/SliceClock.h"
+#include "participants/SlicedRun.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -45,31 +45,27 @@ GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<v
     GenerateCounts pending = committed;
     const int width = EffectiveWidth(params.fixLong, params.endNum);
     try {
-        ParticipantSlices slices;
-        SliceClock clock;
-        for (qint64 n = params.startNum; n <= params.endNum; ++n) {
-            const QString text = FormatNumberText(n, width, params.prefix, params.suffix);
-            // The duplicate test comes first: a text both existing and excluded counts as repeated.
-            const bool excluded =
-                params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
-            if (excluded && slices.Exists(text))
-                ++pending.repeated;
-            else if (excluded)
-                ++pending.removed;
-            else if (slices.AddIfNew(text))
-                ++pending.saved;
-            else
-                ++pending.repeated;
-            ++pending.done;
-            if (clock.LineDone() || pending.done == pending.total) {
-                clock.CommitStarts();
-                slices.Commit();
+        RunInSlices(
+            committed.total,
+            [&](qint64 index, ParticipantSlices& slices) {
+                const QString text = FormatNumberText(params.startNum + index, width, params.prefix, params.suffix);
+                // The duplicate test comes first: a text both existing and excluded counts as repeated.
+                const bool excluded =
+                    params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
+                if (excluded && slices.Exists(text))
+                    ++pending.repeated;
+                else if (excluded)
+                    ++pending.removed;
+                else if (slices.AddIfNew(text))
+                    ++pending.saved;
+                else
+                    ++pending.repeated;
+                ++pending.done;
+            },
+            [&] {
                 committed = pending;
                 report();
-                clock.Restart();
-                ProcessPendingEvents();
-            }
-        }
+            });
     } catch (const DatabaseError& e) {
         throw AppError(QStringLiteral("生成号码中止：%1\n已经处理了前 %2 个号码，其后的号码没有保存，请重新生成。")
                            .arg(e.Reason())

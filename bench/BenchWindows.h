@@ -1,0 +1,69 @@
+#pragma once
+
+// The window steps the benchmarks time, shared by the programs that drive the real windows (offscreen).
+#include "draw/ui/ufrmMain.h"
+#include "participants/ui/ufrmName.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+inline void PressSpace(TFrmMain& draw)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(&draw, &press);
+}
+
+inline void PaintNow(TFrmMain& draw)
+{
+    draw.repaint();
+    QApplication::processEvents();
+}
+
+// The space press that starts a roll (loading the pool) until its first set is painted.
+inline void TimeSpaceToFirstSet(benchmark::State& state, TFrmMain& draw)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        draw.Session().LoadCurrentPrize();
+        draw.StopRollTimer();
+        state.ResumeTiming();
+        PressSpace(draw);
+        draw.Session().RollTick();
+        PaintNow(draw);
+    }
+}
+
+// One tick of the running roll with its repaint.
+inline void TimeRollTick(benchmark::State& state, TFrmMain& draw)
+{
+    draw.Session().LoadCurrentPrize();
+    PressSpace(draw);
+    draw.StopRollTimer();
+    for (auto _ : state) {
+        draw.Session().RollTick();
+        PaintNow(draw);
+    }
+}
+
+inline void TimeNameListLoad(benchmark::State& state, TfrmName& list)
+{
+    for (auto _ : state) {
+        list.LoadNameList(false);
+        QApplication::processEvents();
+    }
+}
+
+// Header clicks on the numbers, then the names.
+inline void TimeHeaderClickSort(benchmark::State& state, TfrmName& list)
+{
+    QHeaderView* header = list.Adapter().Grid()->horizontalHeader();
+    int column = 0;
+    for (auto _ : state) {
+        Q_EMIT header->sectionClicked(column);
+        column = 2 - column;
+        QApplication::processEvents();
+    }
+}
