@@ -10,9 +10,7 @@
 #include "store/SqliteHelper.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSet>
-#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -224,13 +222,10 @@ void DrawSession::LoadPool()
         DatabaseConnection db;
         db.Open(AppFilePath(DatabaseFile), DatabaseKey());
         PreparedStatement rows(db, m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}));
-        QElapsedTimer T;
-        T.start();
         while (rows.Step()) {
             const QByteArrayView title = rows.ColumnUtf8(1);
             m_pool.Append(rows.ColumnInteger(0), title.data(), title.size());
         }
-        fprintf(stderr, "pool %lld ms\n", static_cast<long long>(T.elapsed()));
     }
     ProcessPendingEvents();
 }
