@@ -74,7 +74,7 @@ convert -size 400x400 xc:white -fill '#f9a825' \
 ls -la "$MUSIC" "$MUSIC/Start" "$MUSIC/end" 背景图片 奖品图片
 
 # Built-in pictures of the draw window (compiled in as Qt resources): the background, the bottom
-# strip, the nine 28x28 menu icons and the thirteen 20x20 button icons, each a white symbol on a
+# strip, the ten 28x28 menu icons and the thirteen 20x20 button icons, each a white symbol on a
 # coloured rounded square.
 cd ../builtin
 convert -size 1920x1080 gradient:'#5a0a0a-#b3261e' \
@@ -103,6 +103,7 @@ icon menu/5.png 28 '#00838f' '▣'
 icon menu/6.png 28 '#546e7a' '⚙'
 icon menu/7.png 28 '#8d6e63' 'i'
 icon menu/8.png 28 '#b71c1c' '✕'
+icon menu/9.png 28 '#ef6c00' '⇄' 18 # 弃奖重抽
 # Buttons: list, add, delete, edit, clear, numbers, import, export, search, up, down, save, winners.
 icon button/0.png 20 '#1565c0' '☰' 12
 icon button/1.png 20 '#2e7d32' '+' 16

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/ExeFolder.h"
+#include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
 
@@ -30,7 +31,14 @@ QString StartOnDataFolder(DataFolderLock& lock)
         return missing;
     if (QString held = lock.Acquire(); !held.isEmpty())
         return held;
-    return PrepareDataAndEngine();
+    if (QString engine = PrepareDataAndEngine(); !engine.isEmpty())
+        return engine;
+    try {
+        EnsureForfeitTable();
+    } catch (const AppError&) {
+        // A database that cannot be opened or written is reported by the first window that uses it.
+    }
+    return QString();
 }
 
 QString PrepareDataAndEngine()

@@ -14,6 +14,7 @@
 [[nodiscard]] QString PrepareDataAndEngine();
 
 // What the program does first: checks the Data folder, takes its lock (one copy of the program per
-// folder; a second copy stops here without touching anything), then binds the engine. Returns the
-// error text to show before the program ends, or empty text.
+// folder; a second copy stops here without touching anything), binds the engine and gives a database made
+// before forfeits existed their table. Returns the error text to show before the program ends, or empty
+// text.
 [[nodiscard]] QString StartOnDataFolder(DataFolderLock& lock);

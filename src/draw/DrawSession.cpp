@@ -215,13 +215,16 @@ void DrawSession::LoadPool()
     // done, so no other window's statement can wait on this read.
     const QString select = QStringLiteral(" select id, Title ");
     const QString from = QStringLiteral(" from tb_Name ");
-    const QString where = QStringLiteral(" where +PrizeID is null or +PrizeID = '' ");
+    // Nobody who gave up a prize is drawn again, whatever the repeat rule.
+    const QString notForfeited = QStringLiteral(" where") + NotForfeited;
+    const QString noPrize = QStringLiteral(" and (+PrizeID is null or +PrizeID = '') ");
     m_pool.Clear();
     m_distinctInPool = -1; // counted only when a tick finds too few different names
     {
         DatabaseConnection db;
         db.Open(AppFilePath(DatabaseFile), DatabaseKey());
-        PreparedStatement rows(db, m_notAllowRepeat ? SqlLines({select, from, where}) : SqlLines({select, from}));
+        PreparedStatement rows(db, m_notAllowRepeat ? SqlLines({select, from, notForfeited, noPrize})
+                                                    : SqlLines({select, from, notForfeited}));
         while (rows.Step()) {
             const QByteArrayView title = rows.ColumnUtf8(1);
             m_pool.Append(rows.ColumnInteger(0), title.data(), title.size());
@@ -350,12 +353,12 @@ void DrawSession::ShowResults()
 void DrawSession::RestartDraw()
 {
     BusyScope busy(*this);
-    if (!AskYesNo(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？")))
+    if (!AskYesNo(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？（包括弃奖记录）")))
         return;
     m_view.StopScrollTimer();
     m_view.StopRollTimer();
     m_view.ShowPrompt(DrawPrompt);
-    if (ClearAllWinners())
+    if (ClearAllWinners() && ClearForfeits())
         ShowInfo(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
     LoadCurrentPrize();
     m_view.SetStatusVisible(true);
@@ -399,6 +402,16 @@ void DrawSession::MenuLoadCurrentPrize()
 {
     if (FreeForCommand())
         LoadCurrentPrize();
+}
+
+void DrawSession::AfterForfeit()
+{
+    if (!FreeForCommand())
+        return;
+    m_view.StopScrollTimer();
+    m_view.SetReturnBackEnabled(false);
+    m_view.ShowPrompt(DrawPrompt);
+    LoadCurrentPrize();
 }
 
 void DrawSession::MenuRestartDraw()

@@ -57,6 +57,10 @@ public:
 
     // The menu items: dropped while an operation is under way (a tick drawing, a load, a commit).
     void MenuLoadCurrentPrize();
+    // Whether a winner may give up the prize now: no roll runs and no operation is under way.
+    [[nodiscard]] bool ForfeitAllowed() const noexcept { return FreeForCommand() && m_state != DrawState::Rolling; }
+    // A winner gave up the prize: the tier that now has a free place is loaded at once.
+    void AfterForfeit();
     void MenuRestartDraw();
     void MenuLeaveResults();
 

@@ -8,6 +8,7 @@ ProgramWindows::ProgramWindows()
     frmName.SetHelpers(&frmNameImport, &frmCreateNum);
     frmNameImport.SetNameList(&frmName);
     frmCreateNum.SetNameList(&frmName);
-    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, [this] { frmName.btnExportLuckyClick(); },
+    frmForfeit.SetDrawWindow(&frmMain);
+    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, &frmForfeit, [this] { frmName.btnExportLuckyClick(); },
                       [this] { frmPrize.RefreshIfShown(); }});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/ui/ufrmForfeit.h"
 #include "draw/ui/ufrmMain.h"
 #include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmName.h"
@@ -8,7 +9,7 @@
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "settings/ui/ufrmSetting.h"
 
-// The program's seven windows, created once in this order with the draw window first as the main
+// The program's windows, created once in this order with the draw window first as the main
 // window, and wired to each other. They are destroyed in the reverse order.
 struct ProgramWindows
 {
@@ -21,4 +22,5 @@ struct ProgramWindows
     TFrmPrize frmPrize;
     TfrmPrizeEdit frmPrizeEdit;
     TfrmCreateNum frmCreateNum;
+    TfrmForfeit frmForfeit;
 };

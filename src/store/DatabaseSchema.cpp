@@ -38,12 +38,32 @@ const char* const SchemaStatements[] = {
     "from tb_Prize p",
 };
 
+// The record of forfeited prizes (弃奖): who gave up which tier and when. A forfeited participant is not
+// drawn again until the record is cleared. Added after the first databases were shipped, so it is made
+// with one idempotent statement wherever it is missing; nothing else in the file changes.
+const char* const ForfeitTableStatement = "create table if not exists tb_Forfeit (\r\n"
+                                          "  id integer primary key autoincrement,\r\n"
+                                          "  NameID integer,\r\n"
+                                          "  Title text,\r\n"
+                                          "  PrizeID integer,\r\n"
+                                          "  PrizeTitle text,\r\n"
+                                          "  ForfeitTime text\r\n"
+                                          ")";
+
 } // namespace
 
 void CreateSchema(DatabaseConnection& connection)
 {
     for (const char* statement : SchemaStatements)
         connection.Execute(QString::fromUtf8(statement));
+    connection.Execute(QString::fromUtf8(ForfeitTableStatement));
+}
+
+void EnsureForfeitTable()
+{
+    DatabaseConnection connection;
+    connection.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    connection.Execute(QString::fromUtf8(ForfeitTableStatement));
 }
 
 void CreateDatabase(const QString& path)

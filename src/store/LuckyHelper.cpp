@@ -80,7 +80,9 @@ bool RenameParticipant(const QString& id, const QString& quotedTitle)
 
 bool DeleteParticipant(const QString& id)
 {
-    return Run({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id});
+    // The participant's forfeit records go too: they name a row that no longer exists.
+    return Run({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id}) &&
+           Run({QStringLiteral(" delete from tb_Forfeit "), QStringLiteral(" where NameID =") + id});
 }
 
 bool DeleteAllParticipants()
@@ -254,4 +256,35 @@ void ParticipantSlices::Commit()
         throw;
     }
     m_inSlice = false;
+}
+
+bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when)
+{
+    DatabaseConnection db;
+    db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    RoundTransaction transaction(db);
+    const QString id = QString::number(participantId);
+    const QString prize = QString::number(prizeId);
+    db.Execute(SqlLines({QStringLiteral(" insert into tb_Forfeit(NameID, Title, PrizeID, PrizeTitle, ForfeitTime) "),
+                         QStringLiteral(" select n.id, n.Title, p.id, p.Title, ") +
+                             SqlLiteral(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                         QStringLiteral(" from tb_Name n join tb_Prize p on p.id = n.PrizeID "),
+                         QStringLiteral(" where n.id = ") + id + QStringLiteral(" and n.PrizeID = ") + prize}));
+    if (db.Changes() != 1)
+        return false;
+    db.Execute(SqlLines({QStringLiteral(" update tb_Name set PrizeID = null "), QStringLiteral(" where id = ") + id}));
+    transaction.Commit();
+    return true;
+}
+
+bool ClearForfeits()
+{
+    return Run({QStringLiteral(" delete from tb_Forfeit ")});
+}
+
+bool AnyWinner()
+{
+    return SelectTable(QStringLiteral("select 1 from tb_Name where PrizeID is not null and PrizeID <> '' limit 1"),
+                       DatabaseFile)
+               .Count() > 0;
 }

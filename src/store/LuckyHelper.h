@@ -2,6 +2,7 @@
 
 #include "store/DatabaseConnection.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -92,3 +93,14 @@ private:
     std::unique_ptr<PreparedStatement> m_insert;
     bool m_inSlice = false;
 };
+
+// A winner gives up the prize (弃奖): in one transaction the participant's prize is cleared and a forfeit
+// row records the title, the tier's id and title and the local time. False when the participant no
+// longer holds that tier (nothing changed). Raises DatabaseError.
+bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when);
+// Whether any participant holds a prize. Raises on failure.
+[[nodiscard]] bool AnyWinner();
+// Removes every forfeit record: the forfeited participants can be drawn again.
+bool ClearForfeits();
+// The pool's rule: no forfeited participant is ever drawn until the record is cleared.
+inline const QString NotForfeited = QStringLiteral(" id not in (select NameID from tb_Forfeit) ");

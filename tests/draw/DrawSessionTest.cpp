@@ -217,7 +217,8 @@ TEST_F(Draw, RestartClearsEveryWinnerOnlyWhenConfirmed)
 
     m_session.MenuRestartDraw(); // No
     EXPECT_EQ(Holders(QStringLiteral("一等奖")), 1);
-    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？"));
+    EXPECT_EQ(m_ui.shown.back().text,
+              QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？（包括弃奖记录）"));
 
     m_ui.answers = {true};
     m_view.scrollTimer = m_view.rollTimer = true;

@@ -69,6 +69,7 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("NOpenPrizeTask=第三步：开始抽奖"),
                             QStringLiteral("-"),
                             QStringLiteral("NShowLuckyName=显示中奖名单"),
+                            QStringLiteral("NForfeit=弃奖重抽…"),
                             QStringLiteral("NReturnBack=返回抽奖界面"),
                             QStringLiteral("NExportLucky=导出中奖名单"),
                             QStringLiteral("NPrizeAgain=重新开始抽奖"),

@@ -86,7 +86,7 @@ TEST(Accessibility, EveryInputControlOfEveryWindowHasAName)
     RecordingUserInterface ui;
     ProgramWindows windows;
     QWidget* const all[] = {&windows.frmMain,       &windows.frmPrize,   &windows.frmPrizeEdit, &windows.frmName,
-                            &windows.frmNameImport, &windows.frmSetting, &windows.frmCreateNum};
+                            &windows.frmNameImport, &windows.frmSetting, &windows.frmCreateNum, &windows.frmForfeit};
     for (QWidget* window : all) {
         SCOPED_TRACE(window->objectName().toStdString());
         window->show();

@@ -6,6 +6,7 @@
 #include "draw/ui/StretchImage.h"
 #include "program/ProgramWindows.h"
 #include "store/SqliteHelper.h"
+#include "support/DrawMenu.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -80,17 +81,7 @@ protected:
         }
     }
     // Opens the draw window's popup menu with a right click and clicks one of its items.
-    void Menu(const char* item)
-    {
-        TFrmMain& main = m_windows->frmMain;
-        auto* menu = In<QMenu>(&main, "pmMain");
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(100, 100), main.mapToGlobal(QPoint(100, 100)));
-        QApplication::sendEvent(&main, &rightClick);
-        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
-        QAction* action = In<QAction>(&main, item);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        QApplication::processEvents();
-    }
+    void Menu(const char* item) { ChooseDrawMenuItem(m_windows->frmMain, item); }
     // Acts on the next modal dialog once it is open (the operator's hands inside exec()).
     static void WhenModal(std::function<void(QWidget*)> act)
     {

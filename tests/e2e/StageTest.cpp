@@ -4,6 +4,7 @@
 #include "program/ProgramWindows.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
+#include "support/DrawMenu.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -166,4 +167,52 @@ TEST_F(Stage, ThePrizeListFollowsTheDraw)
     ASSERT_EQ(Round().size(), 5u);
     list.show();
     EXPECT_EQ(list.Adapter().Cell(5, 0), QStringLiteral("10"));
+}
+
+// 弃奖重抽 through the real menu and window: the winner who is not in the hall gives up the prize, the
+// stage at once offers the free place, and the next round draws one name that is not the forfeited one.
+TEST_F(Stage, AWinnerGivesUpThePrizeAndThePlaceIsDrawnAgain)
+{
+    TFrmMain& main = m_windows->frmMain;
+    auto* forfeitItem = main.findChild<QAction*>(QStringLiteral("NForfeit"));
+    QMenu* menu = OpenDrawMenu(main);
+    EXPECT_FALSE(forfeitItem->isEnabled()) << "nobody holds a prize yet";
+    menu->close();
+
+    Space();
+    const QStringList first = Round();
+    ASSERT_EQ(first.size(), 5u);
+    Space(); // a roll runs
+    menu = OpenDrawMenu(main);
+    EXPECT_FALSE(forfeitItem->isEnabled()) << "not during a roll";
+    menu->close();
+    ASSERT_TRUE(WaitUntil([this] { return !m_windows->frmMain.Session().RoundSet().isEmpty(); }));
+    Space(); // the second round of 一等奖 is stored: it is full
+    ASSERT_EQ(Holders(1), 10);
+    ASSERT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖")));
+
+    ChooseDrawMenuItem(main, "NForfeit");
+    TfrmForfeit& window = m_windows->frmForfeit;
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_EQ(window.Winners().RowCount(), 10);
+    window.findChild<QLineEdit*>(QStringLiteral("edtSearch"))->setText(first[0]);
+    ASSERT_GE(window.Winners().RowCount(), 1);
+    const QString name = window.Winners().Cell(1, 0);
+    window.Winners().SelectRow(0, true);
+    m_ui.answers = {true};
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnForfeit")), Qt::LeftButton);
+    EXPECT_EQ(m_ui.shown.back().text,
+              QStringLiteral("确定 ") + name + QStringLiteral(" 放弃 一等奖 吗？该奖项将重新抽取一名。"));
+    EXPECT_EQ(Holders(1), 9);
+    EXPECT_EQ(window.Forfeits().RowCount(), 1);
+    EXPECT_EQ(window.Forfeits().Cell(0, 0), name);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 1 名"))) << Status().toStdString();
+    window.close();
+
+    QApplication::setActiveWindow(&main);
+    const QStringList again = Round();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0], name);
+    EXPECT_EQ(Holders(1), 10);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖")));
 }

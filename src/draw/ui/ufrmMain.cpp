@@ -12,6 +12,7 @@
 #include "app/ui/Wiring.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/StretchImage.h"
+#include "store/LuckyHelper.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -199,6 +200,7 @@ void TFrmMain::CreateMenu()
     pmMain->addSeparator();
     NShowLuckyName =
         item("NShowLuckyName", QStringLiteral("显示中奖名单"), 3, [this] { m_session.MenuLoadCurrentPrize(); });
+    NForfeit = item("NForfeit", QStringLiteral("弃奖重抽…"), 9, [this] { ShowPeer(m_peers.forfeit); });
     NReturnBack = item("NReturnBack", QStringLiteral("返回抽奖界面"), -1, [this] { m_session.MenuLeaveResults(); });
     NReturnBack->setEnabled(false);
     NExportLucky = item("NExportLucky", QStringLiteral("导出中奖名单"), 2, [this] {
@@ -567,6 +569,8 @@ void TFrmMain::FormKeyDown(int key)
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
 {
+    // A winner can give up the prize only while no roll runs and someone holds a prize.
+    RunHandler([this] { NForfeit->setEnabled(m_session.ForfeitAllowed() && AnyWinner()); });
     pmMain->popup(event->globalPos());
 }
 

@@ -25,6 +25,7 @@ struct DrawWindowPeers
     QWidget* prizeList = nullptr;
     QWidget* nameList = nullptr;
     QWidget* settings = nullptr;
+    QWidget* forfeit = nullptr;
     std::function<void()> exportWinners;
     std::function<void()> roundStored; // after each stored round
 };
@@ -138,6 +139,7 @@ private:
     QAction* NName = nullptr;
     QAction* NOpenPrizeTask = nullptr;
     QAction* NShowLuckyName = nullptr;
+    QAction* NForfeit = nullptr;
     QAction* NReturnBack = nullptr;
     QAction* NExportLucky = nullptr;
     QAction* NPrizeAgain = nullptr;

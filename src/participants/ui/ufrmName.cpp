@@ -202,9 +202,10 @@ void TfrmName::btnDeleteClick()
 
 void TfrmName::btnCleanClick()
 {
-    if (!AskYesNo(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？")))
+    if (!AskYesNo(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？（包括弃奖记录）")))
         return;
-    DeleteAllParticipants();
+    if (DeleteAllParticipants())
+        (void)ClearForfeits();
     LoadNameList(false);
 }
 
