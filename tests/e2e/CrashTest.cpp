@@ -201,3 +201,33 @@ TEST_F(Crash, ASecondCopyOnTheSameDataFolderStopsAtOnce)
     afterTheKill.kill();
     afterTheKill.waitForFinished();
 }
+
+// A kill during a forfeit leaves the winner or the forfeit, never neither and never both.
+TEST_F(Crash, KilledDuringAForfeit)
+{
+    int forfeits = 0;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        for (const QString& line : RunAndKill("forfeit", 1200)) {
+            const QStringList parts = line.split(u' ');
+            if (parts.size() != 3 || parts[0] != u"forfeiting")
+                continue;
+            const QString holds =
+                SelectTable(QStringLiteral("select ifnull(PrizeID, '') as P from tb_Name where id = ") + parts[1],
+                            DatabaseFile)
+                    .GetFieldValByName(QStringLiteral("P"));
+            const int records =
+                SelectTable(QStringLiteral("select count(*) as N from tb_Forfeit where NameID = ") + parts[1],
+                            DatabaseFile)
+                    .GetFieldValByName(QStringLiteral("N"))
+                    .toInt();
+            const bool winner = holds == parts[2] && records == 0;
+            const bool forfeited = holds.isEmpty() && records == 1;
+            EXPECT_TRUE(winner || forfeited)
+                << line.toStdString() << " holds '" << holds.toStdString() << "' records " << records;
+            forfeits += forfeited ? 1 : 0;
+        }
+        StartsAgain();
+    }
+    EXPECT_GT(forfeits, 0);
+}

@@ -5,14 +5,18 @@
 //   committed NAME...   winners stored by a stop
 //   saved NAME          a name stored by the import
 //   settings N          the N-th complete settings save
+//   forfeiting ID       a winner's forfeit is about to be stored ("forfeit" scenario: a round, then one
+//                       of its winners gives up the prize)
 //   crash_driver FOLDER draw|import|settings
 #include "app/ExeFolder.h"
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "participants/NameImport.h"
 #include "program/ProgramWindows.h"
+#include "store/LuckyHelper.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -74,6 +78,22 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             Space(&windows.frmMain);
             std::printf("committed %s\n", qPrintable(onScreen.join(u' ')));
+        } else if (scenario == "forfeit") {
+            DrawSession& session = windows.frmMain.Session();
+            if (session.State() != DrawState::Ready)
+                Space(&windows.frmMain);
+            Space(&windows.frmMain);
+            session.RollTick();
+            const QList<qint64> ids = session.RoundSetIds();
+            const qint64 prize = session.PrizeId().toLongLong();
+            Space(&windows.frmMain);
+            if (!ids.isEmpty()) {
+                std::printf("forfeiting %lld %lld\n", static_cast<long long>(ids.front()),
+                            static_cast<long long>(prize));
+                std::fflush(stdout);
+                (void)ForfeitWinner(ids.front(), prize, QDateTime::currentDateTime());
+                session.AfterForfeit();
+            }
         } else if (scenario == "import") {
             const QString name = QStringLiteral("导入%1-%2").arg(QCoreApplication::applicationPid()).arg(step);
             if (ImportNames({name, name.toUpper()}, {}).saved == 1)
