@@ -168,12 +168,31 @@ protected:
             Space();
             for (const QString& name : onScreen)
                 m_drawn[name]++;
+            if (m_forfeited.isEmpty() && !onScreen.isEmpty())
+                Forfeit(); // the first winner is not in the hall
         }
         ASSERT_EQ(session.State(), DrawState::AllDrawn);
         EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
         m_ui.answers = {true};
         Space();
         EXPECT_EQ(session.State(), DrawState::Results);
+    }
+
+    // 弃奖重抽 from the menu: the only winner so far gives up 一等奖; the draw offers the place again.
+    void Forfeit()
+    {
+        Menu("NForfeit");
+        TfrmForfeit& window = m_windows->frmForfeit;
+        ASSERT_TRUE(window.isVisible());
+        ASSERT_EQ(window.Winners().RowCount(), 1);
+        m_forfeited = window.Winners().Cell(1, 0);
+        window.Winners().SelectRow(0, true);
+        m_ui.answers = {true};
+        Click(&window, "btnForfeit");
+        EXPECT_EQ(window.Forfeits().RowCount(), 1);
+        window.close();
+        QApplication::setActiveWindow(&m_windows->frmMain);
+        EXPECT_EQ(m_windows->frmMain.Session().Title(), QStringLiteral("一等奖")) << "its place is drawn again";
     }
 
     QByteArray ExportWinners()
@@ -196,6 +215,7 @@ protected:
     QTemporaryDir m_exportDir;
     const bool m_repeatsAllowed = GetParam();
     std::map<QString, int> m_drawn;
+    QString m_forfeited;
 };
 
 } // namespace
@@ -228,8 +248,16 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
     if (!m_repeatsAllowed) {
         for (const auto& [name, times] : m_drawn)
             EXPECT_EQ(times, 1) << name.toStdString() << " drawn twice without repeats";
-        EXPECT_EQ(m_drawn.size(), 9u);
+        EXPECT_EQ(m_drawn.size(), 10u) << "nine winners and the one who gave up 一等奖";
     }
+    // The forfeit: recorded once, and its participant holds nothing, whatever the repeat rule.
+    ASSERT_FALSE(m_forfeited.isEmpty());
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Forfeit f join tb_Name n on n.id = f.NameID "
+                                         "where n.PrizeID is null and f.PrizeTitle = '一等奖' and n.Title = ") +
+                              SqlLiteral(m_forfeited),
+                          DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("1"));
 
     // The settings file, byte by byte: only what the prize list wrote.
     EXPECT_EQ(ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))),
