@@ -39,9 +39,9 @@ TfrmForfeit::TfrmForfeit()
     m_forfeits = std::make_unique<TVirtualTreeAdapter>(vstForfeits, true);
     {
         const TGridUpdate update(*m_forfeits);
-        m_forfeits->AddColumn(QStringLiteral("姓名"), 220, true);
-        m_forfeits->AddColumn(QStringLiteral("奖项"), 160, true);
-        m_forfeits->AddColumn(QStringLiteral("时间"), 160, true);
+        m_forfeits->AddColumn(QStringLiteral("姓名"), 190, true);
+        m_forfeits->AddColumn(QStringLiteral("奖项"), 140, true);
+        m_forfeits->AddColumn(QStringLiteral("时间"), 170, true);
     }
 }
 
