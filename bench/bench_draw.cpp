@@ -38,8 +38,7 @@ BENCHMARK(StopCommitting100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 void AutocommitUpdates100(benchmark::State& state)
 {
-    DatabaseConnection connection;
-    connection.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    ProgramDatabase connection;
     int serial = 0;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i)

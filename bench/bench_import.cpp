@@ -68,8 +68,7 @@ void FreshDatabase(int existing)
 // The floor: the same existence tests and inserts in one transaction, straight on the engine.
 void Floor(const QStringList& titles)
 {
-    DatabaseConnection db;
-    db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    ProgramDatabase db;
     db.Execute(QStringLiteral("begin"));
     PreparedStatement exists(db, QStringLiteral("select 1 from tb_Name where Lower(Title) = ?1 limit 1"));
     PreparedStatement insert(db, QStringLiteral("insert into tb_Name(Title) values(?1)"));

@@ -138,6 +138,14 @@ std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& inval
 
 void DrawSession::ShowTier(const Tier& tier)
 {
+    TakeTier(tier);
+    m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.picName);
+    m_view.SetStatusText(TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
+    m_view.SetTitlesVisible(true);
+}
+
+void DrawSession::TakeTier(const Tier& tier)
+{
     m_state = DrawState::Ready;
     m_view.SetShowLuckyNameEnabled(false);
     m_prizeId = tier.id;
@@ -150,9 +158,6 @@ void DrawSession::ShowTier(const Tier& tier)
     m_roundCount = m_remaining < m_perNum ? m_remaining : m_perNum;
     m_totalRounds = static_cast<qint32>(std::ceil(static_cast<double>(m_allNum) / m_perNum));
     m_currentRound = static_cast<qint32>(std::trunc(static_cast<double>(m_hadNum) / m_perNum + 1));
-    m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.picName);
-    m_view.SetStatusText(TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
-    m_view.SetTitlesVisible(true);
 }
 
 void DrawSession::LoadCurrentPrize()
@@ -191,8 +196,9 @@ void DrawSession::StartRoll()
         LoadCurrentPrize();
         return;
     }
-    ShowTier(*tier);
-    QString status = m_view.StatusText();
+    // The same tier, its figures as they are now; the prize panel already shows it.
+    TakeTier(*tier);
+    QString status = TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum);
     if (const qsizetype at = status.indexOf(QStringLiteral("准备")); at >= 0)
         status.replace(at, 2, QStringLiteral("正在"));
     m_view.SetStatusText(status);
@@ -221,8 +227,7 @@ void DrawSession::LoadPool()
     m_pool.Clear();
     m_distinctInPool = -1; // counted only when a tick finds too few different names
     {
-        DatabaseConnection db;
-        db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+        ProgramDatabase db;
         PreparedStatement rows(db, m_notAllowRepeat ? SqlLines({select, from, notForfeited, noPrize})
                                                     : SqlLines({select, from, notForfeited}));
         while (rows.Step()) {

@@ -114,6 +114,8 @@ private:
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
     // their reports added to invalid.
     [[nodiscard]] std::optional<Tier> ReadCurrentTier(QStringList& invalid);
+    // The tier's figures become the session's (state Ready); ShowTier also shows it on the stage.
+    void TakeTier(const Tier& tier);
     void ShowTier(const Tier& tier);
     [[nodiscard]] bool FreeForCommand() const noexcept { return !m_busy && !m_inTick; }
 

@@ -61,8 +61,7 @@ void CreateSchema(DatabaseConnection& connection)
 
 void EnsureForfeitTable()
 {
-    DatabaseConnection connection;
-    connection.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    ProgramDatabase connection;
     connection.Execute(QString::fromUtf8(ForfeitTableStatement));
 }
 

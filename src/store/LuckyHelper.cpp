@@ -64,14 +64,6 @@ bool AddParticipant(const QString& quotedTitle)
     return Run({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values(") + quotedTitle + u')'});
 }
 
-NewParticipant AddParticipantIfNew(const QString& title)
-{
-    const SharedConnectionScope oneConnection(DatabaseFile);
-    if (NameExists(title))
-        return NewParticipant::Exists;
-    return AddParticipant(SqlLiteral(title)) ? NewParticipant::Stored : NewParticipant::Failed;
-}
-
 bool RenameParticipant(const QString& id, const QString& quotedTitle)
 {
     return Run({QStringLiteral(" update tb_Name set "), QStringLiteral(" Title =") + quotedTitle,
@@ -177,8 +169,7 @@ RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantI
     for (const qint64 id : participantIds)
         ids.append(QString::number(id));
     try {
-        DatabaseConnection db;
-        db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+        ProgramDatabase db;
         RoundTransaction transaction(db);
         if (!RoundStillFits(db, prize, ids.join(u','), participantIds.size(), notAllowRepeat))
             return {RoundCommit::Outcome::TierChanged, QString()};
@@ -195,9 +186,8 @@ RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantI
     return {};
 }
 
-ParticipantSlices::ParticipantSlices() : m_db(std::make_unique<DatabaseConnection>())
+ParticipantSlices::ParticipantSlices() : m_db(std::make_unique<ProgramDatabase>())
 {
-    m_db->Open(AppFilePath(DatabaseFile), DatabaseKey());
     // The same test as NameExists: SQLite's lower() lowers A to Z only, and the Lower(Title) index serves it.
     m_exists = std::make_unique<PreparedStatement>(*m_db, QStringLiteral("select 1 from tb_Name where Lower(Title) = "
                                                                          "?1 limit 1"));
@@ -260,8 +250,7 @@ void ParticipantSlices::Commit()
 
 bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when)
 {
-    DatabaseConnection db;
-    db.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    ProgramDatabase db;
     RoundTransaction transaction(db);
     const QString id = QString::number(participantId);
     const QString prize = QString::number(prizeId);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DatabaseConnection.h"
+#include "store/SqliteHelper.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,15 +26,6 @@ bool ClearAllWinners();
 // True when a participant's title equals the text ignoring the case of A to Z. Raises on failure.
 [[nodiscard]] bool NameExists(const QString& text);
 bool AddParticipant(const QString& quotedTitle);
-// A new participant unless one with the title exists (ignoring the case of A to Z): the test and the
-// insert run on one connection. Raises when the test fails; a failed insert has been shown.
-enum class NewParticipant
-{
-    Stored,
-    Exists,
-    Failed,
-};
-NewParticipant AddParticipantIfNew(const QString& title);
 
 bool RenameParticipant(const QString& id, const QString& quotedTitle);
 bool DeleteParticipant(const QString& id);
@@ -88,7 +79,7 @@ public:
 private:
     void BeginIfNeeded();
 
-    std::unique_ptr<DatabaseConnection> m_db;
+    std::unique_ptr<ProgramDatabase> m_db;
     std::unique_ptr<PreparedStatement> m_exists;
     std::unique_ptr<PreparedStatement> m_insert;
     bool m_inSlice = false;

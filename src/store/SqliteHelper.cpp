@@ -33,69 +33,26 @@ QString AppFilePath(const QString& relativePath)
     return ExeFolder() + relativePath;
 }
 
-namespace {
-SharedConnectionScope* g_sharedScope = nullptr;
-} // namespace
-
-SharedConnectionScope::SharedConnectionScope(const QString& databaseFile)
-    : m_path(AppFilePath(databaseFile)), m_outer(g_sharedScope)
-{
-    g_sharedScope = this;
-}
-
-SharedConnectionScope::~SharedConnectionScope()
-{
-    g_sharedScope = m_outer;
-}
-
-// The connection one operation runs on: the shared one of a live scope for the same file, else its own,
-// opened with the key; its own is closed when the operation ends, on every path.
-class OperationConnection
-{
-public:
-    explicit OperationConnection(const QString& databaseFile)
-    {
-        const QString path = AppFilePath(databaseFile);
-        SharedConnectionScope* scope = g_sharedScope;
-        if (scope && scope->m_path == path) {
-            if (!scope->m_open) {
-                scope->m_connection.Open(path, DatabaseKey());
-                scope->m_open = true;
-            }
-            m_connection = &scope->m_connection;
-        } else {
-            m_own.Open(path, DatabaseKey());
-            m_connection = &m_own;
-        }
-    }
-    DatabaseConnection& operator*() const { return *m_connection; }
-    DatabaseConnection* operator->() const { return m_connection; }
-
-private:
-    DatabaseConnection m_own;
-    DatabaseConnection* m_connection = nullptr;
-};
-
 ResultTable SelectTable(const QString& sql, const QString& databaseFile)
 {
-    const OperationConnection connection(databaseFile);
-    return connection->Query(sql);
+    ProgramDatabase connection(databaseFile);
+    return connection.Query(sql);
 }
 
 void ForEachRow(const QString& sql, const std::function<void(const PreparedStatement& row)>& callback,
                 const QString& databaseFile)
 {
-    const OperationConnection connection(databaseFile);
-    PreparedStatement rows(*connection, sql);
+    ProgramDatabase connection(databaseFile);
+    PreparedStatement rows(connection, sql);
     while (rows.Step())
         callback(rows);
 }
 
 bool ExecSql(const QString& sql, const QString& databaseFile)
 {
-    const OperationConnection connection(databaseFile);
+    ProgramDatabase connection(databaseFile);
     try {
-        connection->Execute(sql);
+        connection.Execute(sql);
     } catch (const AppError& e) {
         ShowMessage(e.Text());
         return false;

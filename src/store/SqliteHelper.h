@@ -14,25 +14,6 @@ inline const QString DatabaseFile = QStringLiteral("Data/Data.dll");
 // The key every open passes; a build setting, the same for the program and the database tool.
 [[nodiscard]] QByteArray DatabaseKey();
 
-// While one of these lives, the operations on its database file share one connection, opened at the
-// first of them and closed when the scope ends; outside any scope every operation opens its own. A bulk
-// run opens one scope per line, so each line is still stored, on its own, before the next is tested.
-class SharedConnectionScope
-{
-public:
-    explicit SharedConnectionScope(const QString& databaseFile);
-    ~SharedConnectionScope();
-    SharedConnectionScope(const SharedConnectionScope&) = delete;
-    SharedConnectionScope& operator=(const SharedConnectionScope&) = delete;
-
-private:
-    QString m_path;
-    DatabaseConnection m_connection;
-    bool m_open = false;
-    SharedConnectionScope* m_outer;
-    friend class OperationConnection;
-};
-
 // A text value as SQL: between single quotes with every inner single quote doubled. The engine's
 // parser stops at a NUL character, so a text holding NULs is spelled as a concatenation with char(0).
 [[nodiscard]] QString SqlLiteral(const QString& text);
@@ -41,6 +22,17 @@ private:
 [[nodiscard]] QString SqlLines(std::initializer_list<QString> lines);
 
 [[nodiscard]] QString AppFilePath(const QString& relativePath);
+
+// The program's database (below ExeFolder) opened with the key for one operation, and closed when the
+// operation ends, on every path. Raises DatabaseError.
+class ProgramDatabase : public DatabaseConnection
+{
+public:
+    explicit ProgramDatabase(const QString& databaseFile = DatabaseFile)
+    {
+        Open(AppFilePath(databaseFile), DatabaseKey());
+    }
+};
 
 [[nodiscard]] ResultTable SelectTable(const QString& sql, const QString& databaseFile);
 bool ExecSql(const QString& sql, const QString& databaseFile);
