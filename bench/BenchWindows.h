@@ -8,7 +8,27 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
+
+// The start of a benchmark program on the real windows: the offscreen platform, the application, the
+// user interface that answers every question, and a fresh program folder (ExeFolder points at it).
+struct OffscreenPlatform
+{
+    OffscreenPlatform() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+};
+struct OffscreenBench : OffscreenPlatform
+{
+    OffscreenBench(int& argc, char** argv) : app(argc, argv) { InstallUserInterface(&ui); }
+    ~OffscreenBench() { InstallUserInterface(nullptr); }
+    OffscreenBench(const OffscreenBench&) = delete;
+    OffscreenBench& operator=(const OffscreenBench&) = delete;
+
+    QApplication app;
+    BenchUserInterface ui;
+    BenchFolder folder;
+};
 
 inline void PressSpace(TFrmMain& draw)
 {

@@ -51,11 +51,7 @@ BENCHMARK(AutocommitUpdates100)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    BenchUserInterface ui;
-    InstallUserInterface(&ui);
-    BenchFolder folder;
+    OffscreenBench bench(argc, argv);
     AddTier(QStringLiteral("一等奖"), 100000, 100);
     AddParticipants(100000, QStringLiteral("P"));
     TFrmMain frm(1);

@@ -25,11 +25,7 @@ BENCHMARK(HeaderClickSort100k)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    BenchUserInterface ui;
-    InstallUserInterface(&ui);
-    BenchFolder folder;
+    OffscreenBench bench(argc, argv);
     AddParticipants(100000, QStringLiteral("参选人 "));
     TfrmName list;
     g_list = &list;

@@ -52,11 +52,7 @@ BENCHMARK(Search1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    BenchUserInterface ui;
-    InstallUserInterface(&ui);
-    BenchFolder folder;
+    OffscreenBench bench(argc, argv);
     AddTier(QStringLiteral("一等奖"), 1000000, 100);
     AddParticipants(1000000, QStringLiteral("参选人 "));
     TFrmMain draw(1);

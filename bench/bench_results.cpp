@@ -2,6 +2,7 @@
 // (offscreen). The scroll moves one pixel every 20 ms; the figures are how far the listing falls behind
 // that speed and how much of a core the scrolling takes.
 #include "BenchSupport.h"
+#include "BenchWindows.h"
 
 #include "draw/ui/ufrmMain.h"
 
@@ -61,11 +62,7 @@ BENCHMARK(ScrollOf5000Winners)->Unit(benchmark::kSecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    BenchUserInterface ui;
-    InstallUserInterface(&ui);
-    BenchFolder folder;
+    OffscreenBench bench(argc, argv);
     TFrmMain frm(1);
     g_frm = &frm;
     frm.show();
