@@ -94,9 +94,9 @@ TEST_F(Forfeit, NotDuringARollAndClearedByARestart)
     EXPECT_EQ(m_session.Pool().size(), 4) << "after a restart everyone can be drawn again";
 
     // Deleting a participant deletes their forfeit rows.
-    ASSERT_TRUE(ForfeitWinner(IdOf(won[0]), 1, QDateTime::currentDateTime()) ||
-                ExecSql(QStringLiteral("insert into tb_Forfeit(NameID, Title) values(%1, 'x')").arg(IdOf(won[0])),
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Forfeit(NameID, Title) values(%1, 'x')").arg(IdOf(won[0])),
                         DatabaseFile));
+    ASSERT_EQ(Forfeits(), 1);
     ASSERT_TRUE(DeleteParticipant(QString::number(IdOf(won[0]))));
     EXPECT_EQ(Forfeits(), 0);
 }
