@@ -1,6 +1,7 @@
 #include "app/IniHelper.h"
 
 #include "app/ExeFolder.h"
+#include "app/TextEncoding.h"
 #include "app/TextHelper.h"
 
 #include <QFile>
@@ -19,11 +20,48 @@ constexpr qint64 MaxProfileBytes = qint64{1024} * 1024;
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 // The file's text split at LF; a segment keeps the CR of a CR LF ending so untouched lines are
-// written back exactly as they were read.
+// written back exactly as they were read. A file that is not valid UTF-8 was written by a Windows tool
+// in the system's code page (GBK on a Chinese system): it is read and written as GB18030, and every
+// line the program does not change keeps its bytes (also bytes that decode to no character).
 struct ProfileText
 {
     bool hasBom = false;
+    bool gb18030 = false;
     QStringList segments;
+    // The bytes each segment was read from; none for a segment the program wrote.
+    QList<std::optional<QByteArray>> raw;
+
+    void Set(qsizetype i, const QString& text)
+    {
+        segments[i] = text;
+        raw[i].reset();
+    }
+    // Ends a segment with CR; its bytes stay as they were before it.
+    void AddCr(qsizetype i)
+    {
+        segments[i] += u'\r';
+        if (raw[i])
+            *raw[i] += '\r';
+    }
+    void Insert(qsizetype i, const QString& text)
+    {
+        segments.insert(i, text);
+        raw.insert(i, std::nullopt);
+    }
+
+    [[nodiscard]] QByteArray Bytes() const
+    {
+        QByteArray bytes = hasBom ? Utf8Bom : QByteArray();
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            if (i > 0)
+                bytes += '\n';
+            if (raw[i])
+                bytes += *raw[i];
+            else
+                bytes += gb18030 ? EncodeGb18030(segments[i]) : segments[i].toUtf8();
+        }
+        return bytes;
+    }
 };
 
 std::optional<ProfileText> LoadProfile(const QString& path)
@@ -38,8 +76,14 @@ std::optional<ProfileText> LoadProfile(const QString& path)
     if (bytes.startsWith(Utf8Bom)) {
         profile.hasBom = true;
         bytes.remove(0, Utf8Bom.size());
+    } else {
+        profile.gb18030 = !IsValidUtf8(bytes);
     }
-    profile.segments = QString::fromUtf8(bytes).split(u'\n');
+    // LF never occurs inside a multi-byte character of UTF-8 or GB18030.
+    for (const QByteArray& line : bytes.split('\n')) {
+        profile.segments.append(profile.gb18030 ? DecodeGb18030(line) : QString::fromUtf8(line));
+        profile.raw.append(line);
+    }
     return profile;
 }
 
@@ -200,6 +244,7 @@ bool IniWriteString(const QString& section, const QString& key, const QString& v
             profile = std::move(*loaded);
         } else {
             profile.segments = QStringList{QString()};
+            profile.raw = {std::nullopt};
         }
         QStringList& segments = profile.segments;
 
@@ -208,7 +253,7 @@ bool IniWriteString(const QString& section, const QString& key, const QString& v
         const QString cr = crlf ? QStringLiteral("\r") : QString();
         const auto endLine = [&](qsizetype i) {
             if (crlf && !segments[i].endsWith(u'\r'))
-                segments[i] += u'\r';
+                profile.AddCr(i);
         };
         const QString entry = key + u'=' + value;
 
@@ -217,16 +262,16 @@ bool IniWriteString(const QString& section, const QString& key, const QString& v
             // A missing section goes to the end of the file, on a line of its own.
             if (!segments.back().isEmpty()) {
                 endLine(segments.size() - 1);
-                segments.append(QString());
+                profile.Insert(segments.size(), QString());
             }
-            segments.insert(segments.size() - 1, u'[' + section + u']' + cr);
-            segments.insert(segments.size() - 1, entry + cr);
+            profile.Insert(segments.size() - 1, u'[' + section + u']' + cr);
+            profile.Insert(segments.size() - 1, entry + cr);
         } else if (const qsizetype index = FindKey(segments, *range, key); index >= 0) {
             // The entry keeps its own spelling of the key name.
             const QStringView line = LineOf(segments[index]);
             const QString name = TrimControl(line.left(line.indexOf(u'=')));
             const bool hadCr = segments[index].endsWith(u'\r');
-            segments[index] = name + u'=' + value + (hadCr ? QStringLiteral("\r") : QString());
+            profile.Set(index, name + u'=' + value + (hadCr ? QStringLiteral("\r") : QString()));
         } else {
             qsizetype last = range->header;
             for (qsizetype i = range->header + 1; i < range->end; ++i) {
@@ -234,13 +279,12 @@ bool IniWriteString(const QString& section, const QString& key, const QString& v
                     last = i;
             }
             endLine(last);
-            segments.insert(last + 1, entry + cr);
+            profile.Insert(last + 1, entry + cr);
             if (last + 1 == segments.size() - 1)
-                segments.append(QString());
+                profile.Insert(segments.size(), QString());
         }
 
-        QByteArray bytes = profile.hasBom ? Utf8Bom : QByteArray();
-        bytes += segments.join(u'\n').toUtf8();
+        const QByteArray bytes = profile.Bytes();
         // Unbuffered, so a short write shows here and the old file is kept instead of a cut-off one.
         QSaveFile file(path);
         // The file is replaced through a temporary file beside it; when the folder itself cannot take

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,4 +238,31 @@ TEST_F(IniFile, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Read(), QByteArray("[Main]\r\nA=2\r\n"));
+}
+
+// A settings file carried over from a Chinese Windows machine is in GBK: it is read as GB18030 and
+// written back in it, and the lines the program does not change keep their bytes, also bytes that
+// decode to no character.
+TEST_F(IniFile, AGbkFileStaysGbkAndKeepsItsOtherLines)
+{
+    const auto gbk = [](const char* utf8) {
+        QStringEncoder encoder("GBK");
+        return QByteArray(encoder.encode(QString::fromUtf8(utf8)));
+    };
+    const QByteArray kept =
+        "; " + gbk("年会设置") + "\r\n[Main]\r\nMainTitle=" + gbk("二〇二六年会") + "\r\nBroken=\x81\x20\xFF\r\n";
+    Write(kept + "SubTitle=" + gbk("旧") + "\r\nLast=1");
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("MainTitle"), QString(), ConfigFile), QStringLiteral("二〇二六年会"));
+
+    EXPECT_TRUE(IniWriteString(Main, QStringLiteral("SubTitle"), QStringLiteral("抽奖"), ConfigFile));
+    EXPECT_TRUE(IniWriteString(Main, QStringLiteral("Added"), QStringLiteral("新的 €"), ConfigFile));
+    // The euro sign has no GBK form; GB18030 has one for every character.
+    EXPECT_EQ(Read(), kept + "SubTitle=" + gbk("抽奖") + "\r\nLast=1\r\nAdded=" + gbk("新的 ") + "\xA2\xE3\r\n");
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("Added"), QString(), ConfigFile), QStringLiteral("新的 €"));
+
+    // A new file, and a UTF-8 one, stay UTF-8.
+    Write("[Main]\r\nA=" + QStringLiteral("年会").toUtf8() + "\r\n");
+    EXPECT_TRUE(IniWriteString(Main, QStringLiteral("B"), QStringLiteral("抽奖"), ConfigFile));
+    EXPECT_EQ(Read(),
+              "[Main]\r\nA=" + QStringLiteral("年会").toUtf8() + "\r\nB=" + QStringLiteral("抽奖").toUtf8() + "\r\n");
 }

@@ -1,6 +1,8 @@
 #include "participants/NameImport.h"
+#include "participants/ListFile.h"
 #include "participants/NameList.h"
 #include "participants/NumberGenerator.h"
+#include "participants/XlsxWriter.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
@@ -182,4 +184,22 @@ TEST(NameList, QueryAndFileNameStamp)
     EXPECT_TRUE(NameListSql(false).endsWith(
         QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id \r\n order by n.id asc \r\n")));
     EXPECT_EQ(ExportStamp(QDateTime(QDate(2015, 9, 12), QTime(14, 30, 5))), QStringLiteral("2015-09-12_143005"));
+}
+
+// The operator's round trip: a name list exported as a workbook and imported again stores the same names.
+TEST(ListFileImport, AnExportedWorkbookImportsTheSameNames)
+{
+    TempExeFolder folder;
+    const QStringList names{QStringLiteral("001"), QStringLiteral("张 小凡"), QStringLiteral("Ann\u00A0Lee"),
+                            QStringLiteral("李四（财务部）")};
+    const QString path = folder.Path() + QStringLiteral("names.xlsx");
+    WriteGridXlsx(path, QStringList{QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)")},
+                  static_cast<int>(names.size()), [&](int row) {
+                      return QStringList{QString::number(row + 1), names[row]};
+                  });
+    const ListRows rows = ReadListFile(path);
+    ASSERT_TRUE(FirstRowIsHeader(rows));
+    const ImportCounts counts = ImportNames(SplitImportLines(ListColumnText(rows, NameColumn(rows), true)), nullptr);
+    EXPECT_EQ(counts.saved, names.size());
+    EXPECT_EQ(Titles(), names);
 }

@@ -1,0 +1,178 @@
+#include "participants/ListFile.h"
+
+#include "app/AppError.h"
+#include "app/TextEncoding.h"
+#include "participants/XlsxReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A list file is text of a few MB at most; one far larger is refused instead of filling the memory.
+constexpr qint64 MaxTextFileBytes = qint64{256} * 1024 * 1024;
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("无法打开文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.size() > MaxTextFileBytes)
+        throw AppError(QStringLiteral("文件太大，无法导入：%1").arg(QDir::toNativeSeparators(path)));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("无法读取文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+ListRows SplitTextLines(QStringView text)
+{
+    ListRows rows;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        rows.append(QStringList{text.sliced(start, i - start).toString()});
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        rows.append(QStringList{text.sliced(start).toString()});
+    return rows;
+}
+
+bool NamesNames(const QString& cell)
+{
+    // The last is the title of the name column in the program's own exports.
+    static const std::array<QString, 4> words = {QStringLiteral("姓名"), QStringLiteral("名字"), QStringLiteral("名单"),
+                                                 QStringLiteral("抽奖显示内容")};
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return cell.contains(word); }) ||
+           cell.contains(QStringLiteral("name"), Qt::CaseInsensitive);
+}
+
+bool NamesOtherColumn(const QString& cell)
+{
+    static const std::array<QString, 16> chinese = {
+        QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("工号"), QStringLiteral("号码"),
+        QStringLiteral("部门"), QStringLiteral("单位"), QStringLiteral("公司"), QStringLiteral("职位"),
+        QStringLiteral("职务"), QStringLiteral("岗位"), QStringLiteral("电话"), QStringLiteral("手机"),
+        QStringLiteral("邮箱"), QStringLiteral("备注"), QStringLiteral("性别"), QStringLiteral("奖项")};
+    static const std::array<QString, 8> english = {
+        QStringLiteral("id"),   QStringLiteral("no"),    QStringLiteral("no."),   QStringLiteral("number"),
+        QStringLiteral("dept"), QStringLiteral("email"), QStringLiteral("phone"), QStringLiteral("department")};
+    const QString trimmed = cell.trimmed();
+    return std::any_of(chinese.begin(), chinese.end(), [&](const QString& word) { return trimmed.contains(word); }) ||
+           std::any_of(english.begin(), english.end(),
+                       [&](const QString& word) { return trimmed.compare(word, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace
+
+ListRows ParseCsv(QStringView text)
+{
+    ListRows rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;   // inside a quoted part of the field
+    bool lineOpen = false; // something of the current line has been read
+    const qsizetype size = text.size();
+    const auto endField = [&] {
+        row.append(field);
+        field.clear();
+    };
+    const auto endRow = [&] {
+        endField();
+        rows.append(row);
+        row.clear();
+        lineOpen = false;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != u'"') {
+                field += c;
+            } else if (i + 1 < size && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+            continue;
+        }
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+            endRow();
+            continue;
+        }
+        lineOpen = true;
+        if (c == u',')
+            endField();
+        else if (c == u'"' && field.isEmpty())
+            quoted = true;
+        else
+            field += c;
+    }
+    // A last line without its line break (or a quote never closed) still counts.
+    if (lineOpen || quoted || !field.isEmpty() || !row.isEmpty())
+        endRow();
+    return rows;
+}
+
+ListRows ReadListFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xlsx")
+        return ReadXlsxFirstSheet(path);
+    const QString text = DecodeText(ReadWholeFile(path));
+    if (suffix == u"csv")
+        return ParseCsv(text);
+    return SplitTextLines(text);
+}
+
+int ColumnCount(const ListRows& rows)
+{
+    qsizetype widest = 0;
+    for (const QStringList& row : rows)
+        widest = std::max(widest, row.size());
+    return static_cast<int>(widest);
+}
+
+int NameColumn(const ListRows& rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    const QStringList& first = rows.front();
+    const auto found = std::find_if(first.begin(), first.end(), NamesNames);
+    return found == first.end() ? 0 : static_cast<int>(found - first.begin());
+}
+
+bool FirstRowIsHeader(const ListRows& rows)
+{
+    if (rows.isEmpty())
+        return false;
+    const QStringList& first = rows.front();
+    return std::any_of(first.begin(), first.end(),
+                       [](const QString& cell) { return NamesNames(cell) || NamesOtherColumn(cell); });
+}
+
+QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (qsizetype i = skipFirstRow ? 1 : 0; i < rows.size(); ++i) {
+        QString cell = column >= 0 && column < rows[i].size() ? rows[i][column] : QString();
+        cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        cell.replace(u'\r', u' ');
+        cell.replace(u'\n', u' ');
+        lines.append(cell);
+    }
+    return lines.join(u'\n');
+}

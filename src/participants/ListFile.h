@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A list of participants as a file holds it: rows of cells (a text file has one cell per line).
+using ListRows = QList<QStringList>;
+
+// The files the import window reads, by their name's ending (case ignored): .txt one name per line,
+// .csv comma-separated fields, .xlsx the first worksheet. Text files are decoded as DecodeText decides
+// for the whole file. Raises AppError naming the file when it cannot be read or is not what its name says.
+[[nodiscard]] ListRows ReadListFile(const QString& path);
+
+// RFC 4180 fields: comma-separated, a field in double quotes may hold commas, line breaks and doubled
+// quotes. Lines end with CR LF, LF or CR; an empty line is a row of one empty cell; a final line break
+// adds no row.
+[[nodiscard]] ListRows ParseCsv(QStringView text);
+
+// The number of columns of the widest row.
+[[nodiscard]] int ColumnCount(const ListRows& rows);
+
+// The column that holds the names: the first whose first-row cell names it (姓名, 名字, 名单, "name" in
+// any case, or the title of the name column of our own exports), otherwise the first.
+[[nodiscard]] int NameColumn(const ListRows& rows);
+
+// True when the first row reads as column titles: one of its cells names a column (the words above or
+// a common column title such as 序号, 工号 or 部门).
+[[nodiscard]] bool FirstRowIsHeader(const ListRows& rows);
+
+// The cells of one column, one per line as the import box takes them; a line break inside a cell
+// becomes a space, so that one cell stays one participant. Rows without that column give empty lines.
+[[nodiscard]] QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow);

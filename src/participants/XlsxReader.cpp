@@ -1,0 +1,344 @@
+#include "participants/XlsxReader.h"
+
+#include "app/AppError.h"
+#include "app/TextHelper.h"
+
+#include <unzip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+namespace {
+
+// The sheet's limits (Excel's own), and a bound on what is kept so that a small compressed file cannot
+// fill the memory.
+constexpr qsizetype MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+constexpr qsizetype MaxStoredCells = 20'000'000;
+constexpr qsizetype MaxPartBytes = qsizetype{1024} * 1024 * 1024;
+
+const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+const QByteArray ZipSignature("PK\x03\x04");
+
+[[noreturn]] void Damaged(const QString& path)
+{
+    throw AppError(QStringLiteral("无法读取工作簿：%1\n文件已损坏，或不是 Excel 工作簿（.xlsx）。")
+                       .arg(QDir::toNativeSeparators(path)));
+}
+
+void CheckSignature(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("无法打开文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray head = file.read(CompoundFileSignature.size());
+    // Excel stores a workbook with a password to open it as an encrypted compound file, not as a zip.
+    if (head == CompoundFileSignature)
+        throw AppError(QStringLiteral("无法读取有密码保护的工作簿：%1\n请在 Excel 或 WPS 中取消密码后另存，再导入。")
+                           .arg(QDir::toNativeSeparators(path)));
+    if (!head.startsWith(ZipSignature))
+        Damaged(path);
+}
+
+// Excel writes characters that XML cannot carry as "_xHHHH_".
+QString UnescapeXstring(const QString& text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).sliced(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of a string item (<si> or <is>) the reader stands at: plain <t>, or every run's <t> joined;
+// the phonetic guide (<rPh>) is no part of the text.
+QString ReadStringItem(QXmlStreamReader& reader)
+{
+    QString text;
+    int depth = 1;
+    int phoneticDepth = 0;
+    while (depth > 0 && !reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (reader.name() == u"rPh") {
+                phoneticDepth = depth;
+            } else if (reader.name() == u"t") {
+                const QString part = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (phoneticDepth == 0)
+                    text += part;
+                --depth;
+            }
+        } else if (reader.isEndElement()) {
+            if (depth == phoneticDepth)
+                phoneticDepth = 0;
+            --depth;
+        }
+    }
+    return UnescapeXstring(text);
+}
+
+// The package: a zip archive, closed on every path.
+class ZipPackage
+{
+public:
+    explicit ZipPackage(const QString& path) : m_path(path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        m_zip = unzOpen64(name.constData());
+        if (!m_zip)
+            Damaged(m_path);
+    }
+    ZipPackage(const ZipPackage&) = delete;
+    ZipPackage& operator=(const ZipPackage&) = delete;
+    ~ZipPackage() { unzClose(m_zip); }
+
+    [[nodiscard]] const QString& Path() const { return m_path; }
+
+    // The bytes of one part, or nothing when the package has no such part. A part that cannot be read,
+    // is encrypted, or whose checksum is wrong, means a damaged file.
+    [[nodiscard]] std::optional<QByteArray> Part(const QString& name)
+    {
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), CaseInsensitive) != UNZ_OK)
+            return std::nullopt;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            (info.flag & EncryptedFlag) != 0 || unzOpenCurrentFile(m_zip) != UNZ_OK)
+            Damaged(m_path);
+        QByteArray bytes;
+        char buffer[64 * 1024];
+        int read = 0;
+        while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+            if (bytes.size() + read > MaxPartBytes) {
+                unzCloseCurrentFile(m_zip);
+                throw AppError(QStringLiteral("工作表太大，无法导入：%1").arg(QDir::toNativeSeparators(m_path)));
+            }
+            bytes.append(buffer, read);
+        }
+        const int closed = unzCloseCurrentFile(m_zip);
+        if (read < 0 || closed != UNZ_OK)
+            Damaged(m_path);
+        return bytes;
+    }
+
+private:
+    static constexpr int CaseInsensitive = 2;
+    static constexpr uLong EncryptedFlag = 1;
+
+    QString m_path;
+    unzFile m_zip = nullptr;
+};
+
+// A part parsed to its end without an XML error, or the file is damaged.
+void CheckParsed(const QXmlStreamReader& reader, const QString& path)
+{
+    if (reader.hasError())
+        Damaged(path);
+}
+
+QString AttributeByLocalName(const QXmlStreamAttributes& attributes, QStringView name, bool namespaced)
+{
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() == name && attribute.namespaceUri().isEmpty() != namespaced)
+            return attribute.value().toString();
+    }
+    return QString();
+}
+
+// A target in the workbook's relationships, as a path inside the package.
+QString PartPath(const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.sliced(1));
+    return QDir::cleanPath(QStringLiteral("xl/") + target);
+}
+
+struct WorkbookParts
+{
+    QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+};
+
+WorkbookParts FindParts(ZipPackage& zip)
+{
+    WorkbookParts parts;
+    const std::optional<QByteArray> workbook = zip.Part(QStringLiteral("xl/workbook.xml"));
+    if (!workbook)
+        Damaged(zip.Path());
+    QString firstSheetId;
+    QXmlStreamReader reader(*workbook);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sheet" && firstSheetId.isEmpty())
+            firstSheetId = AttributeByLocalName(reader.attributes(), u"id", true);
+    }
+    CheckParsed(reader, zip.Path());
+
+    const std::optional<QByteArray> relationships = zip.Part(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (!relationships)
+        return parts;
+    QXmlStreamReader links(*relationships);
+    while (!links.atEnd()) {
+        if (links.readNext() != QXmlStreamReader::StartElement || links.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = links.attributes();
+        const QString type = attributes.value(QStringLiteral("Type")).toString();
+        const QString target = attributes.value(QStringLiteral("Target")).toString();
+        if (type.endsWith(QStringLiteral("/sharedStrings")))
+            parts.sharedStrings = PartPath(target);
+        else if (!firstSheetId.isEmpty() && attributes.value(QStringLiteral("Id")) == firstSheetId)
+            parts.sheet = PartPath(target);
+    }
+    CheckParsed(links, zip.Path());
+    return parts;
+}
+
+QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
+{
+    QStringList strings;
+    const std::optional<QByteArray> part = zip.Part(name);
+    if (!part)
+        return strings;
+    QXmlStreamReader reader(*part);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
+            strings.append(ReadStringItem(reader));
+    }
+    CheckParsed(reader, zip.Path());
+    return strings;
+}
+
+// "BC12" → column 54 (from 0) and row 11 (from 0); a part that is missing stays empty.
+void ReadCellReference(QStringView reference, std::optional<int>& column, std::optional<qsizetype>& row)
+{
+    qsizetype i = 0;
+    int letters = 0;
+    for (; i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128; ++i)
+        letters = letters * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    if (i > 0 && i <= 3)
+        column = letters - 1;
+    bool ok = false;
+    const qsizetype number = reference.sliced(i).toLongLong(&ok);
+    if (ok && number >= 1)
+        row = number - 1;
+}
+
+QString CellText(const QString& type, const QString& value, const QString& inlineText, const QStringList& shared)
+{
+    if (type == u"inlineStr")
+        return inlineText;
+    if (type == u"s") {
+        bool ok = false;
+        const qsizetype index = value.trimmed().toLongLong(&ok);
+        return ok && index >= 0 && index < shared.size() ? shared[index] : QString();
+    }
+    if (type == u"b")
+        return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == u"str" || type == u"e" || type == u"d")
+        return UnescapeXstring(value);
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    return ok ? FloatToGeneralText(number) : value;
+}
+
+class SheetRows
+{
+public:
+    explicit SheetRows(const QString& path) : m_path(path) {}
+
+    void Set(qsizetype row, int column, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        if (row >= MaxRows || column >= MaxColumns || ++m_cells > MaxStoredCells)
+            throw AppError(QStringLiteral("工作表太大，无法导入：%1").arg(QDir::toNativeSeparators(m_path)));
+        while (m_rows.size() <= row)
+            m_rows.append(QStringList());
+        QStringList& cells = m_rows[row];
+        while (cells.size() <= column)
+            cells.append(QString());
+        cells[column] = text;
+    }
+
+    ListRows Take() { return std::move(m_rows); }
+
+private:
+    QString m_path;
+    ListRows m_rows;
+    qsizetype m_cells = 0;
+};
+
+ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shared)
+{
+    const std::optional<QByteArray> part = zip.Part(name);
+    if (!part)
+        Damaged(zip.Path());
+    QXmlStreamReader reader(*part);
+    SheetRows rows(zip.Path());
+    qsizetype row = -1;
+    int column = -1;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"row") {
+            bool ok = false;
+            const qsizetype number = reader.attributes().value(QStringLiteral("r")).toLongLong(&ok);
+            row = ok && number >= 1 ? number - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (reader.name() != u"c")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString type = attributes.value(QStringLiteral("t")).toString();
+        std::optional<int> refColumn;
+        std::optional<qsizetype> refRow;
+        ReadCellReference(attributes.value(QStringLiteral("r")), refColumn, refRow);
+        column = refColumn.value_or(column + 1);
+        if (refRow)
+            row = *refRow;
+        QString value;
+        QString inlineText;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isEndElement() && reader.name() == u"c")
+                break;
+            if (!reader.isStartElement())
+                continue;
+            if (reader.name() == u"v")
+                value = reader.readElementText();
+            else if (reader.name() == u"is")
+                inlineText = ReadStringItem(reader);
+            else
+                reader.skipCurrentElement();
+        }
+        rows.Set(std::max<qsizetype>(row, 0), column, CellText(type, value, inlineText, shared));
+    }
+    CheckParsed(reader, zip.Path());
+    return rows.Take();
+}
+
+} // namespace
+
+ListRows ReadXlsxFirstSheet(const QString& path)
+{
+    CheckSignature(path);
+    ZipPackage zip(path);
+    const WorkbookParts parts = FindParts(zip);
+    const QStringList shared = ReadSharedStrings(zip, parts.sharedStrings);
+    return ReadSheet(zip, parts.sheet, shared);
+}

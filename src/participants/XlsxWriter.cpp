@@ -1,0 +1,94 @@
+#include "participants/XlsxWriter.h"
+
+#include "app/AppError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, const QString& reason)
+{
+    throw AppError(QStringLiteral("写入文件失败：%1\n%2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString ReasonOf(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("行数超出 Excel 工作表的上限（1048576 行）。");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("有单元格的文字超出 Excel 的上限（32767 个字符）。");
+    default:
+        return QString::fromUtf8(lxw_strerror(error));
+    }
+}
+
+// The workbook is closed (and its memory freed) on every path; a close that fails is a failed write.
+class Workbook
+{
+public:
+    explicit Workbook(const QString& path) : m_path(path)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        m_name = QFile::encodeName(path);
+        m_workbook = workbook_new_opt(m_name.constData(), &options);
+        if (m_workbook)
+            m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+        if (!m_sheet)
+            Fail(m_path, QStringLiteral("无法创建工作簿。"));
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+    ~Workbook()
+    {
+        if (m_workbook)
+            workbook_close(m_workbook);
+    }
+
+    void WriteRow(lxw_row_t row, const QStringList& cells)
+    {
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            if (cells[column].isEmpty())
+                continue;
+            const QByteArray text = cells[column].toUtf8();
+            const lxw_error error =
+                worksheet_write_string(m_sheet, row, static_cast<lxw_col_t>(column), text.constData(), nullptr);
+            if (error != LXW_NO_ERROR)
+                Fail(m_path, ReasonOf(error));
+        }
+    }
+
+    void Close()
+    {
+        lxw_workbook* workbook = m_workbook;
+        m_workbook = nullptr;
+        const lxw_error error = workbook_close(workbook);
+        if (error != LXW_NO_ERROR)
+            Fail(m_path, ReasonOf(error));
+    }
+
+private:
+    QString m_path;
+    QByteArray m_name;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+};
+
+} // namespace
+
+void WriteGridXlsx(const QString& path, const QStringList& titles, int rowCount,
+                   const std::function<QStringList(int)>& cellsOfRow)
+{
+    // A workbook row number beyond the sheet is refused before anything is written.
+    if (rowCount >= static_cast<int>(LXW_ROW_MAX))
+        Fail(path, ReasonOf(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+    Workbook workbook(path);
+    workbook.WriteRow(0, titles);
+    for (int row = 0; row < rowCount; ++row)
+        workbook.WriteRow(static_cast<lxw_row_t>(row) + 1, cellsOfRow(row));
+    workbook.Close();
+}

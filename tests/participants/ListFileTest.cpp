@@ -1,0 +1,264 @@
+#include "participants/ListFile.h"
+#include "app/TextEncoding.h"
+#include "participants/XlsxReader.h"
+#include "participants/XlsxWriter.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <unzip.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Cells(std::initializer_list<const char*> cells)
+{
+    QStringList list;
+    for (const char* cell : cells)
+        list << QString::fromUtf8(cell);
+    return list;
+}
+
+QByteArray Gbk(const char* utf8)
+{
+    return QStringEncoder("GBK").encode(QString::fromUtf8(utf8));
+}
+
+class ListFiles : public testing::Test
+{
+protected:
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    // A workbook written by libxlsxwriter: shared strings by default, inline strings in its
+    // constant-memory mode.
+    QString Workbook(const QString& name, bool inlineStrings, const std::function<void(lxw_worksheet*)>& fill)
+    {
+        const QString path = m_dir.filePath(name);
+        lxw_workbook_options options{};
+        options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+        lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        fill(workbook_add_worksheet(workbook, nullptr));
+        EXPECT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+        return path;
+    }
+
+    // Reads one part of a package, to see how the workbook stored its cells.
+    static QByteArray Part(const QString& path, const QString& name)
+    {
+        QByteArray bytes;
+        unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+        if (zip && unzLocateFile(zip, name.toUtf8().constData(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+            char buffer[4096];
+            int read = 0;
+            while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, read);
+            unzCloseCurrentFile(zip);
+        }
+        if (zip)
+            unzClose(zip);
+        return bytes;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ListFiles, TextEncodingsAreDecidedOnTheWholeFile)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const QString zhang = QStringLiteral("张三");
+    const QString li = QStringLiteral("李四");
+    QStringEncoder utf16le(QStringConverter::Utf16LE);
+    QStringEncoder utf16be(QStringConverter::Utf16BE);
+    const Case cases[] = {
+        {"gbk.txt", Gbk("张三\r\n李四\r\n"), {zhang, li}},
+        {"utf8.txt", QStringLiteral("张三\n李四").toUtf8(), {zhang, li}},
+        {"bom.txt", "\xEF\xBB\xBF" + QStringLiteral("张三\r\n李四").toUtf8(), {zhang, li}},
+        {"le.txt", "\xFF\xFE" + QByteArray(utf16le.encode(QStringLiteral("张三\r\n李四"))), {zhang, li}},
+        {"be.txt", "\xFE\xFF" + QByteArray(utf16be.encode(QStringLiteral("张三\r\n李四"))), {zhang, li}},
+        // The GBK bytes of 涓枃 happen to be valid UTF-8 (中文): the rest of the file decides.
+        {"mixed.txt", Gbk("涓枃\r\n张三"), {QStringLiteral("涓枃"), zhang}},
+        {"ascii.txt",
+         "Anna\rBob\n\nCarla",
+         {QStringLiteral("Anna"), QStringLiteral("Bob"), QString(), QStringLiteral("Carla")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListRows rows = ReadListFile(Write(QString::fromUtf8(c.name), c.bytes));
+        EXPECT_EQ(ColumnCount(rows), 1);
+        EXPECT_EQ(ListColumnText(rows, 0, false), c.lines.join(u'\n'));
+    }
+}
+
+TEST_F(ListFiles, CsvFields)
+{
+    struct Case
+    {
+        const char* text;
+        ListRows rows;
+    };
+    const Case cases[] = {
+        {"a,b\r\nc,d\r\n", {Cells({"a", "b"}), Cells({"c", "d"})}},
+        {"a,b\nc", {Cells({"a", "b"}), Cells({"c"})}},
+        {"\"x, y\",\"say \"\"hi\"\"\"\n", {Cells({"x, y", "say \"hi\""})}},
+        {"\"two\nlines\",z", {Cells({"two\nlines", "z"})}},
+        {"a\n\nb\n", {Cells({"a"}), Cells({""}), Cells({"b"})}},
+        {",,\n", {Cells({"", "", ""})}},
+        {"ab\"c,d", {Cells({"ab\"c", "d"})}},
+        {"\"open,end", {Cells({"open,end"})}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseCsv(QString::fromUtf8(c.text)), c.rows);
+    }
+    // A GBK file saved by Excel, decided as a whole and split into fields.
+    const ListRows rows = ReadListFile(Write(QStringLiteral("staff.CSV"), Gbk("工号,姓名\r\n001,\"王五,销售部\"\r\n")));
+    EXPECT_EQ(rows, (ListRows{Cells({"工号", "姓名"}), Cells({"001", "王五,销售部"})}));
+}
+
+TEST_F(ListFiles, TheNameColumnAndTheHeaderRow)
+{
+    struct Case
+    {
+        ListRows rows;
+        int column;
+        bool header;
+    };
+    const Case cases[] = {
+        {{Cells({"工号", "员工姓名", "部门"}), Cells({"1", "张三", "财务"})}, 1, true},
+        {{Cells({"No.", "Name"}), Cells({"1", "Anna"})}, 1, true},
+        {{Cells({"序号", "人员"}), Cells({"1", "张三"})}, 0, true},
+        {{Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"})}, 1, true},
+        {{Cells({"张三", "财务部"}), Cells({"李四", "人事部"})}, 0, false},
+        {{Cells({"Nobody", "x"})}, 0, false},
+        {{}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.value(0).join(u',').toStdString());
+        EXPECT_EQ(NameColumn(c.rows), c.column);
+        EXPECT_EQ(FirstRowIsHeader(c.rows), c.header);
+    }
+    const ListRows rows{Cells({"姓名", "部门"}), Cells({"张三"}), Cells({"李\r\n四", "人事"}), Cells({"王\n五"})};
+    EXPECT_EQ(ListColumnText(rows, 0, true), QStringLiteral("张三\n李 四\n王 五"));
+    EXPECT_EQ(ListColumnText(rows, 1, true), QStringLiteral("\n人事\n"));
+    EXPECT_EQ(ListColumnText(rows, 1, false), QStringLiteral("部门\n\n人事\n"));
+}
+
+TEST_F(ListFiles, WorkbooksWithSharedAndInlineStrings)
+{
+    const auto fill = [](lxw_worksheet* sheet) {
+        worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
+        worksheet_write_string(sheet, 0, 2, "工号", nullptr);
+        worksheet_write_string(sheet, 1, 0, "张三", nullptr);
+        worksheet_write_string(sheet, 1, 2, "001", nullptr);
+        worksheet_write_number(sheet, 2, 2, 42, nullptr);
+        worksheet_write_number(sheet, 3, 2, 3.5, nullptr);
+        worksheet_write_boolean(sheet, 3, 3, 1, nullptr);
+        worksheet_write_string(sheet, 4, 0, "tab\there_x", nullptr);
+        worksheet_write_number(sheet, 5, 2, 13800138000.0, nullptr);
+    };
+    const ListRows expected{Cells({"姓名", "", "工号"}),    Cells({"张三", "", "001"}), Cells({"", "", "42"}),
+                            Cells({"", "", "3.5", "TRUE"}), Cells({"tab\there_x"}),     Cells({"", "", "13800138000"})};
+    for (const bool inlineStrings : {false, true}) {
+        SCOPED_TRACE(inlineStrings ? "inline strings" : "shared strings");
+        const QString path = Workbook(QStringLiteral("book%1.xlsx").arg(inlineStrings), inlineStrings, fill);
+        const QByteArray sheet = Part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        EXPECT_EQ(sheet.contains("t=\"inlineStr\""), inlineStrings) << "the fixture stores strings as intended";
+        EXPECT_EQ(ReadXlsxFirstSheet(path), expected);
+    }
+}
+
+TEST_F(ListFiles, RichTextRunsAreJoined)
+{
+    const QString path = Workbook(QStringLiteral("rich.xlsx"), false, [](lxw_worksheet* sheet) {
+        char family[] = "张";
+        char given[] = "小凡";
+        lxw_rich_string_tuple first{nullptr, family};
+        lxw_rich_string_tuple second{nullptr, given};
+        lxw_rich_string_tuple* runs[] = {&first, &second, nullptr};
+        worksheet_write_rich_string(sheet, 0, 0, runs, nullptr);
+    });
+    EXPECT_EQ(ReadXlsxFirstSheet(path), ListRows{Cells({"张小凡"})});
+}
+
+TEST_F(ListFiles, DamagedWorkbooksAreReportedByName)
+{
+    const QString good = Workbook(QStringLiteral("good.xlsx"), false, [](lxw_worksheet* sheet) {
+        for (int row = 0; row < 2000; ++row)
+            worksheet_write_string(sheet, row, 0, QByteArray::number(row * 7919).constData(), nullptr);
+    });
+    const QByteArray bytes = ReadFile(good);
+    QByteArray flipped = bytes;
+    flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 0x55);
+    // A zip that holds no workbook.
+    const QString other = m_dir.filePath(QStringLiteral("other.xlsx"));
+    {
+        zipFile zip = zipOpen64(QFile::encodeName(other).constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        ASSERT_EQ(zipOpenNewFileInZip(zip, "readme.txt", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        zipWriteInFileInZip(zip, "hello", 5);
+        zipCloseFileInZip(zip);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    }
+    struct Case
+    {
+        QString path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Write(QStringLiteral("cut.xlsx"), bytes.left(bytes.size() / 2)), "文件已损坏"},
+        {Write(QStringLiteral("flipped.xlsx"), flipped), "文件已损坏"},
+        {Write(QStringLiteral("text.xlsx"), "姓名,部门\n"), "文件已损坏"},
+        {Write(QStringLiteral("empty.xlsx"), QByteArray()), "文件已损坏"},
+        {Write(QStringLiteral("locked.xlsx"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(4096, '\0')),
+         "有密码保护"},
+        {other, "文件已损坏"},
+        {m_dir.filePath(QStringLiteral("missing.xlsx")), "无法打开文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString error = ErrorText([&] { (void)ReadListFile(c.path); });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.path))) << error.toStdString();
+    }
+}
+
+TEST_F(ListFiles, TheSpreadsheetExportKeepsEveryCellAsText)
+{
+    const QString path = m_dir.filePath(QStringLiteral("out.xlsx"));
+    const QList<QStringList> rows{Cells({"1", "001", "一等奖"}), Cells({"2", "", "二等奖"}),
+                                  Cells({"3", "=1+1", "0.50"})};
+    WriteGridXlsx(path, Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"}), static_cast<int>(rows.size()),
+                  [&](int row) { return rows[row]; });
+    EXPECT_EQ(ReadXlsxFirstSheet(path), (ListRows{Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"})} + rows));
+    const QByteArray sheet = Part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_FALSE(sheet.contains("<v>")) << "no cell is stored as a number or a formula";
+
+    const QString failure = ErrorText([&] {
+        WriteGridXlsx(m_dir.filePath(QStringLiteral("no/such/folder/out.xlsx")), Cells({"a"}), 0,
+                      [](int) { return QStringList(); });
+    });
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("写入文件失败："))) << failure.toStdString();
+    const QString tooLong =
+        ErrorText([&] { WriteGridXlsx(path, Cells({"a"}), 1, [](int) { return QStringList{QString(40000, u'x')}; }); });
+    EXPECT_TRUE(tooLong.contains(QStringLiteral("32767"))) << tooLong.toStdString();
+}
