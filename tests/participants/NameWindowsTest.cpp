@@ -1,4 +1,8 @@
+#include "participants/ListFile.h"
+#include "participants/NameImport.h"
+#include "participants/XlsxWriter.h"
 #include "participants/ui/ufrmCreateNum.h"
+#include "participants/ui/ufrmImportColumn.h"
 #include "participants/ui/ufrmName.h"
 #include "participants/ui/ufrmNameImport.h"
 #include "store/LuckyHelper.h"
@@ -7,17 +11,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringEncoder>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +65,31 @@ protected:
     static void AnswerNextDialog(const std::function<void(QWidget*)>& act)
     {
         QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+    }
+    // Answers the first modal window of a kind once it shows (a file read on its own thread comes first).
+    template <typename Dialog> static void AnswerWhenShown(const std::function<void(Dialog*)>& act)
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            }
+        });
+        poll->start(5);
+    }
+    // The import window's file button, answered with a file.
+    void ImportFile(const QString& path)
+    {
+        AnswerNextDialog([path](QWidget* box) {
+            auto* dialog = qobject_cast<QFileDialog*>(box);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("名单文件 (*.txt *.csv *.xlsx)")});
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Click(&m_import, "btnFromFile");
     }
 
     TempExeFolder m_folder;
@@ -280,4 +313,105 @@ TEST_F(NameWindows, TheWidthBoxIsNeverRewrittenUnderTheCaret)
     width->setText(QStringLiteral("99"));
     EXPECT_EQ(preview->text(), QString(19, u'0') + QStringLiteral("1 - ") + QString(17, u'0') + QStringLiteral("100"));
     EXPECT_TRUE(In<QLabel>(&m_createNum, "lblFixLongLimit")->text().contains(QStringLiteral("20")));
+}
+
+// A file with several columns: the picker previews 20 rows, proposes the name column and the title row,
+// and what the operator picks lands in the text box, one name per line.
+TEST_F(NameWindows, AFileWithColumnsAsksForTheNameColumn)
+{
+    QTemporaryDir dir;
+    QString csv = QStringLiteral("工号,姓名,部门\r\n");
+    for (int row = 1; row <= 30; ++row)
+        csv += QStringLiteral("%1,员工%1,\"部门,%1\"\r\n").arg(row, 3, 10, QChar(u'0'));
+    QStringEncoder gbk("GBK");
+    const QString path = dir.filePath(QStringLiteral("staff.csv"));
+    WriteFile(path, gbk.encode(csv));
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+
+    const auto pick = [&](int column, bool header, bool accept) {
+        AnswerWhenShown<TfrmImportColumn>([=, this](TfrmImportColumn* picker) {
+            EXPECT_EQ(In<QComboBox>(picker, "cbbColumn")->currentIndex(), 1) << "the column titled 姓名";
+            EXPECT_TRUE(In<QCheckBox>(picker, "chkHeader")->isChecked());
+            EXPECT_EQ(In<QTableWidget>(picker, "tblPreview")->rowCount(), TfrmImportColumn::PreviewRows);
+            EXPECT_EQ(In<QTableWidget>(picker, "tblPreview")->item(1, 2)->text(), QStringLiteral("部门,001"));
+            In<QComboBox>(picker, "cbbColumn")->setCurrentIndex(column);
+            In<QCheckBox>(picker, "chkHeader")->setChecked(header);
+            Click(picker, accept ? "btnOK" : "btnCancel");
+        });
+        ImportFile(path);
+    };
+    pick(1, true, false);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("张   小凡\n林惊羽\n陆   雪琪\n碧瑶")) << "a cancel changes nothing";
+    pick(1, true, true);
+    EXPECT_EQ(SplitImportLines(text->toPlainText()).size(), 30);
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("员工001\n员工002\n")));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("30"));
+    pick(0, false, true);
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("工号\n001\n002\n")));
+    EXPECT_TRUE(In<QPushButton>(&m_import, "btnFromFile")->isEnabled());
+    EXPECT_FALSE(text->isReadOnly());
+
+    // A damaged workbook is a message naming the file; the text box keeps what it had.
+    const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
+    WriteFile(broken, "PK\x03\x04 not really a workbook");
+    const QString before = text->toPlainText();
+    ImportFile(broken);
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().kind, QStringLiteral("error"));
+    EXPECT_TRUE(m_ui.shown.back().text.contains(QStringLiteral("broken.xlsx"))) << m_ui.shown.back().text.toStdString();
+    EXPECT_EQ(text->toPlainText(), before);
+    EXPECT_TRUE(In<QPushButton>(&m_import, "btnImport")->isEnabled());
+}
+
+// A list file dropped onto the text box is read like one chosen with the button; a one-column workbook
+// loses its title row; plain text dropped is inserted as text.
+TEST_F(NameWindows, AListFileDroppedOntoTheTextBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.xlsx"));
+    const QStringList names{QStringLiteral("001"), QStringLiteral("张三")};
+    WriteGridXlsx(path, {QStringLiteral("姓名")}, 2, [&](int row) { return QStringList{names[row]}; });
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    m_import.show();
+    const auto drop = [&](QMimeData& data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text->viewport(), &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text->viewport(), &dropped);
+        return dropped.isAccepted();
+    };
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(drop(file));
+    EXPECT_TRUE(WaitUntil([&] { return text->toPlainText() == QStringLiteral("001\n张三"); }))
+        << text->toPlainText().toStdString();
+
+    text->clear();
+    QMimeData plain;
+    plain.setText(QStringLiteral("王五"));
+    EXPECT_TRUE(drop(plain));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("王五"));
+}
+
+// The exports offer a workbook beside the text file; choosing it writes the same header and rows.
+TEST_F(NameWindows, ExportsAsAWorkbook)
+{
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("007"))));
+    m_name.LoadNameList(false);
+    QTemporaryDir dir;
+    AnswerNextDialog([&dir](QWidget* box) {
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(),
+                  (QStringList{QStringLiteral("txt文件(*.txt)"), QStringLiteral("Excel 工作簿 (*.xlsx)")}));
+        // As the operator's choice in the dialog's list of types does.
+        dialog->selectNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        Q_EMIT dialog->filterSelected(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        dialog->selectFile(dir.filePath(QStringLiteral("all")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(&m_name, "btnExportAll");
+    EXPECT_EQ(ReadListFile(dir.filePath(QStringLiteral("all.xlsx"))),
+              (ListRows{{QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")},
+                        {QStringLiteral("1"), QStringLiteral("007")}}));
 }

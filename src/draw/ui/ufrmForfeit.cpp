@@ -183,6 +183,6 @@ void TfrmForfeit::btnForfeitClick()
 
 void TfrmForfeit::btnExportClick()
 {
-    ExportGridToTextFile(vstForfeits, QStringLiteral("弃奖名单_") + ExportStamp(QDateTime::currentDateTime()) +
-                                          QStringLiteral(".txt"));
+    ExportGridThroughDialog(vstForfeits, QStringLiteral("弃奖名单_") + ExportStamp(QDateTime::currentDateTime()) +
+                                             QStringLiteral(".txt"));
 }

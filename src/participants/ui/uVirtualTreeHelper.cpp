@@ -2,6 +2,7 @@
 
 #include "app/UserInterface.h"
 #include "participants/GridText.h"
+#include "participants/XlsxWriter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -422,23 +423,32 @@ void ExportGridToFile(const TVirtualStringTree* grid, const QString& path)
             titles << model.Columns()[i].title;
         }
     }
-    WriteGridText(path, titles, model.rowCount(), [&](int row) {
+    const auto cellsOfRow = [&](int row) {
         QStringList cells;
         for (const int column : visible)
             cells << model.Row(row).Cell(column);
         return cells;
-    });
+    };
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        WriteGridXlsx(path, titles, model.rowCount(), cellsOfRow);
+    else
+        WriteGridText(path, titles, model.rowCount(), cellsOfRow);
 }
 
-void ExportGridToTextFile(TVirtualStringTree* grid, const QString& defaultFileName)
+void ExportGridThroughDialog(TVirtualStringTree* grid, const QString& defaultFileName)
 {
     // The draw window exports through a grid whose window is hidden: the dialog then belongs to
     // whatever window the operator is using.
     QWidget* owner = grid->window()->isVisible() ? grid->window() : QApplication::activeWindow();
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("txt文件(*.txt)"));
+    // The text file stays the first choice; the workbook is offered beside it.
+    const QString workbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+    dialog.setNameFilters({QStringLiteral("txt文件(*.txt)"), workbookFilter});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbookFilter](const QString& filter) {
+        dialog.setDefaultSuffix(filter == workbookFilter ? QStringLiteral("xlsx") : QStringLiteral("txt"));
+    });
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(defaultFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -149,8 +149,10 @@ private:
     TVirtualTreeAdapter& m_adapter;
 };
 
-// Asks for a file name and writes the grid's visible columns as tab-separated GBK text.
-void ExportGridToTextFile(TVirtualStringTree* grid, const QString& defaultFileName);
+// Asks for a file name and writes the grid's visible columns: tab-separated GBK text (the first choice)
+// or an Excel workbook.
+void ExportGridThroughDialog(TVirtualStringTree* grid, const QString& defaultFileName);
 
-// The export to a chosen path: asks before replacing an existing file; errors raise AppError.
+// The export to a chosen path, as a workbook when its name ends with .xlsx, otherwise as text: asks
+// before replacing an existing file; errors raise AppError.
 void ExportGridToFile(const TVirtualStringTree* grid, const QString& path);

@@ -255,11 +255,11 @@ void TfrmName::btnAutoCreateClick()
 void TfrmName::btnExportAllClick()
 {
     LoadNameList(false);
-    ExportGridToTextFile(vst, QStringLiteral("全部名单") + ExportStamp(QDateTime::currentDateTime()));
+    ExportGridThroughDialog(vst, QStringLiteral("全部名单") + ExportStamp(QDateTime::currentDateTime()));
 }
 
 void TfrmName::btnExportLuckyClick()
 {
     LoadNameList(true);
-    ExportGridToTextFile(vst, QStringLiteral("中奖名单") + ExportStamp(QDateTime::currentDateTime()));
+    ExportGridThroughDialog(vst, QStringLiteral("中奖名单") + ExportStamp(QDateTime::currentDateTime()));
 }

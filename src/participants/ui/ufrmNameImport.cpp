@@ -1,25 +1,33 @@
 #include "participants/ui/ufrmNameImport.h"
 
 #include "app/UserInterface.h"
+#include "app/ui/BackgroundWork.h"
 #include "app/ui/Controls.h"
 #include "app/ui/RunGuard.h"
 #include "app/ui/RunProgress.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
+#include "participants/ListFile.h"
 #include "participants/NameImport.h"
+#include "participants/ui/ufrmImportColumn.h"
 #include "participants/ui/ufrmName.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +45,42 @@ QPushButton* BigButton(QWidget* parent, const char* name, const QString& caption
     button->setFixedSize(132, 33);
     return button;
 }
+
+// The text box also takes a list file dropped onto it; any other drop inserts its text as usual.
+class TNameMemo : public QPlainTextEdit
+{
+public:
+    TNameMemo(QWidget* parent, std::function<void(const QString&)> fileDropped)
+        : QPlainTextEdit(parent), m_fileDropped(std::move(fileDropped))
+    {
+    }
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return !DroppedFile(source).isEmpty() || QPlainTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        const QString path = DroppedFile(source);
+        if (path.isEmpty()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        // Loaded once the drop has ended: the source of a drag waits for it, and loading may ask a question.
+        QTimer::singleShot(0, this, [this, path] { RunHandler([&] { m_fileDropped(path); }); });
+    }
+
+private:
+    static QString DroppedFile(const QMimeData* source)
+    {
+        if (!source->hasUrls() || source->urls().isEmpty() || !source->urls().front().isLocalFile())
+            return QString();
+        return source->urls().front().toLocalFile();
+    }
+
+    std::function<void(const QString&)> m_fileDropped;
+};
 
 } // namespace
 
@@ -63,7 +107,7 @@ void TfrmNameImport::CreateControls()
     lbl1->setFixedHeight(94);
     lbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblRowCount = RedLabel(grp1, "lblRowCount", QStringLiteral("4"), 19);
-    mmName = new QPlainTextEdit(grp1);
+    mmName = new TNameMemo(grp1, [this](const QString& path) { LoadListFile(path); });
     mmName->setObjectName(QStringLiteral("mmName"));
     mmName->setAccessibleName(QStringLiteral("名单（一行一个参选人）"));
     QFont nameFont = mmName->font();
@@ -83,6 +127,8 @@ void TfrmNameImport::CreateControls()
     btnImport = BigButton(grp2, "btnImport", QStringLiteral("导入左侧名单"));
     btnImport->setDefault(true);
     btnClean = BigButton(grp2, "btnClean", QStringLiteral("清空左侧名单"));
+    btnFromFile = NamedButton(grp1, "btnFromFile", QStringLiteral("从文件导入…"));
+    btnFromFile->setToolTip(QStringLiteral("读取 txt、csv 或 Excel（xlsx）名单文件，也可以把文件拖到下面的输入框"));
     pbRun = RunProgress::CreateBar(grp2, "pbRun");
 }
 
@@ -94,6 +140,7 @@ void TfrmNameImport::CreateLayout()
     count->addWidget(rowCaption);
     count->addWidget(lblRowCount);
     count->addStretch();
+    count->addWidget(btnFromFile);
     auto* pnl1 = new QVBoxLayout;
     pnl1->setContentsMargins(0, 0, 0, 0);
     pnl1->addWidget(lbl1);
@@ -133,6 +180,7 @@ void TfrmNameImport::ConnectHandlers()
     OnEvent(mmName, &QPlainTextEdit::textChanged, this, &TfrmNameImport::mmNameChange);
     OnEvent(btnImport, &QPushButton::clicked, this, &TfrmNameImport::btnImportClick);
     OnEvent(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
+    OnEvent(btnFromFile, &QPushButton::clicked, this, &TfrmNameImport::btnFromFileClick);
 }
 
 // The text as pasted: QPlainTextEdit::toPlainText() would turn no-break spaces (common in text copied
@@ -172,4 +220,42 @@ void TfrmNameImport::btnImportClick()
         lblEmptyCount->setText(QString::number(counts.empty));
         progress.Update(counts.done, counts.total);
     });
+}
+
+void TfrmNameImport::btnFromFileClick()
+{
+    QFileDialog dialog(this, QStringLiteral("从文件导入"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("名单文件 (*.txt *.csv *.xlsx)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    LoadListFile(dialog.selectedFiles().front());
+}
+
+void TfrmNameImport::LoadListFile(const QString& path)
+{
+    // The file is read on a thread of its own; meanwhile nothing here can start another load or an import.
+    if (!btnFromFile->isEnabled() || !btnImport->isEnabled())
+        return;
+    ListRows rows;
+    {
+        const DisabledWhileRunning loading(btnFromFile);
+        const DisabledWhileRunning importing(btnImport);
+        mmName->setReadOnly(true);
+        const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
+        rows = RunInBackground([path] { return ReadListFile(path); });
+    }
+    const bool textFile = QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0;
+    QString names;
+    if (ColumnCount(rows) > 1) {
+        TfrmImportColumn picker(rows, QFileInfo(path).fileName(), this);
+        if (picker.exec() != QDialog::Accepted)
+            return;
+        names = ListColumnText(rows, picker.Column(), picker.SkipFirstRow());
+    } else {
+        // A text file is one name per line; a one-column table may have its title above the names.
+        names = ListColumnText(rows, 0, !textFile && FirstRowIsHeader(rows));
+    }
+    mmName->setPlainText(names);
 }

@@ -18,6 +18,9 @@ public:
     void SetNameList(TfrmName* nameList) { m_nameList = nameList; }
     void btnImportClick();
     void btnCleanClick();
+    void btnFromFileClick();
+    // Puts the names of a list file into the text box: a file with several columns asks which holds them.
+    void LoadListFile(const QString& path);
 
 private:
     void CreateControls();
@@ -37,5 +40,6 @@ private:
     QProgressBar* pbRun = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnClean = nullptr;
+    QPushButton* btnFromFile = nullptr;
     TfrmName* m_nameList = nullptr;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+#include <thread>
+
+// Runs work on a thread of its own while this thread's events go on, so that the window stays responsive
+// during a long read; returns work's result or raises what work raised. The caller keeps its own
+// controls from starting the work again meanwhile.
+template <typename Work> auto RunInBackground(Work work) -> decltype(work())
+{
+    using Result = decltype(work());
+    QEventLoop loop;
+    std::optional<Result> result;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            result.emplace(work());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The loop also ends when the application quits; the thread is always waited for.
+    loop.exec();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
