@@ -41,7 +41,11 @@ TfrmImportColumn::TfrmImportColumn(const ListRows& rows, const QString& fileName
 
 void TfrmImportColumn::CreateControls(const QString& fileName)
 {
-    lblFile = NamedLabel(this, "lblFile", QStringLiteral("文件：%1（前 %2 行）").arg(fileName).arg(PreviewRows));
+    lblFile = NamedLabel(
+        this, "lblFile",
+        m_rows.size() > PreviewRows
+            ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）").arg(fileName).arg(m_rows.size()).arg(PreviewRows)
+            : QStringLiteral("文件：%1，共 %2 行").arg(fileName).arg(m_rows.size()));
     lblFile->setWordWrap(true);
     cbbColumn = NamedList(this, "cbbColumn");
     const QStringList first = m_rows.value(0);

@@ -12,6 +12,7 @@
 #include "participants/ui/ufrmImportColumn.h"
 #include "participants/ui/ufrmName.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -235,27 +238,60 @@ void TfrmNameImport::btnFromFileClick()
 
 void TfrmNameImport::LoadListFile(const QString& path)
 {
-    // The file is read on a thread of its own; meanwhile nothing here can start another load or an import.
+    // The file is read on a thread of its own and its names are put in the box a part at a time, so the
+    // window stays responsive; meanwhile nothing here can start another load or an import.
     if (!btnFromFile->isEnabled() || !btnImport->isEnabled())
         return;
-    ListRows rows;
-    {
-        const DisabledWhileRunning loading(btnFromFile);
-        const DisabledWhileRunning importing(btnImport);
-        mmName->setReadOnly(true);
-        const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
-        rows = RunInBackground([path] { return ReadListFile(path); });
-    }
-    const bool textFile = QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0;
-    QString names;
+    const DisabledWhileRunning loading(btnFromFile);
+    const DisabledWhileRunning importing(btnImport);
+    mmName->setReadOnly(true);
+    const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
+
+    const ListRows rows = RunInBackground([path] { return ReadListFile(path); });
+    int column = 0;
+    // A text file is one name per line; a one-column table may have its title above the names.
+    bool skipFirstRow =
+        QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) != 0 && FirstRowIsHeader(rows);
     if (ColumnCount(rows) > 1) {
         TfrmImportColumn picker(rows, QFileInfo(path).fileName(), this);
         if (picker.exec() != QDialog::Accepted)
             return;
-        names = ListColumnText(rows, picker.Column(), picker.SkipFirstRow());
-    } else {
-        // A text file is one name per line; a one-column table may have its title above the names.
-        names = ListColumnText(rows, 0, !textFile && FirstRowIsHeader(rows));
+        column = picker.Column();
+        skipFirstRow = picker.SkipFirstRow();
     }
-    mmName->setPlainText(names);
+    FillNames(RunInBackground([&] { return ListColumnText(rows, column, skipFirstRow); }));
+}
+
+void TfrmNameImport::FillNames(const QString& names)
+{
+    // One paste of 100,000 lines would hold the window for a third of a second: the text goes in by
+    // parts, with the pending events run between them, and the lines are counted once at the end.
+    constexpr qsizetype PartLength = 16 * 1024;
+    constexpr qint64 EventsEveryMilliseconds = 30;
+    {
+        const QSignalBlocker quiet(mmName);
+        QTextDocument* document = mmName->document();
+        document->setUndoRedoEnabled(false);
+        mmName->clear();
+        QTextCursor cursor(document);
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        for (qsizetype start = 0; start < names.size();) {
+            qsizetype end = std::min(start + PartLength, names.size());
+            if (end < names.size()) {
+                const qsizetype lineEnd = names.indexOf(u'\n', end);
+                end = lineEnd < 0 ? names.size() : lineEnd + 1;
+            }
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(names.sliced(start, end - start));
+            start = end;
+            if (sinceEvents.elapsed() >= EventsEveryMilliseconds) {
+                ProcessPendingEvents();
+                sinceEvents.start();
+            }
+        }
+        document->setUndoRedoEnabled(true);
+        mmName->moveCursor(QTextCursor::Start);
+    }
+    mmNameChange();
 }

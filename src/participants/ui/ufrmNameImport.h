@@ -27,6 +27,7 @@ private:
     void CreateLayout();
     void ConnectHandlers();
     void mmNameChange();
+    void FillNames(const QString& names);
     [[nodiscard]] QString PastedText() const;
 
     QGroupBox* grp1 = nullptr;

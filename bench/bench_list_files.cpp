@@ -1,0 +1,137 @@
+// Lists from files: 100,000 rows read from a text file, a GBK CSV and workbooks (shared and inline
+// strings), and the same file through the import window until its names are in the text box, with the
+// longest pause between processed events while it loads.
+#include "BenchWindows.h"
+
+#include "participants/ListFile.h"
+#include "participants/XlsxWriter.h"
+#include "participants/ui/ufrmNameImport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QStringEncoder>
+#include <QTimer>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+
+QString g_folder;
+
+QString RowName(int row)
+{
+    return QStringLiteral("参选人%1（部门%2）").arg(row).arg(row % 37);
+}
+
+QString FilePath(const char* name)
+{
+    return g_folder + u'/' + QString::fromLatin1(name);
+}
+
+void MakeFiles()
+{
+    QString text;
+    QString csv = QStringLiteral("工号,姓名,部门\r\n");
+    for (int row = 1; row <= Rows; ++row) {
+        text += RowName(row) + QStringLiteral("\r\n");
+        csv += QStringLiteral("%1,%2,\"部门,%3\"\r\n").arg(row, 6, 10, QChar(u'0')).arg(RowName(row)).arg(row % 37);
+    }
+    QStringEncoder gbk("GBK");
+    const auto write = [](const char* name, const QByteArray& bytes) {
+        QFile file(FilePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    };
+    write("names.txt", text.toUtf8());
+    write("staff.csv", gbk.encode(csv));
+    // Inline strings, as the program's own export writes them.
+    WriteGridXlsx(FilePath("inline.xlsx"), {QStringLiteral("工号"), QStringLiteral("姓名")}, Rows, [](int row) {
+        return QStringList{QString::number(row + 1), RowName(row + 1)};
+    });
+    WriteGridXlsx(FilePath("one-column.xlsx"), {QStringLiteral("姓名")}, Rows,
+                  [](int row) { return QStringList{RowName(row + 1)}; });
+    // Shared strings, as spreadsheet programs write them.
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(FilePath("shared.xlsx")).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_string(sheet, 0, 0, "工号", nullptr);
+    worksheet_write_string(sheet, 0, 1, "姓名", nullptr);
+    for (int row = 1; row <= Rows; ++row) {
+        worksheet_write_number(sheet, static_cast<lxw_row_t>(row), 0, row, nullptr);
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 1, RowName(row).toUtf8().constData(), nullptr);
+    }
+    workbook_close(workbook);
+}
+
+void ReadFile100k(benchmark::State& state, const char* name)
+{
+    for (auto _ : state) {
+        const ListRows rows = ReadListFile(FilePath(name));
+        if (rows.size() != Rows + (QString::fromLatin1(name).endsWith(u"txt") ? 0 : 1))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+// The import window's load of a one-column workbook until the names are in the text box; a timer that
+// wants to run every millisecond records the longest pause between processed events meanwhile.
+void WindowLoad100k(benchmark::State& state)
+{
+    TfrmNameImport import;
+    import.show();
+    auto* text = import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"));
+    double longest = 0;
+    for (auto _ : state) {
+        text->clear();
+        QElapsedTimer since;
+        QTimer ticker;
+        ticker.setInterval(1);
+        double gap = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            gap = std::max(gap, static_cast<double>(since.nsecsElapsed()) / 1e6);
+            since.start();
+        });
+        since.start();
+        ticker.start();
+        import.LoadListFile(FilePath("one-column.xlsx"));
+        QApplication::processEvents();
+        gap = std::max(gap, static_cast<double>(since.nsecsElapsed()) / 1e6);
+        ticker.stop();
+        longest = std::max(longest, gap);
+        if (text->blockCount() != Rows)
+            state.SkipWithError("the names did not arrive");
+    }
+    state.counters["longest_gap_ms"] = longest;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    OffscreenBench bench(argc, argv);
+    g_folder = bench.folder.Path();
+    MakeFiles();
+    for (const char* name : {"names.txt", "staff.csv", "inline.xlsx", "shared.xlsx"})
+        benchmark::RegisterBenchmark((std::string("Read100k/") + name).c_str(), ReadFile100k, name)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("WindowLoad100k", WindowLoad100k)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    return RunBenchmarks(
+        argc, argv,
+        {{"read 100,000 lines of text (ms)", "Read100k/names.txt", "", 1000.0},
+         {"read 100,000 rows of a GBK CSV (ms)", "Read100k/staff.csv", "", 1000.0},
+         {"read 100,000 rows of a workbook, inline strings (ms)", "Read100k/inline.xlsx", "", 2000.0},
+         {"read 100,000 rows of a workbook, shared strings (ms)", "Read100k/shared.xlsx", "", 2000.0},
+         {"100,000 names from a workbook into the import box (ms)", "WindowLoad100k", "", 3000.0},
+         {"longest pause between events during that load (ms)", "WindowLoad100k", "", 100.0, "longest_gap_ms"}});
+}
