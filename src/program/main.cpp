@@ -1,3 +1,4 @@
+#include "app/DataLocation.h"
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "program/Program.h"
@@ -13,9 +14,13 @@ int main(int argc, char** argv)
     InstallUserInterface(&userInterface);
     PrepareApplication();
 
-    // One copy of the program per Data folder, and the engine bound before any window exists.
+    // The Data folder beside the program, or the user's own for an installed program; one copy of the
+    // program per Data folder, and the engine bound before any window exists.
     DataFolderLock dataFolderLock;
-    if (const QString failure = StartOnDataFolder(dataFolderLock); !failure.isEmpty()) {
+    QString failure = SelectDataFolder();
+    if (failure.isEmpty())
+        failure = StartOnDataFolder(dataFolderLock);
+    if (!failure.isEmpty()) {
         ShowError(failure);
         InstallUserInterface(nullptr);
         return 1;

@@ -1,6 +1,9 @@
 #include "app/Startup.h"
+#include "app/DataLocation.h"
 #include "app/ExeFolder.h"
 #include "store/Sqlite3.h"
+#include "store/SqliteHelper.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,4 +56,86 @@ TEST(Startup, ACompleteFolderLoadsTheEngine)
     EXPECT_EQ(PrepareDataAndEngine(), QString());
     EXPECT_TRUE(EngineLibraryLoaded());
     UnloadEngineLibrary();
+}
+
+namespace {
+
+// A program folder, a template folder and a user folder side by side, as an installed program sees them.
+struct Places
+{
+    Places()
+    {
+        location.programFolder = dir.filePath(QStringLiteral("usr/lib/varnelo"));
+        location.userFolder = dir.filePath(QStringLiteral("home/.local/share/Varnelo"));
+        location.systemEngine = QStringLiteral(VARNELO_TEST_ENGINE);
+        QDir().mkpath(location.programFolder);
+    }
+    void AddTemplate()
+    {
+        location.templateFolder = dir.filePath(QStringLiteral("usr/share/varnelo/Data"));
+        QDir().mkpath(location.templateFolder + QStringLiteral("/背景图片"));
+        QDir().mkpath(location.templateFolder + QStringLiteral("/抽奖音乐/end"));
+        WriteFile(location.templateFolder + QStringLiteral("/背景图片/红色喜庆.jpg"), "picture");
+        WriteFile(location.templateFolder + QStringLiteral("/抽奖音乐/end/end.mp3"), "music");
+    }
+    [[nodiscard]] QString UserData(const char* relative) const
+    {
+        return location.userFolder + QStringLiteral("/Data/") + QString::fromUtf8(relative);
+    }
+
+    QTemporaryDir dir;
+    DataLocation location;
+};
+
+} // namespace
+
+TEST(DataLocation, TheFolderBesideTheProgramComesFirst)
+{
+    Places places;
+    EXPECT_EQ(ChooseDataBase(places.location), places.location.programFolder) << "nothing anywhere: as before";
+    QDir().mkpath(places.location.userFolder + QStringLiteral("/Data"));
+    EXPECT_EQ(ChooseDataBase(places.location), places.location.userFolder) << "the user's Data folder exists";
+    QDir().rmdir(places.location.userFolder + QStringLiteral("/Data"));
+    places.AddTemplate();
+    EXPECT_EQ(ChooseDataBase(places.location), places.location.userFolder) << "installed";
+    QDir().mkpath(places.location.programFolder + QStringLiteral("/Data"));
+    EXPECT_EQ(ChooseDataBase(places.location), places.location.programFolder) << "a writable Data folder beside";
+}
+
+// The first start fills the user's Data folder from the template, links the engine and makes a keyed
+// database with the schema; a later start replaces nothing, also a file the operator changed.
+TEST(DataLocation, TheUserFolderIsMadeOnceAndNeverReplaced)
+{
+    Places places;
+    places.AddTemplate();
+    ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
+    EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "picture");
+    EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music");
+    EXPECT_EQ(QFileInfo(places.UserData("qoxel.so")).symLinkTarget(), QStringLiteral(VARNELO_TEST_ENGINE));
+    EXPECT_FALSE(EngineLibraryLoaded());
+
+    SetExeFolder(places.location.userFolder);
+    ASSERT_EQ(PrepareDataAndEngine(), QString());
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("0"));
+    UnloadEngineLibrary();
+
+    WriteFile(places.UserData("背景图片/红色喜庆.jpg"), "the operator's own");
+    QFile::remove(places.UserData("抽奖音乐/end/end.mp3"));
+    const QByteArray database = ReadFile(places.UserData("Data.dll"));
+    ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
+    EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "the operator's own");
+    EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music") << "a missing file comes back";
+    EXPECT_EQ(ReadFile(places.UserData("Data.dll")), database);
+}
+
+TEST(DataLocation, AUserFolderThatCannotBeMadeIsReported)
+{
+    Places places;
+    places.AddTemplate();
+    QDir().mkpath(places.dir.filePath(QStringLiteral("home/.local/share")));
+    WriteFile(places.location.userFolder, "a file where the folder goes");
+    const QString text = PrepareUserDataFolder(places.location);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("无法创建数据文件夹："))) << text.toStdString();
 }

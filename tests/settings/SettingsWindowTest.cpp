@@ -67,6 +67,9 @@ TEST_F(SettingsWindow, DefaultsShowAndNothingIsWrittenUntilAChange)
     EXPECT_EQ(In<QLineEdit>("edtSubTitleBottom")->text(), QStringLiteral("0"));
     EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("0 KB"));
     EXPECT_EQ(In<TColourBox>("clrbxLuckyFontColor")->count(), 50);
+    EXPECT_EQ(In<QLineEdit>("edtDataFolder")->text(),
+              QDir::toNativeSeparators(m_folder.Path() + QStringLiteral("Data")))
+        << "the Data folder in use";
     EXPECT_EQ(Config(), before);
 
     // A second showing keeps one list of sizes.

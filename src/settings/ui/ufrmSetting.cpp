@@ -46,6 +46,11 @@ QString BackgroundFolder()
     return ExeFolder() + QString::fromUtf8(BackgroundPictureFolder);
 }
 
+QString DataFolder()
+{
+    return QDir::cleanPath(ExeFolder() + QString::fromUtf8(DataFolderName));
+}
+
 QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
 {
     auto* field = new QLineEdit(text, parent);
@@ -118,6 +123,10 @@ void TfrmSetting::CreateControls()
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
     const OkCancelButtons buttons =
         CreateOkCancel(this, "btnSave", QStringLiteral("应用"), "btnCancel", QStringLiteral("关闭"));
+    // Where the event's data lives: beside the program, or the user's own folder for an installed program.
+    edtDataFolder = NamedEdit(this, "edtDataFolder");
+    edtDataFolder->setReadOnly(true);
+    btnOpenDataFolder = NamedButton(this, "btnOpenDataFolder", QStringLiteral("打开数据文件夹"));
     btnSave = buttons.ok;
     btnCancel = buttons.cancel;
 }
@@ -146,6 +155,11 @@ void TfrmSetting::CreateLayout()
     lucky->addWidget(Caption(grp1, "颜色:", clrbxLuckyFontColor));
     lucky->addWidget(clrbxLuckyFontColor, 1);
 
+    auto* dataRow = new QHBoxLayout;
+    dataRow->addWidget(Caption(this, "数据文件夹:", edtDataFolder));
+    dataRow->addWidget(edtDataFolder, 1);
+    dataRow->addWidget(btnOpenDataFolder);
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblMsg, 1);
     bottom->addWidget(btnSave);
@@ -156,8 +170,9 @@ void TfrmSetting::CreateLayout()
     layout->addWidget(grpTitle);
     layout->addWidget(grp3);
     layout->addWidget(grp1);
+    layout->addLayout(dataRow);
     layout->addLayout(bottom);
-    setFixedSize(660, 560);
+    setFixedSize(660, 590);
 }
 
 void TfrmSetting::ConnectHandlers()
@@ -176,6 +191,7 @@ void TfrmSetting::ConnectHandlers()
     OnEvent(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
     OnEvent(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::FillBackgroundList);
     OnEvent(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
+    OnEvent(btnOpenDataFolder, &QPushButton::clicked, this, [] { ShellOpen(DataFolder()); });
     OnEvent(btnSave, &QPushButton::clicked, this, &TfrmSetting::SaveSettings);
     OnEvent(btnCancel, &QPushButton::clicked, this, &QWidget::hide);
 }
@@ -247,6 +263,7 @@ void TfrmSetting::showEvent(QShowEvent* event)
     if (m_draw)
         move(m_draw->geometry().center() - rect().center());
     RunHandler([this] {
+        edtDataFolder->setText(QDir::toNativeSeparators(DataFolder()));
         FillBackgroundList();
         LoadSettings();
     });

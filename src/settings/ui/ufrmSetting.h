@@ -70,6 +70,8 @@ private:
     QComboBox* cbbLuckyFontSize = nullptr;
     TColourBox* clrbxLuckyFontColor = nullptr;
     QLabel* lblMsg = nullptr;
+    QLineEdit* edtDataFolder = nullptr;
+    QPushButton* btnOpenDataFolder = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
 

@@ -1,0 +1,120 @@
+#include "app/DataLocation.h"
+
+#include "app/AppError.h"
+#include "app/ExeFolder.h"
+#include "store/DatabaseSchema.h"
+#include "store/Sqlite3.h"
+#include "store/SqliteHelper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString DataFolderOf(const QString& base)
+{
+    return QDir(base).filePath(QStringLiteral("Data"));
+}
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Copies every file of the template that the Data folder lacks; what is there stays as it is.
+QString CopyMissingFiles(const QString& templateFolder, const QString& dataFolder)
+{
+    QDirIterator files(templateFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = QDir(dataFolder).filePath(QDir(templateFolder).relativeFilePath(source));
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+            return QStringLiteral("无法复制文件到数据文件夹：\n%1").arg(Native(target));
+        // The template is installed read-only; the user's copy is the user's to change.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return QString();
+}
+
+} // namespace
+
+DataLocation InstalledDataLocation()
+{
+    DataLocation location;
+    location.programFolder = QCoreApplication::applicationDirPath();
+    const QString installedTemplate =
+        QDir::cleanPath(location.programFolder + QStringLiteral("/../../share/varnelo/Data"));
+    if (QFileInfo(installedTemplate).isDir())
+        location.templateFolder = installedTemplate;
+    location.userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    location.systemEngine = QStringLiteral(VARNELO_SYSTEM_ENGINE);
+    return location;
+}
+
+bool HasWritableDataFolder(const QString& folder)
+{
+    const QFileInfo data(DataFolderOf(folder));
+    if (!data.isDir())
+        return false;
+    const QFileInfo database(QDir(folder).filePath(DatabaseFile));
+    return data.isWritable() || (database.isFile() && database.isWritable());
+}
+
+QString ChooseDataBase(const DataLocation& location)
+{
+    if (HasWritableDataFolder(location.programFolder))
+        return location.programFolder;
+    if (!location.userFolder.isEmpty() &&
+        (!location.templateFolder.isEmpty() || QFileInfo(DataFolderOf(location.userFolder)).isDir()))
+        return location.userFolder;
+    return location.programFolder;
+}
+
+QString PrepareUserDataFolder(const DataLocation& location)
+{
+    const QString dataFolder = DataFolderOf(location.userFolder);
+    if (!QDir().mkpath(dataFolder))
+        return QStringLiteral("无法创建数据文件夹：\n%1").arg(Native(dataFolder));
+    if (!location.templateFolder.isEmpty()) {
+        if (QString failure = CopyMissingFiles(location.templateFolder, dataFolder); !failure.isEmpty())
+            return failure;
+    }
+    const QString engine = QDir(location.userFolder).filePath(EngineLibraryFile());
+    const QFileInfo engineInfo(engine);
+    if (!engineInfo.exists() && !engineInfo.isSymLink() && !QFile::link(location.systemEngine, engine))
+        return QStringLiteral("无法创建数据库引擎的链接：\n%1").arg(Native(engine));
+
+    const QString database = QDir(location.userFolder).filePath(DatabaseFile);
+    if (QFileInfo::exists(database))
+        return QString();
+    // A new database is made with the engine the Data folder holds, then the engine is let go: start-up
+    // binds it again the usual way.
+    try {
+        if (!LoadEngineLibrary(engine))
+            return QStringLiteral("无法加载数据库引擎：\n%1\n\n%2").arg(Native(engine), EngineLoadErrorText());
+        CreateDatabase(database);
+    } catch (const AppError& e) {
+        UnloadEngineLibrary();
+        return e.Text();
+    }
+    UnloadEngineLibrary();
+    return QString();
+}
+
+QString SelectDataFolder()
+{
+    const DataLocation location = InstalledDataLocation();
+    const QString base = ChooseDataBase(location);
+    if (base == location.userFolder) {
+        if (QString failure = PrepareUserDataFolder(location); !failure.isEmpty())
+            return failure;
+    }
+    SetExeFolder(base);
+    return QString();
+}
