@@ -120,3 +120,11 @@ icon button/10.png 20 '#0277bd' '▼' 11
 icon button/11.png 20 '#2e7d32' '✔' 13
 icon button/12.png 20 '#f9a825' '★' 13
 ls -la . menu button
+
+# The program's icon for the desktop (assets/icons/varnelo.svg is drawn by hand): the bitmap sizes of the
+# hicolor theme, rendered with rsvg-convert (apt-get install librsvg2-bin).
+cd ../icons
+for size in 48 256; do
+    rsvg-convert -w "$size" -h "$size" varnelo.svg -o "varnelo-$size.png"
+done
+ls -la .
