@@ -83,7 +83,7 @@ inline void TimeHeaderClickSort(benchmark::State& state, TfrmName& list)
     int column = 0;
     for (auto _ : state) {
         Q_EMIT header->sectionClicked(column);
-        column = 2 - column;
+        column = 1 - column; // the numbers and the names: the hidden id is no header section
         QApplication::processEvents();
     }
 }

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,11 +55,14 @@ protected:
             cells << m_adapter.Cell(column, row);
         return cells;
     }
+    // A click on the header of a column (its index among all columns).
     void ClickHeader(int column)
     {
         QHeaderView* header = m_grid.horizontalHeader();
+        const int shown = m_grid.Model().ViewColumn(column);
+        ASSERT_GE(shown, 0);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+                          QPoint(header->sectionViewportPosition(shown) + 5, header->height() / 2));
     }
 
     ~GridAdapter() override
@@ -88,7 +92,7 @@ TEST_F(GridAdapter, HeaderClicksSortWithOneFlippingDirection)
     EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}));
     ClickHeader(2); // the direction is the header's, not the column's: descending again
     EXPECT_EQ(Column(2), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("A")}));
-    EXPECT_EQ(m_grid.horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(m_grid.horizontalHeader()->sortIndicatorSection(), m_grid.Model().ViewColumn(2));
     // The mark points down for this descending sort: Qt paints its AscendingOrder mark pointing down.
     EXPECT_EQ(m_grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 
@@ -113,8 +117,8 @@ TEST_F(GridAdapter, CellsRowsAndSelection)
     EXPECT_EQ(m_adapter.Cell(50, 1), QStringLiteral("last cell"));
     EXPECT_EQ(m_adapter.Cell(51, 0), QString());
     EXPECT_EQ(m_adapter.RowCount(), 3);
-    EXPECT_TRUE(m_grid.isColumnHidden(1));
-    EXPECT_EQ(m_grid.columnWidth(2), 120);
+    EXPECT_EQ(m_grid.Model().ViewColumn(1), -1) << "the hidden column";
+    EXPECT_EQ(m_grid.columnWidth(m_grid.Model().ViewColumn(2)), 120);
     EXPECT_EQ(m_adapter.FindRow(2, QStringLiteral("a"), true), 2);
     EXPECT_EQ(m_adapter.FindRow(51, QStringLiteral("a"), true), -1);
 
@@ -132,7 +136,8 @@ TEST_F(GridAdapter, CellsRowsAndSelection)
     m_adapter.Clear();
     m_adapter.SelectLastRow();
     EXPECT_EQ(m_adapter.RowCount(), 0);
-    EXPECT_EQ(m_grid.model()->columnCount(), 3) << "columns stay";
+    EXPECT_EQ(m_grid.model()->columnCount(), 2) << "columns stay";
+    EXPECT_EQ(m_grid.Model().Columns().size(), 3u);
 }
 
 TEST_F(GridAdapter, TheExportWritesVisibleColumnsInIndexOrder)
@@ -157,4 +162,26 @@ TEST_F(GridAdapter, TheExportWritesVisibleColumnsInIndexOrder)
     ui.answers = {true};
     ExportGridToFile(&m_grid, path);
     EXPECT_EQ(ReadFile(path), expected);
+}
+
+// A hidden column (an id) is no column of the view: a screen reader's table has the visible columns
+// only, with their titles, and an edit in a visible cell reaches the window by that column's index.
+TEST_F(GridAdapter, HiddenColumnsAreNoCellsOfTheView)
+{
+    Fill({{QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("Anna")}});
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&m_grid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->columnCount(), 2);
+    EXPECT_EQ(table->tableInterface()->columnDescription(1), QStringLiteral("姓名"));
+    EXPECT_EQ(table->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Anna"));
+
+    std::vector<int> edited;
+    m_grid.SetEditing([](int, int column) { return column == 2; });
+    m_grid.SetNewText([&](int, int column, const QString&) { edited.push_back(column); });
+    EXPECT_TRUE(m_grid.model()->flags(m_grid.model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(m_grid.model()->flags(m_grid.model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(m_grid.model()->setData(m_grid.model()->index(0, 1), QStringLiteral("Anne"), Qt::EditRole));
+    QApplication::processEvents();
+    EXPECT_EQ(edited, std::vector<int>{2});
 }

@@ -59,7 +59,7 @@ protected:
     void EditName(int row, const QString& text)
     {
         auto* grid = In<TVirtualStringTree>(&m_name, "vst");
-        grid->model()->setData(grid->model()->index(row, 2), text, Qt::EditRole);
+        grid->model()->setData(grid->model()->index(row, grid->Model().ViewColumn(2)), text, Qt::EditRole);
         QApplication::processEvents();
     }
     static void AnswerNextDialog(const std::function<void(QWidget*)>& act)

@@ -64,28 +64,41 @@ int TGridModel::rowCount(const QModelIndex& parent) const
 
 int TGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+}
+
+int TGridModel::SourceColumn(int viewColumn) const
+{
+    return viewColumn >= 0 && viewColumn < static_cast<int>(m_shown.size())
+               ? m_shown[static_cast<std::size_t>(viewColumn)]
+               : -1;
+}
+
+int TGridModel::ViewColumn(int column) const
+{
+    const auto found = std::find(m_shown.begin(), m_shown.end(), column);
+    return found == m_shown.end() ? -1 : static_cast<int>(found - m_shown.begin());
 }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return Row(index.row()).Cell(index.column());
+    return Row(index.row()).Cell(SourceColumn(index.column()));
 }
 
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < static_cast<int>(m_columns.size()))
-        return m_columns[static_cast<std::size_t>(section)].title;
+    const int column = SourceColumn(section);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && column >= 0)
+        return m_columns[static_cast<std::size_t>(column)].title;
     return {};
 }
 
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && m_editing && m_editing(index.row(), index.column()))
+    if (index.isValid() && m_editing && m_editing(index.row(), SourceColumn(index.column())))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -95,12 +108,13 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (!index.isValid() || role != Qt::EditRole || !m_newText)
         return false;
     const QString text = value.toString();
-    if (text == Row(index.row()).Cell(index.column()))
+    const int column = SourceColumn(index.column());
+    if (text == Row(index.row()).Cell(column))
         return false;
     // Handled once the editor has closed, since the handler may refill the grid.
     QMetaObject::invokeMethod(
         this,
-        [this, row = index.row(), column = index.column(), text] {
+        [this, row = index.row(), column, text] {
             if (m_newText)
                 m_newText(row, column, text);
         },
@@ -120,6 +134,7 @@ void TGridModel::ClearColumns()
 {
     beginResetModel();
     m_columns.clear();
+    m_shown.clear();
     endResetModel();
 }
 
@@ -128,8 +143,14 @@ int TGridModel::AddColumn(const TGridColumn& column)
     if (m_columns.size() >= static_cast<std::size_t>(TGridData::CellCount))
         return -1;
     const int at = static_cast<int>(m_columns.size());
-    beginInsertColumns(QModelIndex(), at, at);
+    if (!column.visible) {
+        m_columns.push_back(column);
+        return at;
+    }
+    const int shownAt = static_cast<int>(m_shown.size());
+    beginInsertColumns(QModelIndex(), shownAt, shownAt);
     m_columns.push_back(column);
+    m_shown.push_back(at);
     endInsertColumns();
     return at;
 }
@@ -328,10 +349,8 @@ void TVirtualTreeAdapter::ClearColumns()
 void TVirtualTreeAdapter::AddColumn(const QString& title, int width, bool visible)
 {
     const int column = m_grid->Model().AddColumn({title, width, visible});
-    if (column < 0)
-        return;
-    m_grid->setColumnWidth(column, width);
-    m_grid->setColumnHidden(column, !visible);
+    if (const int shown = m_grid->Model().ViewColumn(column); shown >= 0)
+        m_grid->setColumnWidth(shown, width);
 }
 
 void TVirtualTreeAdapter::AddRows(int count)
@@ -407,7 +426,7 @@ void TVirtualTreeAdapter::HeaderClicked(int column)
     // Qt's header draws its "ascending" mark pointing down: the mark is given the other order, so that it
     // points up for an ascending sort and down for a descending one.
     header->setSortIndicator(column, m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_grid->Model().SortRows(column, m_sortOrder);
+    m_grid->Model().SortRows(m_grid->Model().SourceColumn(column), m_sortOrder);
 }
 
 void ExportGridToFile(const TVirtualStringTree* grid, const QString& path)

@@ -29,7 +29,9 @@ struct TGridColumn
     bool visible = true;
 };
 
-// The rows of one grid in display order, and its columns.
+// The rows of one grid in display order, and its columns. Cells and columns are addressed by their
+// index among all columns everywhere in the program; the view (and a screen reader) sees only the visible
+// columns, so a hidden one (an id) is no cell at all there.
 class TGridModel : public QAbstractTableModel
 {
 public:
@@ -43,6 +45,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     [[nodiscard]] const std::vector<TGridColumn>& Columns() const noexcept { return m_columns; }
+    // A view column's index among all columns, and back (-1 when the column is hidden or absent).
+    [[nodiscard]] int SourceColumn(int viewColumn) const;
+    [[nodiscard]] int ViewColumn(int column) const;
     [[nodiscard]] const TGridData& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
 
     // The changes, each with its begin/end signals. A cell change outside a suspension repaints its row;
@@ -67,6 +72,7 @@ public:
 
 private:
     std::vector<TGridColumn> m_columns;
+    std::vector<int> m_shown; // the visible columns, in order
     std::vector<TGridData> m_rows;
     std::function<bool(int row, int column)> m_editing;
     std::function<void(int row, int column, const QString& text)> m_newText;
