@@ -363,7 +363,7 @@ void DrawSession::RestartDraw()
     m_view.StopScrollTimer();
     m_view.StopRollTimer();
     m_view.ShowPrompt(DrawPrompt);
-    if (ClearAllWinners() && ClearForfeits())
+    if (ClearAllWinnersAndForfeits())
         ShowInfo(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
     LoadCurrentPrize();
     m_view.SetStatusVisible(true);

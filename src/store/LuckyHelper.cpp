@@ -3,6 +3,7 @@
 #include "store/SqliteHelper.h"
 
 #include "app/TextHelper.h"
+#include "app/UserInterface.h"
 
 #include <QStringList>
 
@@ -12,6 +13,58 @@ bool Run(std::initializer_list<QString> lines)
 {
     return ExecSql(SqlLines(lines), DatabaseFile);
 }
+
+// A write transaction that waits for no other writer: rolled back unless committed, also when a statement
+// failed.
+class ImmediateTransaction
+{
+public:
+    explicit ImmediateTransaction(DatabaseConnection& connection) : m_connection(connection)
+    {
+        m_connection.Execute(QStringLiteral("begin immediate"));
+    }
+    ~ImmediateTransaction()
+    {
+        if (m_committed)
+            return;
+        try {
+            m_connection.Execute(QStringLiteral("rollback"));
+        } catch (const AppError&) {
+            // The engine rolls back by itself when it could not (closing the connection ends it too).
+        }
+    }
+    ImmediateTransaction(const ImmediateTransaction&) = delete;
+    ImmediateTransaction& operator=(const ImmediateTransaction&) = delete;
+
+    void Commit()
+    {
+        m_connection.Execute(QStringLiteral("commit"));
+        m_committed = true;
+    }
+
+private:
+    DatabaseConnection& m_connection;
+    bool m_committed = false;
+};
+
+// Statements that change together or not at all, on one connection; a failure is shown as ExecSql shows it.
+bool RunTogether(std::initializer_list<QString> statements)
+{
+    try {
+        ProgramDatabase db;
+        ImmediateTransaction transaction(db);
+        for (const QString& statement : statements)
+            db.Execute(statement);
+        transaction.Commit();
+    } catch (const AppError& e) {
+        ShowMessage(e.Text());
+        return false;
+    }
+    return true;
+}
+
+// Removes every forfeit record: the forfeited participants can be drawn again.
+const QString ClearForfeitsStatement = QStringLiteral(" delete from tb_Forfeit ");
 
 } // namespace
 
@@ -54,6 +107,12 @@ bool ClearAllWinners()
     return Run({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")});
 }
 
+bool ClearAllWinnersAndForfeits()
+{
+    return RunTogether({SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")}),
+                        ClearForfeitsStatement});
+}
+
 bool NameExists(const QString& text)
 {
     return RecordExists(QStringLiteral("tb_Name"), QStringLiteral("Title"), text, true);
@@ -73,8 +132,13 @@ bool RenameParticipant(const QString& id, const QString& quotedTitle)
 bool DeleteParticipant(const QString& id)
 {
     // The participant's forfeit records go too: they name a row that no longer exists.
-    return Run({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id}) &&
-           Run({QStringLiteral(" delete from tb_Forfeit "), QStringLiteral(" where NameID =") + id});
+    return RunTogether({SqlLines({QStringLiteral(" delete from tb_Name "), QStringLiteral(" where id =") + id}),
+                        SqlLines({ClearForfeitsStatement, QStringLiteral(" where NameID =") + id})});
+}
+
+bool DeleteAllParticipantsAndForfeits()
+{
+    return RunTogether({QStringLiteral(" delete from tb_Name "), ClearForfeitsStatement});
 }
 
 bool DeleteAllParticipants()
@@ -97,38 +161,6 @@ std::optional<qint32> TierCount(const QString& storedText)
 }
 
 namespace {
-
-// Ends the transaction of a round: rolled back unless committed, also when a statement failed.
-class RoundTransaction
-{
-public:
-    explicit RoundTransaction(DatabaseConnection& connection) : m_connection(connection)
-    {
-        m_connection.Execute(QStringLiteral("begin immediate"));
-    }
-    ~RoundTransaction()
-    {
-        if (m_committed)
-            return;
-        try {
-            m_connection.Execute(QStringLiteral("rollback"));
-        } catch (const AppError&) {
-            // The engine rolls back by itself when it could not (closing the connection ends it too).
-        }
-    }
-    RoundTransaction(const RoundTransaction&) = delete;
-    RoundTransaction& operator=(const RoundTransaction&) = delete;
-
-    void Commit()
-    {
-        m_connection.Execute(QStringLiteral("commit"));
-        m_committed = true;
-    }
-
-private:
-    DatabaseConnection& m_connection;
-    bool m_committed = false;
-};
 
 // What the round found in the database inside its transaction: whether it may be stored.
 bool RoundStillFits(DatabaseConnection& db, const QString& prize, const QString& idList, qsizetype winners,
@@ -170,7 +202,7 @@ RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantI
         ids.append(QString::number(id));
     try {
         ProgramDatabase db;
-        RoundTransaction transaction(db);
+        ImmediateTransaction transaction(db);
         if (!RoundStillFits(db, prize, ids.join(u','), participantIds.size(), notAllowRepeat))
             return {RoundCommit::Outcome::TierChanged, QString()};
         for (const QString& id : ids) {
@@ -251,7 +283,7 @@ void ParticipantSlices::Commit()
 bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when)
 {
     ProgramDatabase db;
-    RoundTransaction transaction(db);
+    ImmediateTransaction transaction(db);
     const QString id = QString::number(participantId);
     const QString prize = QString::number(prizeId);
     db.Execute(SqlLines({QStringLiteral(" insert into tb_Forfeit(NameID, Title, PrizeID, PrizeTitle, ForfeitTime) "),
@@ -264,11 +296,6 @@ bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when)
     db.Execute(SqlLines({QStringLiteral(" update tb_Name set PrizeID = null "), QStringLiteral(" where id = ") + id}));
     transaction.Commit();
     return true;
-}
-
-bool ClearForfeits()
-{
-    return Run({QStringLiteral(" delete from tb_Forfeit ")});
 }
 
 bool AnyWinner()

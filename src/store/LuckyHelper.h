@@ -22,6 +22,8 @@ bool DeletePrize(const QString& id);
 bool ClearPrizeWinners(const QString& prizeId);
 bool DeleteAllPrizes();
 bool ClearAllWinners();
+// The restart of the draw: every prize and every forfeit record cleared in one transaction.
+bool ClearAllWinnersAndForfeits();
 
 // True when a participant's title equals the text ignoring the case of A to Z. Raises on failure.
 [[nodiscard]] bool NameExists(const QString& text);
@@ -30,6 +32,8 @@ bool AddParticipant(const QString& quotedTitle);
 bool RenameParticipant(const QString& id, const QString& quotedTitle);
 bool DeleteParticipant(const QString& id);
 bool DeleteAllParticipants();
+// Every participant and every forfeit record deleted in one transaction.
+bool DeleteAllParticipantsAndForfeits();
 
 // A tier's AllNum or PerNum as stored: a positive whole number written in decimal digits that fits 32 bits.
 // Anything else (2.5, "abc", 0, 3000000000, empty) is no usable count.
@@ -91,7 +95,5 @@ private:
 bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when);
 // Whether any participant holds a prize. Raises on failure.
 [[nodiscard]] bool AnyWinner();
-// Removes every forfeit record: the forfeited participants can be drawn again.
-bool ClearForfeits();
 // The pool's rule: no forfeited participant is ever drawn until the record is cleared.
 inline const QString NotForfeited = QStringLiteral(" id not in (select NameID from tb_Forfeit) ");

@@ -101,6 +101,47 @@ TEST_F(Forfeit, NotDuringARollAndClearedByARestart)
     EXPECT_EQ(Forfeits(), 0);
 }
 
+// Clearing the winners with the forfeits, or the participants with theirs, is one step: when the
+// forfeits cannot be deleted (here a trigger another tool left refuses it), nothing changes, so no
+// forfeited participant is left out of the draw without a record the operator can see.
+TEST_F(Forfeit, WinnersOrParticipantsAreClearedWithTheirForfeitsOrNotAtAll)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 1);
+    AddNames(4);
+    m_session.OnSpaceKey();
+    const QStringList won = Round();
+    ASSERT_TRUE(ForfeitWinner(IdOf(won[0]), 1, QDateTime::currentDateTime()));
+    ASSERT_TRUE(ExecSql(QStringLiteral("create trigger keep before delete on tb_Forfeit "
+                                       "begin select raise(abort, 'kept by another tool'); end"),
+                        DatabaseFile));
+    const auto winners = [] {
+        return SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
+            .GetFieldValByName(QStringLiteral("N"))
+            .toInt();
+    };
+    const int before = winners();
+
+    m_ui.answers = {true};
+    m_session.MenuRestartDraw();
+    EXPECT_EQ(winners(), before) << "the restart changed nothing";
+    EXPECT_EQ(Forfeits(), 1);
+    EXPECT_TRUE(m_ui.shown.back().text.contains(QStringLiteral("kept by another tool")))
+        << m_ui.shown.back().text.toStdString();
+
+    EXPECT_FALSE(DeleteParticipant(QString::number(IdOf(won[0]))));
+    EXPECT_GT(IdOf(won[0]), 0) << "the participant is still there";
+    EXPECT_FALSE(DeleteAllParticipantsAndForfeits());
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N"))
+                  .toInt(),
+              4);
+
+    ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger keep"), DatabaseFile));
+    EXPECT_TRUE(ClearAllWinnersAndForfeits());
+    EXPECT_EQ(winners(), 0);
+    EXPECT_EQ(Forfeits(), 0);
+}
+
 // A database made before forfeits existed gains the table on the first start, and keeps every row.
 TEST_F(Forfeit, AnOldDatabaseGainsTheTableAndKeepsItsRows)
 {

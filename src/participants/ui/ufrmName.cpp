@@ -204,8 +204,7 @@ void TfrmName::btnCleanClick()
 {
     if (!AskYesNo(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？（包括弃奖记录）")))
         return;
-    if (DeleteAllParticipants())
-        (void)ClearForfeits();
+    (void)DeleteAllParticipantsAndForfeits();
     LoadNameList(false);
 }
 
