@@ -411,6 +411,8 @@ void DrawSession::MenuLoadCurrentPrize()
 
 void DrawSession::AfterForfeit()
 {
+    // The given-up place is free again: the windows that show drawn counts follow at once.
+    m_view.RoundStored();
     if (!FreeForCommand())
         return;
     m_view.StopScrollTimer();

@@ -46,7 +46,8 @@ public:
     virtual void PlayCue(DrawCue cue) = 0;
     virtual void StopMusic() = 0;
 
-    // A round's winners were stored: windows that show the drawn counts bring them up to date.
+    // A round's winners were stored, or a winner gave up a prize: windows that show the drawn counts bring
+    // them up to date.
     virtual void RoundStored() = 0;
 
     // Menu items NShowLuckyName and NReturnBack.
