@@ -4,6 +4,7 @@
 #include "app/DataFolderLock.h"
 #include "app/IniHelper.h"
 #include "app/Startup.h"
+#include "participants/NameImport.h"
 #include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
@@ -108,6 +109,50 @@ TEST_F(Crash, KilledDuringAnImport)
             "select count(*) as N from (select Lower(Title) from tb_Name group by Lower(Title) having count(*) > 1)"),
         DatabaseFile);
     EXPECT_EQ(duplicates.GetFieldValByName(QStringLiteral("N")), QStringLiteral("0"));
+}
+
+// A long import killed part-way: what it reported as committed is stored, at most the slice in flight is
+// lost, the stored names are the list's first lines in order, and importing the same list again stores
+// exactly what is missing.
+TEST_F(Crash, KilledDuringALongImport)
+{
+    const auto stored = [] {
+        QStringList titles;
+        ResultTable rows =
+            SelectTable(QStringLiteral("select Title from tb_Name where Title like '批量%' order by id"), DatabaseFile);
+        for (; !rows.Eof(); rows.Next())
+            titles << rows.GetFieldValByName(QStringLiteral("Title"));
+        return titles;
+    };
+    QStringList list;
+    for (int i = 0; i < 200000; ++i)
+        list << QStringLiteral("批量%1").arg(i, 6, 10, QChar(u'0'));
+    int reported = 0;
+    qsizetype previous = 0;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        // Each run imports the whole list again: the lines stored before are repeats.
+        qsizetype lastReport = 0;
+        for (const QString& line : RunAndKill("bulk", 1500)) {
+            if (line.startsWith(QStringLiteral("committed-lines ")))
+                lastReport = line.section(u' ', 1).toInt();
+        }
+        reported += static_cast<int>(lastReport);
+        StartsAgain();
+        const QStringList titles = stored();
+        EXPECT_GE(titles.size(), std::max(previous, lastReport)) << "every line counted as committed is stored";
+        // A slice holds at most 5,000 lines: one may have been committed just before the kill, unreported.
+        EXPECT_LE(titles.size(), std::max(previous, lastReport + 5000)) << "the slice in flight is lost";
+        EXPECT_EQ(titles, list.mid(0, titles.size())) << "the list's first lines, in order";
+        previous = titles.size();
+    }
+    EXPECT_GT(reported, 0) << "a kill fell inside the runs";
+
+    const QStringList before = stored();
+    const ImportCounts again = ImportNames(list, {});
+    EXPECT_EQ(again.saved, list.size() - before.size());
+    EXPECT_EQ(again.repeated, before.size());
+    EXPECT_EQ(stored(), list);
 }
 
 TEST_F(Crash, KilledDuringSettingsSaves)

@@ -4,10 +4,12 @@
 //   stopping N          a stop of N names is about to be pressed
 //   committed NAME...   winners stored by a stop
 //   saved NAME          a name stored by the import
+//   committed-lines N   the long import ("bulk" scenario: one list of BulkLines names) has committed
+//                       its first N lines
 //   settings N          the N-th complete settings save
 //   forfeiting ID       a winner's forfeit is about to be stored ("forfeit" scenario: a round, then one
 //                       of its winners gives up the prize)
-//   crash_driver FOLDER draw|import|settings
+//   crash_driver FOLDER draw|import|bulk|settings|forfeit
 #include "app/ExeFolder.h"
 #include "app/Startup.h"
 #include "app/UserInterface.h"
@@ -38,6 +40,15 @@ public:
     }
     void ProcessPendingEvents() override { QApplication::processEvents(); }
 };
+
+// The long list of the "bulk" scenario, the same in every run.
+QStringList BulkList()
+{
+    QStringList lines;
+    for (int i = 0; i < 200000; ++i)
+        lines << QStringLiteral("批量%1").arg(i, 6, 10, QChar(u'0'));
+    return lines;
+}
 
 void Space(QWidget* window)
 {
@@ -98,6 +109,13 @@ int main(int argc, char** argv)
             const QString name = QStringLiteral("导入%1-%2").arg(QCoreApplication::applicationPid()).arg(step);
             if (ImportNames({name, name.toUpper()}, {}).saved == 1)
                 std::printf("saved %s\n", qPrintable(name));
+        } else if (scenario == "bulk") {
+            if (step == 1) {
+                (void)ImportNames(BulkList(), [](const ImportCounts& counts) {
+                    std::printf("committed-lines %d\n", counts.done);
+                    std::fflush(stdout);
+                });
+            }
         } else if (scenario == "settings") {
             windows.frmSetting.show();
             windows.frmSetting.findChild<QLineEdit*>(QStringLiteral("edtMainTitle"))
