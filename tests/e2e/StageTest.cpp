@@ -198,9 +198,19 @@ TEST_F(Stage, AWinnerGivesUpThePrizeAndThePlaceIsDrawnAgain)
     window.findChild<QLineEdit*>(QStringLiteral("edtSearch"))->setText(first[0]);
     ASSERT_GE(window.Winners().RowCount(), 1);
     const QString name = window.Winners().Cell(1, 0);
+    auto* forfeitButton = window.findChild<QPushButton*>(QStringLiteral("btnForfeit"));
+    // Nothing selected: nothing is asked or changed; No: nothing changes.
+    const std::size_t shownBefore = m_ui.shown.size();
+    QTest::mouseClick(forfeitButton, Qt::LeftButton);
+    EXPECT_EQ(m_ui.shown.size(), shownBefore);
     window.Winners().SelectRow(0, true);
+    m_ui.answers = {false};
+    QTest::mouseClick(forfeitButton, Qt::LeftButton);
+    EXPECT_EQ(m_ui.shown.size(), shownBefore + 1);
+    EXPECT_EQ(Holders(1), 10);
+    EXPECT_EQ(window.Forfeits().RowCount(), 0);
     m_ui.answers = {true};
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnForfeit")), Qt::LeftButton);
+    QTest::mouseClick(forfeitButton, Qt::LeftButton);
     EXPECT_EQ(m_ui.shown.back().text,
               QStringLiteral("确定 ") + name + QStringLiteral(" 放弃 一等奖 吗？该奖项将重新抽取一名。"));
     EXPECT_EQ(Holders(1), 9);

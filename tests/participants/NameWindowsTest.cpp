@@ -169,12 +169,20 @@ TEST_F(NameWindows, ViewsSearchAndClearing)
     m_ui.answers = {true};
     Click(&m_name, "btnCleanAllLucky");
     EXPECT_EQ(Column(3), (QStringList{QString(), QString(), QString(), QString()}));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Forfeit(NameID, Title) values(1, 'x')"), DatabaseFile));
+    const auto forfeits = [] {
+        return SelectTable(QStringLiteral("select count(*) as N from tb_Forfeit"), DatabaseFile)
+            .GetFieldValByName(QStringLiteral("N"));
+    };
     m_ui.answers = {false};
     Click(&m_name, "btnClean");
     EXPECT_EQ(m_name.Adapter().RowCount(), 4);
+    EXPECT_EQ(forfeits(), QStringLiteral("1"));
     m_ui.answers = {true};
     Click(&m_name, "btnClean");
+    EXPECT_TRUE(m_ui.shown.back().text.endsWith(QStringLiteral("（包括弃奖记录）")));
     EXPECT_EQ(m_name.Adapter().RowCount(), 0);
+    EXPECT_EQ(forfeits(), QStringLiteral("0")) << "the forfeits go with the names";
 }
 
 // Both exports, through the save dialog, as the draw window's menu runs the winners export.
