@@ -69,6 +69,23 @@ protected:
         return bytes;
     }
 
+    // A package of the given parts, as another tool might write one.
+    QString Package(const QString& name, std::initializer_list<std::pair<const char*, QByteArray>> parts)
+    {
+        const QString path = m_dir.filePath(name);
+        zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+        EXPECT_NE(zip, nullptr);
+        for (const auto& [part, bytes] : parts) {
+            EXPECT_EQ(zipOpenNewFileInZip(zip, part, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size()));
+            zipCloseFileInZip(zip);
+        }
+        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        return path;
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -198,6 +215,46 @@ TEST_F(ListFiles, RichTextRunsAreJoined)
     EXPECT_EQ(ReadXlsxFirstSheet(path), ListRows{Cells({"张小凡"})});
 }
 
+// Written by another tool: namespace prefixes, the first sheet in the workbook's order stored under
+// another name and reached by an absolute target, cells and rows without references, a phonetic guide,
+// a formula's text result, an escaped line break.
+TEST_F(ListFiles, AWorkbookFromAnotherTool)
+{
+    const QString path = Package(
+        QStringLiteral("other-tool.xlsx"),
+        {{"xl/workbook.xml",
+          "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><x:sheets>"
+          "<x:sheet name=\"名单\" sheetId=\"2\" r:id=\"rId7\"/><x:sheet name=\"Other\" sheetId=\"1\" r:id=\"rId1\"/>"
+          "</x:sheets></x:workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "worksheet\" Target=\"/xl/worksheets/names.xml\"/>"
+          "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
+         {"xl/strings.xml",
+          QStringLiteral("<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                         "<x:si><x:t>姓名</x:t></x:si><x:si><x:r><x:t>王</x:t></x:r><x:r><x:t>小二</x:t>"
+                         "</x:r><x:rPh sb=\"0\" eb=\"1\"><x:t>ワン</x:t></x:rPh></x:si></x:sst>")
+              .toUtf8()},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>wrong sheet</t></is></c>"
+                                      "</row></sheetData></worksheet>"},
+         {"xl/worksheets/names.xml",
+          QStringLiteral(
+              "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+              "<x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c></x:row>"
+              "<x:row><x:c t=\"str\"><x:f>A1&amp;\"!\"</x:f><x:v>姓名!</x:v></x:c><x:c t=\"inlineStr\">"
+              "<x:is><x:t>李_x000A_四</x:t></x:is></x:c><x:c><x:v>1.0</x:v></x:c></x:row>"
+              "<x:row r=\"5\"><x:c r=\"C5\" t=\"e\"><x:v>#N/A</x:v></x:c></x:row>"
+              "</x:sheetData></x:worksheet>")
+              .toUtf8()}});
+    EXPECT_EQ(ReadXlsxFirstSheet(path),
+              (ListRows{Cells({"姓名", "王小二"}), Cells({"姓名!", "李\n四", "1"}), {}, {}, Cells({"", "", "#N/A"})}));
+}
+
 TEST_F(ListFiles, DamagedWorkbooksAreReportedByName)
 {
     const QString good = Workbook(QStringLiteral("good.xlsx"), false, [](lxw_worksheet* sheet) {
@@ -207,18 +264,7 @@ TEST_F(ListFiles, DamagedWorkbooksAreReportedByName)
     const QByteArray bytes = ReadFile(good);
     QByteArray flipped = bytes;
     flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 0x55);
-    // A zip that holds no workbook.
-    const QString other = m_dir.filePath(QStringLiteral("other.xlsx"));
-    {
-        zipFile zip = zipOpen64(QFile::encodeName(other).constData(), APPEND_STATUS_CREATE);
-        ASSERT_NE(zip, nullptr);
-        ASSERT_EQ(zipOpenNewFileInZip(zip, "readme.txt", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION),
-                  ZIP_OK);
-        zipWriteInFileInZip(zip, "hello", 5);
-        zipCloseFileInZip(zip);
-        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    }
+    const QString other = Package(QStringLiteral("other.xlsx"), {{"readme.txt", "hello"}});
     struct Case
     {
         QString path;
