@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,36 @@ TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
 }
 
 // A cue file that is missing is reported once, after the step has run: the winners are still stored.
+// Cues asked for quickly, as keys and menus do: the player's source is never replaced while it loads
+// (Qt's GStreamer player can deadlock then); the last cue asked for is the one that plays, and a stop
+// asked for while loading holds.
+TEST_F(FrmMain, CuesAskedForWhileTheMusicLoadsWaitForIt)
+{
+    Show();
+    auto* player = m_frm->findChild<QMediaPlayer*>(QStringLiteral("MediaPlayer1"));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; }));
+    const auto sourceOf = [](DrawCue cue) { return QUrl::fromLocalFile(TFrmMain::CuePath(cue)); };
+    for (int burst = 0; burst < 20; ++burst) {
+        SCOPED_TRACE(burst);
+        const DrawCue first = burst % 2 == 0 ? DrawCue::Roll : DrawCue::Results;
+        const DrawCue last = burst % 2 == 0 ? DrawCue::Stop : DrawCue::Start;
+        m_frm->PlayCue(first);
+        ASSERT_EQ(player->mediaStatus(), QMediaPlayer::LoadingMedia);
+        m_frm->PlayCue(DrawCue::Start);
+        m_frm->PlayCue(last);
+        EXPECT_EQ(player->source(), sourceOf(first)) << "not replaced while it loads";
+        ASSERT_TRUE(WaitUntil(
+            [&] { return player->source() == sourceOf(last) && player->mediaStatus() != QMediaPlayer::LoadingMedia; }));
+    }
+    m_frm->PlayCue(DrawCue::Roll);
+    m_frm->StopMusic();
+    ASSERT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; }));
+    QApplication::processEvents();
+    EXPECT_EQ(player->source(), sourceOf(DrawCue::Roll));
+    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+}
+
 TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
 {
     ASSERT_TRUE(QFile::remove(m_folder.DataPath(QStringLiteral("抽奖音乐/end/end.mp3"))));

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The design the window's places are measured in.
@@ -129,7 +131,8 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
 
 TFrmMain::~TFrmMain()
 {
-    if (MediaPlayer1)
+    // Not while the music loads (see PlayCue): the player's own end takes it down then.
+    if (MediaPlayer1 && MediaPlayer1->mediaStatus() != QMediaPlayer::LoadingMedia)
         MediaPlayer1->stop();
 }
 
@@ -241,7 +244,16 @@ void TFrmMain::CreatePlayer()
     m_audioOutput = new QAudioOutput(this);
     MediaPlayer1->setAudioOutput(m_audioOutput);
     OnEvent(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
+        if (status == QMediaPlayer::LoadingMedia)
+            return;
+        // What was asked for while the music loaded happens now.
+        if (m_stopWhenLoaded) {
+            m_stopWhenLoaded = false;
+            MediaPlayer1->stop();
+        }
+        if (const std::optional<DrawCue> cue = std::exchange(m_pendingCue, std::nullopt))
+            PlayCue(*cue);
+        else if (status == QMediaPlayer::EndOfMedia)
             MediaPlayer1Notify();
     });
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
@@ -471,10 +483,20 @@ void TFrmMain::PlayCue(DrawCue cue)
         ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, QStringLiteral("找不到音乐文件")));
         return;
     }
+    // Qt's GStreamer player can deadlock (a frozen stage) when its source is replaced, sought or stopped
+    // while the decoder of the source before is still being set up: a cue asked for meanwhile waits until
+    // the music has loaded, and only the last one asked for is played.
+    if (MediaPlayer1->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        m_pendingCue = cue;
+        m_stopWhenLoaded = false;
+        return;
+    }
+    m_pendingCue.reset();
     const QUrl source = QUrl::fromLocalFile(path);
     if (MediaPlayer1->source() != source)
-        MediaPlayer1->setSource(source);
-    MediaPlayer1->setPosition(0);
+        MediaPlayer1->setSource(source); // a new source starts at its beginning
+    else
+        MediaPlayer1->setPosition(0);
     // A machine without a sound device runs the draw in silence.
     if (!QMediaDevices::audioOutputs().isEmpty())
         MediaPlayer1->play();
@@ -482,6 +504,13 @@ void TFrmMain::PlayCue(DrawCue cue)
 
 void TFrmMain::StopMusic()
 {
+    m_pendingCue.reset();
+    if (MediaPlayer1->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        // Paused at once, stopped once loaded (see PlayCue).
+        m_stopWhenLoaded = true;
+        MediaPlayer1->pause();
+        return;
+    }
     MediaPlayer1->stop();
 }
 

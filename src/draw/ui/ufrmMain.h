@@ -133,6 +133,9 @@ private:
 
     QMediaPlayer* MediaPlayer1 = nullptr;
     QAudioOutput* m_audioOutput = nullptr;
+    // A cue or a stop asked for while the player loads its music (see PlayCue).
+    std::optional<DrawCue> m_pendingCue;
+    bool m_stopWhenLoaded = false;
 
     QMenu* pmMain = nullptr;
     QAction* NPrize = nullptr;
