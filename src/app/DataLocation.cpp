@@ -85,9 +85,13 @@ QString PrepareUserDataFolder(const DataLocation& location)
         if (QString failure = CopyMissingFiles(location.templateFolder, dataFolder); !failure.isEmpty())
             return failure;
     }
+    // The engine is a link to the system's library; a link whose library is gone is made again, a real
+    // file is never touched.
     const QString engine = QDir(location.userFolder).filePath(EngineLibraryFile());
     const QFileInfo engineInfo(engine);
-    if (!engineInfo.exists() && !engineInfo.isSymLink() && !QFile::link(location.systemEngine, engine))
+    if (engineInfo.isSymLink() && !engineInfo.exists())
+        QFile::remove(engine);
+    if (!QFileInfo(engine).exists() && !QFile::link(location.systemEngine, engine))
         return QStringLiteral("无法创建数据库引擎的链接：\n%1").arg(Native(engine));
 
     const QString database = QDir(location.userFolder).filePath(DatabaseFile);

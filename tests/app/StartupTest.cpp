@@ -128,6 +128,12 @@ TEST(DataLocation, TheUserFolderIsMadeOnceAndNeverReplaced)
     EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "the operator's own");
     EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music") << "a missing file comes back";
     EXPECT_EQ(ReadFile(places.UserData("Data.dll")), database);
+
+    // A link whose library is gone is made again.
+    ASSERT_TRUE(QFile::remove(places.UserData("qoxel.so")));
+    ASSERT_TRUE(QFile::link(places.dir.filePath(QStringLiteral("gone.so")), places.UserData("qoxel.so")));
+    ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
+    EXPECT_EQ(QFileInfo(places.UserData("qoxel.so")).symLinkTarget(), QStringLiteral(VARNELO_TEST_ENGINE));
 }
 
 TEST(DataLocation, AUserFolderThatCannotBeMadeIsReported)
