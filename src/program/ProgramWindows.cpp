@@ -10,5 +10,8 @@ ProgramWindows::ProgramWindows()
     frmCreateNum.SetNameList(&frmName);
     frmForfeit.SetDrawWindow(&frmMain);
     frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, &frmForfeit, [this] { frmName.btnExportLuckyClick(); },
-                      [this] { frmPrize.RefreshIfShown(); }});
+                      [this] {
+                          frmPrize.RefreshIfShown();
+                          frmForfeit.RefreshIfShown();
+                      }});
 }

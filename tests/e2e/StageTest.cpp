@@ -217,12 +217,16 @@ TEST_F(Stage, AWinnerGivesUpThePrizeAndThePlaceIsDrawnAgain)
     EXPECT_EQ(window.Forfeits().RowCount(), 1);
     EXPECT_EQ(window.Forfeits().Cell(0, 0), name);
     EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 一等奖，本轮抽取 1 名"))) << Status().toStdString();
-    window.close();
+    window.findChild<QLineEdit*>(QStringLiteral("edtSearch"))->clear();
+    ASSERT_EQ(window.Winners().RowCount(), 9);
 
+    // The window stays open while the place is drawn again: the new winner shows in it at once.
     QApplication::setActiveWindow(&main);
     const QStringList again = Round();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_NE(again[0], name);
     EXPECT_EQ(Holders(1), 10);
+    EXPECT_EQ(window.Winners().RowCount(), 10);
+    window.close();
     EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖")));
 }

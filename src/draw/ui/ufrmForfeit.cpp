@@ -103,6 +103,12 @@ void TfrmForfeit::showEvent(QShowEvent* event)
     RunHandler([this] { FillGrids(); });
 }
 
+void TfrmForfeit::RefreshIfShown()
+{
+    if (isVisible())
+        FillGrids();
+}
+
 void TfrmForfeit::FillGrids()
 {
     // The most recently drawn first: the tiers against the draw order, the later rows of a tier first.

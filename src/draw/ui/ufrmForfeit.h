@@ -25,6 +25,8 @@ public:
     void SetDrawWindow(TFrmMain* draw) { m_draw = draw; }
     // Reads the winners and the forfeits again.
     void FillGrids();
+    // The same while the window is open: a round stored meanwhile shows at once.
+    void RefreshIfShown();
     void btnForfeitClick();
     void btnExportClick();
     [[nodiscard]] TVirtualTreeAdapter& Winners() noexcept { return *m_winners; }
