@@ -99,6 +99,37 @@ TEST(NameImport, AFailureRollsItsSliceBackAndStopsTheRun)
     EXPECT_EQ(again.repeated, stored);
 }
 
+// The generator's failure is the import's: the slices before it stay, the message says how far it got,
+// and a second run fills in the rest.
+TEST(NumberGenerator, AFailureRollsItsSliceBackAndStopsTheRun)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    ASSERT_TRUE(ExecSql(QStringLiteral("create trigger refuse before insert on tb_Name when new.Title = '11000' "
+                                       "begin select raise(abort, 'refused'); end"),
+                        DatabaseFile));
+    NumberParams params;
+    params.startNum = 1;
+    params.endNum = 12000;
+    params.fixLong = 1;
+    params.removeEnabled = false;
+    GenerateCounts shown;
+    const QString error =
+        ErrorText([&] { (void)GenerateNumbers(params, [&](const GenerateCounts& c) { shown = c; }); });
+    const QStringList titles = Titles();
+    EXPECT_EQ(error, QStringLiteral("生成号码中止：refused\n已经处理了前 %1 个号码，其后的号码没有保存，请重新生成。")
+                         .arg(titles.size()));
+    EXPECT_GE(titles.size(), 5000);
+    EXPECT_LT(titles.size(), 11000);
+    EXPECT_EQ(shown.saved, titles.size()) << "the counters show committed numbers only";
+    EXPECT_EQ(titles.back(), QString::number(titles.size())) << "the first numbers, in order";
+
+    ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger refuse"), DatabaseFile));
+    const GenerateCounts again = GenerateNumbers(params, {});
+    EXPECT_EQ(again.saved, 12000 - titles.size());
+    EXPECT_EQ(Titles().size(), 12000);
+}
+
 TEST(NumberGenerator, WidthsAndTexts)
 {
     EXPECT_EQ(EffectiveWidth(3, 100), 3);
