@@ -1,6 +1,7 @@
 #include "app/AppError.h"
 #include "app/IniHelper.h"
 #include "app/ui/ColourHelper.h"
+#include "draw/ui/CuePlayers.h"
 #include "draw/ui/StretchImage.h"
 #include "draw/ui/ufrmMain.h"
 #include "store/LuckyHelper.h"
@@ -369,34 +370,46 @@ TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
 }
 
 // A cue file that is missing is reported once, after the step has run: the winners are still stored.
-// Cues asked for quickly, as keys and menus do: the player's source is never replaced while it loads
-// (Qt's GStreamer player can deadlock then); the last cue asked for is the one that plays, and a stop
-// asked for while loading holds.
-TEST_F(FrmMain, CuesAskedForWhileTheMusicLoadsWaitForIt)
+// Each cue has a player of its own, given its file once: cues and stops asked for as fast as keys and
+// menus can, from the window's first moment on, never replace a source (Qt's GStreamer player can
+// deadlock when a source is replaced while its decoder is being set up) and never hang.
+TEST_F(FrmMain, EachCueKeepsItsOwnPlayerAndFile)
 {
     Show();
-    auto* player = m_frm->findChild<QMediaPlayer*>(QStringLiteral("MediaPlayer1"));
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; }));
-    const auto sourceOf = [](DrawCue cue) { return QUrl::fromLocalFile(TFrmMain::CuePath(cue)); };
-    for (int burst = 0; burst < 20; ++burst) {
-        SCOPED_TRACE(burst);
-        const DrawCue first = burst % 2 == 0 ? DrawCue::Roll : DrawCue::Results;
-        const DrawCue last = burst % 2 == 0 ? DrawCue::Stop : DrawCue::Start;
-        m_frm->PlayCue(first);
-        ASSERT_EQ(player->mediaStatus(), QMediaPlayer::LoadingMedia);
-        m_frm->PlayCue(DrawCue::Start);
-        m_frm->PlayCue(last);
-        EXPECT_EQ(player->source(), sourceOf(first)) << "not replaced while it loads";
-        ASSERT_TRUE(WaitUntil(
-            [&] { return player->source() == sourceOf(last) && player->mediaStatus() != QMediaPlayer::LoadingMedia; }));
+    const std::pair<DrawCue, const char*> cues[] = {{DrawCue::Start, "MediaPlayer1"},
+                                                    {DrawCue::Roll, "MediaPlayer2"},
+                                                    {DrawCue::Stop, "MediaPlayer3"},
+                                                    {DrawCue::Results, "MediaPlayer4"}};
+    const auto sources = [&] {
+        QList<QUrl> urls;
+        for (const auto& [cue, name] : cues) {
+            auto* player = m_frm->findChild<QMediaPlayer*>(QString::fromLatin1(name));
+            urls << (player ? player->source() : QUrl());
+        }
+        return urls;
+    };
+    QList<QUrl> expected;
+    for (const auto& [cue, name] : cues)
+        expected << QUrl::fromLocalFile(TFrmMain::CuePath(cue));
+    // (The fixture adds the music after making the window: the players come with the first cues.)
+    for (int step = 0; step < 200; ++step) {
+        m_frm->PlayCue(cues[step % 4].first);
+        if (step % 7 == 0)
+            m_frm->StopMusic();
+        if (step % 10 == 0)
+            QApplication::processEvents();
     }
+    EXPECT_EQ(sources(), expected) << "each cue's own file, never replaced";
+    for (const auto& [cue, name] : cues) {
+        auto* player = m_frm->findChild<QMediaPlayer*>(QString::fromLatin1(name));
+        EXPECT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; })) << name;
+    }
+    // Once settled, a cue is sought back to its start and stopped as usual.
+    QTest::qWait(static_cast<int>(CuePlayers::SettleMilliseconds) + 100);
     m_frm->PlayCue(DrawCue::Roll);
     m_frm->StopMusic();
-    ASSERT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; }));
-    QApplication::processEvents();
-    EXPECT_EQ(player->source(), sourceOf(DrawCue::Roll));
-    EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState);
+    EXPECT_EQ(m_frm->findChild<QMediaPlayer*>(QStringLiteral("MediaPlayer2"))->playbackState(),
+              QMediaPlayer::StoppedState);
 }
 
 TEST_F(FrmMain, AMissingCueNeverCostsAWinner)

@@ -10,20 +10,17 @@
 #include "app/ui/ColourHelper.h"
 #include "app/ui/PictureHelper.h"
 #include "app/ui/Wiring.h"
+#include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/StretchImage.h"
 #include "store/LuckyHelper.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QProxyStyle>
@@ -31,8 +28,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QWindow>
-
-#include <utility>
 
 namespace {
 
@@ -129,12 +124,7 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     LayoutAnchored();
 }
 
-TFrmMain::~TFrmMain()
-{
-    // Not while the music loads (see PlayCue): the player's own end takes it down then.
-    if (MediaPlayer1 && MediaPlayer1->mediaStatus() != QMediaPlayer::LoadingMedia)
-        MediaPlayer1->stop();
-}
+TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::CreateControls()
 {
@@ -239,26 +229,11 @@ void TFrmMain::CreateTimers()
 
 void TFrmMain::CreatePlayer()
 {
-    MediaPlayer1 = new QMediaPlayer(this);
-    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
-    m_audioOutput = new QAudioOutput(this);
-    MediaPlayer1->setAudioOutput(m_audioOutput);
-    OnEvent(MediaPlayer1, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadingMedia)
-            return;
-        // What was asked for while the music loaded happens now.
-        if (m_stopWhenLoaded) {
-            m_stopWhenLoaded = false;
-            MediaPlayer1->stop();
-        }
-        if (const std::optional<DrawCue> cue = std::exchange(m_pendingCue, std::nullopt))
-            PlayCue(*cue);
-        else if (status == QMediaPlayer::EndOfMedia)
-            MediaPlayer1Notify();
-    });
-    connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-        ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(MediaPlayer1->source().toLocalFile(), text));
-    });
+    m_music = new CuePlayers(
+        this, [](DrawCue cue) { return CuePath(cue); }, [this] { MediaPlayer1Notify(); },
+        [this](const QString& path, const QString& reason) {
+            ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, reason));
+        });
 }
 
 QIcon TFrmMain::ButtonIcon(int index)
@@ -483,35 +458,12 @@ void TFrmMain::PlayCue(DrawCue cue)
         ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, QStringLiteral("找不到音乐文件")));
         return;
     }
-    // Qt's GStreamer player can deadlock (a frozen stage) when its source is replaced, sought or stopped
-    // while the decoder of the source before is still being set up: a cue asked for meanwhile waits until
-    // the music has loaded, and only the last one asked for is played.
-    if (MediaPlayer1->mediaStatus() == QMediaPlayer::LoadingMedia) {
-        m_pendingCue = cue;
-        m_stopWhenLoaded = false;
-        return;
-    }
-    m_pendingCue.reset();
-    const QUrl source = QUrl::fromLocalFile(path);
-    if (MediaPlayer1->source() != source)
-        MediaPlayer1->setSource(source); // a new source starts at its beginning
-    else
-        MediaPlayer1->setPosition(0);
-    // A machine without a sound device runs the draw in silence.
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        MediaPlayer1->play();
+    m_music->Play(cue);
 }
 
 void TFrmMain::StopMusic()
 {
-    m_pendingCue.reset();
-    if (MediaPlayer1->mediaStatus() == QMediaPlayer::LoadingMedia) {
-        // Paused at once, stopped once loaded (see PlayCue).
-        m_stopWhenLoaded = true;
-        MediaPlayer1->pause();
-        return;
-    }
-    MediaPlayer1->stop();
+    m_music->Stop();
 }
 
 void TFrmMain::RoundStored()

@@ -12,9 +12,8 @@
 #include <optional>
 
 class QAction;
-class QAudioOutput;
+class CuePlayers;
 class QLabel;
-class QMediaPlayer;
 class QMenu;
 class QTimer;
 class StretchImage;
@@ -131,11 +130,7 @@ private:
     QTimer* tmrTime = nullptr;
     QTimer* tmrClearMemory = nullptr;
 
-    QMediaPlayer* MediaPlayer1 = nullptr;
-    QAudioOutput* m_audioOutput = nullptr;
-    // A cue or a stop asked for while the player loads its music (see PlayCue).
-    std::optional<DrawCue> m_pendingCue;
-    bool m_stopWhenLoaded = false;
+    CuePlayers* m_music = nullptr; // the media players, one per cue
 
     QMenu* pmMain = nullptr;
     QAction* NPrize = nullptr;
