@@ -1,8 +1,9 @@
 // Lists from files: 100,000 rows read from a text file, a GBK CSV and workbooks (shared and inline
 // strings), and the same file through the import window until its names are in the text box, with the
-// longest pause between processed events while it loads.
+// longest pause between processed events while it loads; 100,000 rows exported as a workbook and as text.
 #include "BenchWindows.h"
 
+#include "participants/GridText.h"
 #include "participants/ListFile.h"
 #include "participants/XlsxWriter.h"
 #include "participants/ui/ufrmNameImport.h"
@@ -75,6 +76,20 @@ void ReadFile100k(benchmark::State& state, const char* name)
     }
 }
 
+// An export of 100,000 rows of three columns, as a workbook and as the text file beside it.
+void Export100k(benchmark::State& state, bool workbook)
+{
+    const QStringList titles{QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"),
+                             QStringLiteral("中奖奖项")};
+    const auto cells = [](int row) { return QStringList{QString::number(row + 1), RowName(row + 1), QString()}; };
+    for (auto _ : state) {
+        if (workbook)
+            WriteGridXlsx(FilePath("export.xlsx"), titles, Rows, cells);
+        else
+            WriteGridText(FilePath("export.txt"), titles, Rows, cells);
+    }
+}
+
 // The import window's load of a one-column workbook until the names are in the text box; a timer that
 // wants to run every millisecond records the longest pause between processed events meanwhile.
 void WindowLoad100k(benchmark::State& state)
@@ -120,6 +135,13 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
+    for (const bool workbook : {true, false})
+        benchmark::RegisterBenchmark(workbook ? "Export100k/xlsx" : "Export100k/txt", Export100k, workbook)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("WindowLoad100k", WindowLoad100k)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -132,6 +154,8 @@ int main(int argc, char** argv)
          {"read 100,000 rows of a GBK CSV (ms)", "Read100k/staff.csv", "", 1000.0},
          {"read 100,000 rows of a workbook, inline strings (ms)", "Read100k/inline.xlsx", "", 2000.0},
          {"read 100,000 rows of a workbook, shared strings (ms)", "Read100k/shared.xlsx", "", 2000.0},
+         {"export of 100,000 rows as a workbook (ms)", "Export100k/xlsx", "", 3000.0},
+         {"export of 100,000 rows as text (ms)", "Export100k/txt", "", 3000.0},
          {"100,000 names from a workbook into the import box (ms)", "WindowLoad100k", "", 3000.0},
          {"longest pause between events during that load (ms)", "WindowLoad100k", "", 100.0, "longest_gap_ms"}});
 }
