@@ -392,6 +392,8 @@ TEST_F(FrmMain, EachCueKeepsItsOwnPlayerAndFile)
     for (const auto& [cue, name] : cues)
         expected << QUrl::fromLocalFile(TFrmMain::CuePath(cue));
     // (The fixture adds the music after making the window: the players come with the first cues.)
+    m_frm->PlayCue(DrawCue::Results);
+    EXPECT_FALSE(m_frm->Music().Settled(DrawCue::Results)) << "its music has only begun to load";
     for (int step = 0; step < 200; ++step) {
         m_frm->PlayCue(cues[step % 4].first);
         if (step % 7 == 0)
@@ -404,12 +406,8 @@ TEST_F(FrmMain, EachCueKeepsItsOwnPlayerAndFile)
         auto* player = m_frm->findChild<QMediaPlayer*>(QString::fromLatin1(name));
         EXPECT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; })) << name;
     }
-    // Once settled, a cue is sought back to its start and stopped as usual.
-    QTest::qWait(static_cast<int>(CuePlayers::SettleMilliseconds) + 100);
-    m_frm->PlayCue(DrawCue::Roll);
-    m_frm->StopMusic();
-    EXPECT_EQ(m_frm->findChild<QMediaPlayer*>(QStringLiteral("MediaPlayer2"))->playbackState(),
-              QMediaPlayer::StoppedState);
+    // A player counts as settled (sought and stopped as usual) only a while after its music has loaded.
+    EXPECT_TRUE(WaitUntil([this] { return m_frm->Music().Settled(DrawCue::Results); }));
 }
 
 TEST_F(FrmMain, AMissingCueNeverCostsAWinner)

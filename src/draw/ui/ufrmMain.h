@@ -48,6 +48,7 @@ public:
     // imgButton: the 20x20 button icons the other windows show by index.
     [[nodiscard]] static QIcon ButtonIcon(int index);
     [[nodiscard]] DrawSession& Session() noexcept { return m_session; }
+    [[nodiscard]] const CuePlayers& Music() const noexcept { return *m_music; }
     [[nodiscard]] bool IsFullScreenPresentation() const noexcept { return m_fullScreen; }
     // The path a cue plays from.
     [[nodiscard]] static QString CuePath(DrawCue cue);
