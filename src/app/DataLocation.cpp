@@ -25,7 +25,7 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Copies every file of the template that the Data folder lacks; what is there stays as it is.
+// Copies every file of the template into a new Data folder; nothing there is ever replaced.
 QString CopyMissingFiles(const QString& templateFolder, const QString& dataFolder)
 {
     QDirIterator files(templateFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -79,9 +79,12 @@ QString ChooseDataBase(const DataLocation& location)
 QString PrepareUserDataFolder(const DataLocation& location)
 {
     const QString dataFolder = DataFolderOf(location.userFolder);
+    // The template's pictures and music come with the folder's first start only: what the operator later
+    // deletes stays deleted.
+    const bool firstStart = !QFileInfo(dataFolder).isDir();
     if (!QDir().mkpath(dataFolder))
         return QStringLiteral("无法创建数据文件夹：\n%1").arg(Native(dataFolder));
-    if (!location.templateFolder.isEmpty()) {
+    if (firstStart && !location.templateFolder.isEmpty()) {
         if (QString failure = CopyMissingFiles(location.templateFolder, dataFolder); !failure.isEmpty())
             return failure;
     }
@@ -105,6 +108,9 @@ QString PrepareUserDataFolder(const DataLocation& location)
         CreateDatabase(database);
     } catch (const AppError& e) {
         UnloadEngineLibrary();
+        // Two first starts at once: the other made the database meanwhile, which is all that was needed.
+        if (QFileInfo::exists(database))
+            return QString();
         return e.Text();
     }
     UnloadEngineLibrary();

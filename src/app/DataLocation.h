@@ -26,8 +26,9 @@ struct DataLocation
 // otherwise the program's folder (whose missing Data folder start-up then reports).
 [[nodiscard]] QString ChooseDataBase(const DataLocation& location);
 
-// Makes the user's Data folder complete without replacing anything in it: the template's files that
-// are missing, a link to the system's engine library, and a new keyed database when none exists.
+// Makes the user's Data folder complete without replacing anything in it: the template's pictures and
+// music when the folder is new, a link to the system's engine library, and a new keyed database when
+// none exists.
 // Returns the error text to show before the program ends, or empty text.
 [[nodiscard]] QString PrepareUserDataFolder(const DataLocation& location);
 

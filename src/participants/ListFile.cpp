@@ -131,10 +131,28 @@ ListRows ReadListFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"xlsx")
         return ReadXlsxFirstSheet(path);
+    if (suffix == u"xls" || suffix == u"et")
+        throw AppError(QStringLiteral("不能直接导入旧格式的工作簿：%1\n请在 Excel 或 WPS 中另存为 .xlsx 后再导入。")
+                           .arg(QDir::toNativeSeparators(path)));
+    if (suffix != u"txt" && suffix != u"csv")
+        throw AppError(QStringLiteral("只能导入 txt、csv 或 xlsx 名单文件：%1").arg(QDir::toNativeSeparators(path)));
     const QString text = DecodeText(ReadWholeFile(path));
     if (suffix == u"csv")
         return ParseCsv(text);
-    return SplitTextLines(text);
+    ListRows rows = SplitTextLines(text);
+    // A text file with TABs is a table, such as our own text export (every cell followed by a TAB): its
+    // columns are offered like a CSV file's.
+    const bool table =
+        std::any_of(rows.cbegin(), rows.cend(), [](const QStringList& row) { return row.front().contains(u'\t'); });
+    if (table) {
+        for (QStringList& row : rows) {
+            QStringList cells = row.front().split(u'\t');
+            if (cells.size() > 1 && cells.back().isEmpty())
+                cells.removeLast();
+            row = cells;
+        }
+    }
+    return rows;
 }
 
 int ColumnCount(const ListRows& rows)
@@ -161,6 +179,19 @@ bool FirstRowIsHeader(const ListRows& rows)
     const QStringList& first = rows.front();
     return std::any_of(first.begin(), first.end(),
                        [](const QString& cell) { return NamesNames(cell) || NamesOtherColumn(cell); });
+}
+
+bool FirstRowIsNameTitle(const ListRows& rows)
+{
+    if (rows.isEmpty() || rows.front().size() != 1)
+        return false;
+    static const std::array<QString, 7> titles = {QStringLiteral("姓名"),  QStringLiteral("名字"),
+                                                  QStringLiteral("名单"),  QStringLiteral("name"),
+                                                  QStringLiteral("names"), QStringLiteral("抽奖显示内容(不能重复)"),
+                                                  QStringLiteral("参选人")};
+    const QString cell = rows.front().front().trimmed();
+    return std::any_of(titles.begin(), titles.end(),
+                       [&](const QString& title) { return cell.compare(title, Qt::CaseInsensitive) == 0; });
 }
 
 QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow)

@@ -7,9 +7,11 @@
 // A list of participants as a file holds it: rows of cells (a text file has one cell per line).
 using ListRows = QList<QStringList>;
 
-// The files the import window reads, by their name's ending (case ignored): .txt one name per line,
-// .csv comma-separated fields, .xlsx the first worksheet. Text files are decoded as DecodeText decides
-// for the whole file. Raises AppError naming the file when it cannot be read or is not what its name says.
+// The files the import window reads, by their name's ending (case ignored): .txt one name per line (a
+// text file holding TABs, such as our own text export, is read as TAB-separated columns), .csv
+// comma-separated fields, .xlsx the first worksheet. Text files are decoded as DecodeText decides for the
+// whole file. Raises AppError naming the file when it cannot be read, is not what its name says, or is of
+// another kind (an old .xls workbook gets a hint to save it as .xlsx).
 [[nodiscard]] ListRows ReadListFile(const QString& path);
 
 // RFC 4180 fields: comma-separated, a field in double quotes may hold commas, line breaks and doubled
@@ -27,6 +29,10 @@ using ListRows = QList<QStringList>;
 // True when the first row reads as column titles: one of its cells names a column (the words above or
 // a common column title such as 序号, 工号 or 部门).
 [[nodiscard]] bool FirstRowIsHeader(const ListRows& rows);
+
+// True when a one-column list starts with nothing but a title of the names (姓名, 名字, 名单, name, 参选人
+// or our export's title, the whole cell): that row can be left out without asking.
+[[nodiscard]] bool FirstRowIsNameTitle(const ListRows& rows);
 
 // The cells of one column, one per line as the import box takes them; a line break inside a cell
 // becomes a space, so that one cell stays one participant. Rows without that column give empty lines.

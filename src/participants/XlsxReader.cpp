@@ -18,7 +18,7 @@ namespace {
 constexpr qsizetype MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
 constexpr qsizetype MaxStoredCells = 20'000'000;
-constexpr qsizetype MaxPartBytes = qsizetype{1024} * 1024 * 1024;
+constexpr qsizetype MaxPartBytes = qsizetype{256} * 1024 * 1024;
 
 const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 const QByteArray ZipSignature("PK\x03\x04");
@@ -215,8 +215,11 @@ QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
         return strings;
     QXmlStreamReader reader(*part);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
-            strings.append(ReadStringItem(reader));
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"si")
+            continue;
+        if (strings.size() >= MaxStoredCells)
+            throw AppError(QStringLiteral("工作表太大，无法导入：%1").arg(QDir::toNativeSeparators(zip.Path())));
+        strings.append(ReadStringItem(reader));
     }
     CheckParsed(reader, zip.Path());
     return strings;
@@ -227,8 +230,10 @@ void ReadCellReference(QStringView reference, std::optional<int>& column, std::o
 {
     qsizetype i = 0;
     int letters = 0;
-    for (; i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128; ++i)
-        letters = letters * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    for (; i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128; ++i) {
+        if (i < 3) // a sheet's columns end at XFD; longer references name no column
+            letters = letters * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    }
     if (i > 0 && i <= 3)
         column = letters - 1;
     bool ok = false;

@@ -30,24 +30,24 @@ QString ReasonOf(lxw_error error)
 class Workbook
 {
 public:
-    explicit Workbook(const QString& path) : m_path(path)
+    // Written to a file of its own beside the target and put in its place only when complete, so a failed
+    // export never leaves a shorter workbook that looks whole.
+    explicit Workbook(const QString& path) : m_path(path), m_partial(path + QStringLiteral(".partial"))
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        m_name = QFile::encodeName(path);
+        m_name = QFile::encodeName(m_partial);
         m_workbook = workbook_new_opt(m_name.constData(), &options);
         if (m_workbook)
             m_sheet = workbook_add_worksheet(m_workbook, nullptr);
-        if (!m_sheet)
+        if (!m_sheet) {
+            Discard();
             Fail(m_path, QStringLiteral("无法创建工作簿。"));
+        }
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
-    ~Workbook()
-    {
-        if (m_workbook)
-            workbook_close(m_workbook);
-    }
+    ~Workbook() { Discard(); }
 
     void WriteRow(lxw_row_t row, const QStringList& cells)
     {
@@ -67,12 +67,29 @@ public:
         lxw_workbook* workbook = m_workbook;
         m_workbook = nullptr;
         const lxw_error error = workbook_close(workbook);
-        if (error != LXW_NO_ERROR)
+        if (error != LXW_NO_ERROR) {
+            QFile::remove(m_partial);
             Fail(m_path, ReasonOf(error));
+        }
+        if ((QFile::exists(m_path) && !QFile::remove(m_path)) || !QFile::rename(m_partial, m_path)) {
+            QFile::remove(m_partial);
+            Fail(m_path, QStringLiteral("无法覆盖文件。"));
+        }
     }
 
 private:
+    // Frees the workbook without keeping what it wrote.
+    void Discard()
+    {
+        if (!m_workbook)
+            return;
+        workbook_close(m_workbook);
+        m_workbook = nullptr;
+        QFile::remove(m_partial);
+    }
+
     QString m_path;
+    QString m_partial;
     QByteArray m_name;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;

@@ -1,5 +1,7 @@
 #include "program/ProgramWindows.h"
 
+#include "app/UserInterface.h"
+
 ProgramWindows::ProgramWindows()
 {
     frmSetting.SetDrawWindow(&frmMain);
@@ -11,7 +13,8 @@ ProgramWindows::ProgramWindows()
     frmForfeit.SetDrawWindow(&frmMain);
     frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, &frmForfeit, [this] { frmName.btnExportLuckyClick(); },
                       [this] {
-                          frmPrize.RefreshIfShown();
-                          frmForfeit.RefreshIfShown();
+                          // A window that cannot read its rows shows why; the draw goes on regardless.
+                          RunHandler([this] { frmPrize.RefreshIfShown(); });
+                          RunHandler([this] { frmForfeit.RefreshIfShown(); });
                       }});
 }

@@ -126,7 +126,8 @@ TEST(DataLocation, TheUserFolderIsMadeOnceAndNeverReplaced)
     const QByteArray database = ReadFile(places.UserData("Data.dll"));
     ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
     EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "the operator's own");
-    EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music") << "a missing file comes back";
+    EXPECT_FALSE(QFileInfo::exists(places.UserData("抽奖音乐/end/end.mp3")))
+        << "what the operator deleted stays deleted";
     EXPECT_EQ(ReadFile(places.UserData("Data.dll")), database);
 
     // A link whose library is gone is made again.

@@ -369,7 +369,6 @@ TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
         EXPECT_EQ(shown.kind, QStringLiteral("question")) << shown.text.toStdString();
 }
 
-// A cue file that is missing is reported once, after the step has run: the winners are still stored.
 // Each cue has a player of its own, given its file once: cues and stops asked for as fast as keys and
 // menus can, from the window's first moment on, never replace a source (Qt's GStreamer player can
 // deadlock when a source is replaced while its decoder is being set up) and never hang.
@@ -410,6 +409,7 @@ TEST_F(FrmMain, EachCueKeepsItsOwnPlayerAndFile)
     EXPECT_TRUE(WaitUntil([this] { return m_frm->Music().Settled(DrawCue::Results); }));
 }
 
+// A cue file that is missing is reported once, after the step has run: the winners are still stored.
 TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
 {
     ASSERT_TRUE(QFile::remove(m_folder.DataPath(QStringLiteral("抽奖音乐/end/end.mp3"))));

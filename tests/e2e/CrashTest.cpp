@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -42,6 +43,29 @@ protected:
         driver.kill(); // SIGKILL
         driver.waitForFinished();
         return QString::fromUtf8(driver.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Starts the driver, waits until it reports a line starting with first, lets it run for a random
+    // while more, kills it and returns what it reported: the kill falls inside the work, however slow
+    // the start.
+    QStringList RunUntilThenKill(const char* scenario, const QString& first, int maxMs)
+    {
+        QProcess driver;
+        driver.start(QStringLiteral(VARNELO_CRASH_DRIVER), {m_folder.Path(), QString::fromLatin1(scenario)});
+        EXPECT_TRUE(driver.waitForStarted());
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains(first.toUtf8()) && waited.elapsed() < 60000 && driver.state() == QProcess::Running) {
+            driver.waitForReadyRead(100);
+            output += driver.readAllStandardOutput();
+        }
+        EXPECT_TRUE(output.contains(first.toUtf8())) << "the driver never reported " << first.toStdString();
+        QThread::msleep(m_random.bounded(static_cast<quint32>(maxMs)));
+        driver.kill(); // SIGKILL
+        driver.waitForFinished();
+        output += driver.readAllStandardOutput();
+        return QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts);
     }
 
     // What a fresh start of the program does first: bind the engine and read the database.
@@ -133,7 +157,7 @@ TEST_F(Crash, KilledDuringALongImport)
         SCOPED_TRACE(run);
         // Each run imports the whole list again: the lines stored before are repeats.
         qsizetype lastReport = 0;
-        for (const QString& line : RunAndKill("bulk", 1500)) {
+        for (const QString& line : RunUntilThenKill("bulk", QStringLiteral("committed-lines "), 600)) {
             if (line.startsWith(QStringLiteral("committed-lines ")))
                 lastReport = line.section(u' ', 1).toInt();
         }

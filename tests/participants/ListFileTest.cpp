@@ -1,10 +1,12 @@
 #include "participants/ListFile.h"
 #include "app/TextEncoding.h"
+#include "participants/GridText.h"
 #include "participants/XlsxReader.h"
 #include "participants/XlsxWriter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -178,6 +180,37 @@ TEST_F(ListFiles, TheNameColumnAndTheHeaderRow)
     EXPECT_EQ(ListColumnText(rows, 1, false), QStringLiteral("部门\n\n人事\n"));
 }
 
+// Our own text export (GBK, every cell followed by a TAB, a title row) reads back as its columns; a
+// one-column list loses its first row only when that row is nothing but the names' title; files of
+// other kinds are refused by name.
+TEST_F(ListFiles, TextExportsTitlesAndOtherKindsOfFile)
+{
+    const QString exported = m_dir.filePath(QStringLiteral("全部名单.txt"));
+    const QList<QStringList> rows{Cells({"1", "张三", ""}), Cells({"2", "李四（财务部）", "一等奖"})};
+    WriteGridText(exported, Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"}), 2,
+                  [&](int row) { return rows[row]; });
+    const ListRows read = ReadListFile(exported);
+    EXPECT_EQ(read, (ListRows{Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"}), Cells({"1", "张三", ""}),
+                              Cells({"2", "李四（财务部）", "一等奖"})}));
+    EXPECT_EQ(NameColumn(read), 1);
+    EXPECT_TRUE(FirstRowIsHeader(read));
+    EXPECT_EQ(ListColumnText(read, NameColumn(read), true), QString::fromUtf8("张三\n李四（财务部）"));
+
+    const std::pair<const char*, bool> titles[] = {
+        {"姓名", true},      {" Name ", true},         {"抽奖显示内容(不能重复)", true},
+        {"华为公司", false}, {"张三 市场部门", false}, {"名单管理员王五", false},
+    };
+    for (const auto& [cell, title] : titles)
+        EXPECT_EQ(FirstRowIsNameTitle({Cells({cell}), Cells({"张三"})}), title) << cell;
+    EXPECT_FALSE(FirstRowIsNameTitle({Cells({"姓名", "部门"})})) << "a table's title row goes through the picker";
+
+    const QString old = Write(QStringLiteral("staff.xls"), QByteArray("\xD0\xCF\x11\xE0", 4));
+    EXPECT_TRUE(ErrorText([&] { (void)ReadListFile(old); }).contains(QStringLiteral("另存为 .xlsx")));
+    const QString picture = Write(QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF", 3));
+    EXPECT_TRUE(
+        ErrorText([&] { (void)ReadListFile(picture); }).startsWith(QStringLiteral("只能导入 txt、csv 或 xlsx")));
+}
+
 TEST_F(ListFiles, WorkbooksWithSharedAndInlineStrings)
 {
     const auto fill = [](lxw_worksheet* sheet) {
@@ -248,11 +281,13 @@ TEST_F(ListFiles, AWorkbookFromAnotherTool)
               "<x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c t=\"s\"><x:v>1</x:v></x:c></x:row>"
               "<x:row><x:c t=\"str\"><x:f>A1&amp;\"!\"</x:f><x:v>姓名!</x:v></x:c><x:c t=\"inlineStr\">"
               "<x:is><x:t>李_x000A_四</x:t></x:is></x:c><x:c><x:v>1.0</x:v></x:c></x:row>"
-              "<x:row r=\"5\"><x:c r=\"C5\" t=\"e\"><x:v>#N/A</x:v></x:c></x:row>"
+              "<x:row r=\"5\"><x:c r=\"C5\" t=\"e\"><x:v>#N/A</x:v></x:c>"
+              "<x:c r=\"AAAAAAAAAAAAAAA5\" t=\"inlineStr\"><x:is><x:t>far</x:t></x:is></x:c></x:row>"
               "</x:sheetData></x:worksheet>")
               .toUtf8()}});
-    EXPECT_EQ(ReadXlsxFirstSheet(path),
-              (ListRows{Cells({"姓名", "王小二"}), Cells({"姓名!", "李\n四", "1"}), {}, {}, Cells({"", "", "#N/A"})}));
+    EXPECT_EQ(
+        ReadXlsxFirstSheet(path),
+        (ListRows{Cells({"姓名", "王小二"}), Cells({"姓名!", "李\n四", "1"}), {}, {}, Cells({"", "", "#N/A", "far"})}));
 }
 
 TEST_F(ListFiles, DamagedWorkbooksAreReportedByName)
@@ -307,4 +342,7 @@ TEST_F(ListFiles, TheSpreadsheetExportKeepsEveryCellAsText)
     const QString tooLong =
         ErrorText([&] { WriteGridXlsx(path, Cells({"a"}), 1, [](int) { return QStringList{QString(40000, u'x')}; }); });
     EXPECT_TRUE(tooLong.contains(QStringLiteral("32767"))) << tooLong.toStdString();
+    EXPECT_EQ(ReadXlsxFirstSheet(path), (ListRows{Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"})} + rows))
+        << "a failed export leaves the file it was to replace as it was";
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".partial")));
 }

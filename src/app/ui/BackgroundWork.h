@@ -15,7 +15,8 @@ template <typename Work> auto RunInBackground(Work work) -> decltype(work())
     QEventLoop loop;
     std::optional<Result> result;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    // Joined however this function is left.
+    std::jthread worker([&] {
         try {
             result.emplace(work());
         } catch (...) {

@@ -189,6 +189,6 @@ void TfrmForfeit::btnForfeitClick()
 
 void TfrmForfeit::btnExportClick()
 {
-    ExportGridThroughDialog(vstForfeits, QStringLiteral("弃奖名单_") + ExportStamp(QDateTime::currentDateTime()) +
-                                             QStringLiteral(".txt"));
+    // Without a suffix: the dialog adds the one of the type chosen.
+    ExportGridThroughDialog(vstForfeits, QStringLiteral("弃奖名单_") + ExportStamp(QDateTime::currentDateTime()));
 }

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A column as a spreadsheet names it: A to Z, then AA, AB, ...
@@ -49,12 +51,12 @@ void TfrmImportColumn::CreateControls(const QString& fileName)
     lblFile->setWordWrap(true);
     cbbColumn = NamedList(this, "cbbColumn");
     const QStringList first = m_rows.value(0);
-    for (int column = 0; column < ColumnCount(m_rows); ++column) {
+    for (int column = 0; column < std::min(ColumnCount(m_rows), MaxColumns); ++column) {
         const QString title = first.value(column).simplified();
         cbbColumn->addItem(title.isEmpty() ? ColumnLetters(column)
                                            : QStringLiteral("%1（%2）").arg(ColumnLetters(column), title.left(40)));
     }
-    cbbColumn->setCurrentIndex(NameColumn(m_rows));
+    cbbColumn->setCurrentIndex(std::min(NameColumn(m_rows), cbbColumn->count() - 1));
     chkHeader = new QCheckBox(QStringLiteral("第一行是标题"), this);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
     chkHeader->setChecked(FirstRowIsHeader(m_rows));
@@ -106,7 +108,7 @@ void TfrmImportColumn::ConnectHandlers()
 
 void TfrmImportColumn::FillPreview()
 {
-    const int columns = ColumnCount(m_rows);
+    const int columns = std::min(ColumnCount(m_rows), MaxColumns);
     const int rows = static_cast<int>(std::min<qsizetype>(m_rows.size(), PreviewRows));
     tblPreview->setColumnCount(columns);
     tblPreview->setRowCount(rows);

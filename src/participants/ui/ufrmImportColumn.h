@@ -16,6 +16,8 @@ class TfrmImportColumn : public QDialog
 {
 public:
     static constexpr int PreviewRows = 20;
+    // The columns offered: a row of thousands of commas would otherwise fill the window with them.
+    static constexpr int MaxColumns = 256;
 
     TfrmImportColumn(const ListRows& rows, const QString& fileName, QWidget* parent);
 

@@ -244,14 +244,14 @@ void TfrmNameImport::LoadListFile(const QString& path)
         return;
     const DisabledWhileRunning loading(btnFromFile);
     const DisabledWhileRunning importing(btnImport);
+    const DisabledWhileRunning cleaning(btnClean);
     mmName->setReadOnly(true);
     const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
 
     const ListRows rows = RunInBackground([path] { return ReadListFile(path); });
     int column = 0;
-    // A text file is one name per line; a one-column table may have its title above the names.
-    bool skipFirstRow =
-        QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) != 0 && FirstRowIsHeader(rows);
+    // A one-column list loses its first row only when that row is nothing but the names' title.
+    bool skipFirstRow = FirstRowIsNameTitle(rows);
     if (ColumnCount(rows) > 1) {
         TfrmImportColumn picker(rows, QFileInfo(path).fileName(), this);
         if (picker.exec() != QDialog::Accepted)
