@@ -122,7 +122,9 @@ TEST(NumberGenerator, AFailureRollsItsSliceBackAndStopsTheRun)
     EXPECT_GE(titles.size(), 5000);
     EXPECT_LT(titles.size(), 11000);
     EXPECT_EQ(shown.saved, titles.size()) << "the counters show committed numbers only";
-    EXPECT_EQ(titles.back(), QString::number(titles.size())) << "the first numbers, in order";
+    // Filled to the width of the range's end (5 digits).
+    EXPECT_EQ(titles.back(), QStringLiteral("%1").arg(titles.size(), 5, 10, QChar(u'0')))
+        << "the first numbers, in order";
 
     ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger refuse"), DatabaseFile));
     const GenerateCounts again = GenerateNumbers(params, {});
