@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/TextEncoding.h"
+#include "participants/NameImport.h"
 #include "participants/XlsxReader.h"
 
 #include <QDir>
@@ -27,25 +28,6 @@ QByteArray ReadWholeFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("无法读取文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return bytes;
-}
-
-ListRows SplitTextLines(QStringView text)
-{
-    ListRows rows;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        rows.append(QStringList{text.sliced(start, i - start).toString()});
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        rows.append(QStringList{text.sliced(start).toString()});
-    return rows;
 }
 
 bool NamesNames(const QString& cell)
@@ -139,7 +121,10 @@ ListRows ReadListFile(const QString& path)
     const QString text = DecodeText(ReadWholeFile(path));
     if (suffix == u"csv")
         return ParseCsv(text);
-    ListRows rows = SplitTextLines(text);
+    // One row a line, split as a pasted text is.
+    ListRows rows;
+    for (const QString& line : SplitImportLines(text))
+        rows.append(QStringList{line});
     // A text file with TABs is a table, such as our own text export (every cell followed by a TAB): its
     // columns are offered like a CSV file's.
     const bool table =
