@@ -27,35 +27,24 @@ QStringList SplitImportLines(const QString& text)
 
 ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress)
 {
-    ImportCounts committed;
-    committed.total = static_cast<int>(lines.size());
-    const auto report = [&] {
-        if (progress)
-            progress(committed);
-    };
-    report();
-    ImportCounts pending = committed;
-    try {
-        RunInSlices(
-            lines.size(),
-            [&](qint64 index, ParticipantSlices& slices) {
-                const QString name = TrimControl(lines[index]);
-                if (name.isEmpty())
-                    ++pending.empty;
-                else if (slices.AddIfNew(name))
-                    ++pending.saved;
-                else
-                    ++pending.repeated;
-                ++pending.done;
-            },
-            [&] {
-                committed = pending;
-                report();
-            });
-    } catch (const DatabaseError& e) {
-        throw AppError(QStringLiteral("导入中止：%1\n已经保存了前 %2 行，其后的名单没有保存，请重新导入。")
-                           .arg(e.Reason())
-                           .arg(committed.done));
-    }
-    return committed;
+    ImportCounts start;
+    start.total = static_cast<int>(lines.size());
+    if (progress)
+        progress(start);
+    return RunCountedSlices<ImportCounts>(
+        start, progress,
+        [&](qint64 index, ParticipantSlices& slices, ImportCounts& pending) {
+            const QString name = TrimControl(lines[index]);
+            if (name.isEmpty())
+                ++pending.empty;
+            else if (slices.AddIfNew(name))
+                ++pending.saved;
+            else
+                ++pending.repeated;
+        },
+        [](const QString& reason, qint64 done) {
+            return QStringLiteral("导入中止：%1\n已经保存了前 %2 行，其后的名单没有保存，请重新导入。")
+                .arg(reason)
+                .arg(done);
+        });
 }

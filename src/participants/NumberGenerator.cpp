@@ -36,41 +36,31 @@ qint32 NumberBoxValue(const QString& text)
 
 GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress)
 {
-    GenerateCounts committed;
-    committed.total = std::max<qint64>(0, static_cast<qint64>(params.endNum) - params.startNum + 1);
-    const auto report = [&] {
-        if (progress)
-            progress(committed);
-    };
-    GenerateCounts pending = committed;
+    GenerateCounts start;
+    start.total = std::max<qint64>(0, static_cast<qint64>(params.endNum) - params.startNum + 1);
     const int width = EffectiveWidth(params.fixLong, params.endNum);
-    try {
-        RunInSlices(
-            committed.total,
-            [&](qint64 index, ParticipantSlices& slices) {
-                const QString text = FormatNumberText(params.startNum + index, width, params.prefix, params.suffix);
-                // The duplicate test comes first: a text both existing and excluded counts as repeated.
-                const bool excluded =
-                    params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
-                if (excluded && slices.Exists(text))
-                    ++pending.repeated;
-                else if (excluded)
-                    ++pending.removed;
-                else if (slices.AddIfNew(text))
-                    ++pending.saved;
-                else
-                    ++pending.repeated;
-                ++pending.done;
-            },
-            [&] {
-                committed = pending;
-                report();
-            });
-    } catch (const DatabaseError& e) {
-        throw AppError(QStringLiteral("生成号码中止：%1\n已经处理了前 %2 个号码，其后的号码没有保存，请重新生成。")
-                           .arg(e.Reason())
-                           .arg(committed.done));
-    }
-    report();
+    const GenerateCounts committed = RunCountedSlices<GenerateCounts>(
+        start, progress,
+        [&](qint64 index, ParticipantSlices& slices, GenerateCounts& pending) {
+            const QString text = FormatNumberText(params.startNum + index, width, params.prefix, params.suffix);
+            // The duplicate test comes first: a text both existing and excluded counts as repeated.
+            const bool excluded =
+                params.removeEnabled && !params.removeStr.isEmpty() && text.contains(params.removeStr);
+            if (excluded && slices.Exists(text))
+                ++pending.repeated;
+            else if (excluded)
+                ++pending.removed;
+            else if (slices.AddIfNew(text))
+                ++pending.saved;
+            else
+                ++pending.repeated;
+        },
+        [](const QString& reason, qint64 done) {
+            return QStringLiteral("生成号码中止：%1\n已经处理了前 %2 个号码，其后的号码没有保存，请重新生成。")
+                .arg(reason)
+                .arg(done);
+        });
+    if (progress)
+        progress(committed);
     return committed;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/AppError.h"
+#include "store/DatabaseConnection.h"
 #include "store/LuckyHelper.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,3 +21,30 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
 inline constexpr int SliceMaxLines = 5000;
 inline constexpr qint64 SlicePauseBudgetMs = 80;
 inline constexpr qint64 SliceMinWorkMs = 10;
+
+// RunInSlices over counts.total lines keeping the run's counts: step(index, slices, pending) counts one
+// line in pending, and pending becomes the committed counts (reported to progress) only once its slice
+// is committed. A failure raises AppError(abortText(the engine's reason, the lines committed)).
+template <typename Counts>
+Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&)>& progress,
+                        const std::function<void(qint64 index, ParticipantSlices& slices, Counts& pending)>& step,
+                        const std::function<QString(const QString& reason, qint64 done)>& abortText)
+{
+    Counts pending = committed;
+    try {
+        RunInSlices(
+            committed.total,
+            [&](qint64 index, ParticipantSlices& slices) {
+                step(index, slices, pending);
+                ++pending.done;
+            },
+            [&] {
+                committed = pending;
+                if (progress)
+                    progress(committed);
+            });
+    } catch (const DatabaseError& e) {
+        throw AppError(abortText(e.Reason(), committed.done));
+    }
+    return committed;
+}
