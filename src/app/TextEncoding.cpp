@@ -25,33 +25,16 @@ bool IsValidUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
-TextEncoding DetectTextEncoding(const QByteArray& bytes)
-{
-    if (bytes.startsWith(Utf8Bom))
-        return TextEncoding::Utf8Bom;
-    if (bytes.startsWith(Utf16LeBom))
-        return TextEncoding::Utf16Le;
-    if (bytes.startsWith(Utf16BeBom))
-        return TextEncoding::Utf16Be;
-    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gb18030;
-}
-
 QString DecodeText(const QByteArray& bytes)
 {
     const QByteArrayView view(bytes);
-    switch (DetectTextEncoding(bytes)) {
-    case TextEncoding::Utf8:
-        return QString::fromUtf8(bytes);
-    case TextEncoding::Utf8Bom:
+    if (bytes.startsWith(Utf8Bom))
         return QString::fromUtf8(view.sliced(Utf8Bom.size()));
-    case TextEncoding::Utf16Le:
+    if (bytes.startsWith(Utf16LeBom))
         return DecodeWith(QStringConverter::Utf16LE, view.sliced(Utf16LeBom.size()));
-    case TextEncoding::Utf16Be:
+    if (bytes.startsWith(Utf16BeBom))
         return DecodeWith(QStringConverter::Utf16BE, view.sliced(Utf16BeBom.size()));
-    case TextEncoding::Gb18030:
-        break;
-    }
-    return DecodeGb18030(bytes);
+    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeGb18030(bytes);
 }
 
 QString DecodeGb18030(const QByteArray& bytes)
