@@ -93,3 +93,10 @@ bool RunHandler(const std::function<void()>& body)
     }
     return false;
 }
+
+bool RunHandlerThen(const std::function<void()>& body, const std::function<void()>& after)
+{
+    const bool done = RunHandler(body);
+    after();
+    return done;
+}

@@ -37,3 +37,6 @@ void ProcessPendingEvents();
 // The application's error display: runs one event handler body; an error that escapes it is shown
 // in an error box and the program goes on with the next event. Returns false when the body failed.
 bool RunHandler(const std::function<void()>& body);
+// Runs body as RunHandler does, then after, whether body failed or not: the follow-up of a run that may
+// stop part-way (showing what it stored) comes after the run's own box, and no destructor has to do it.
+bool RunHandlerThen(const std::function<void()>& body, const std::function<void()>& after);

@@ -99,6 +99,11 @@ QString InvalidTierText(const QString& title, const QString& value)
     return QStringLiteral("奖项“") + title + QStringLiteral("”的名额无效：") + value;
 }
 
+QString UndrawnTiersStatus(const QStringList& titles)
+{
+    return QStringLiteral("其余奖项的名额设置有误，未能抽取：") + titles.join(QStringLiteral("、"));
+}
+
 QString DrawSession::SelectedTierSql() const
 {
     // Every tier with places, not only the first: one whose figures are unusable is skipped for the next.
@@ -108,7 +113,7 @@ QString DrawSession::SelectedTierSql() const
                      QStringLiteral(" order by Sort ") + m_prizeSort});
 }
 
-std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid)
+std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid, QStringList* invalidTitles)
 {
     m_prizeSort =
         SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile));
@@ -121,6 +126,8 @@ std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& inval
         const std::optional<qint32> perNum = TierCount(perText);
         if (!allNum || !perNum) {
             invalid.append(InvalidTierText(title, allNum ? perText : allText));
+            if (invalidTitles)
+                invalidTitles->append(title);
             continue;
         }
         Tier tier;
@@ -164,7 +171,8 @@ void DrawSession::LoadCurrentPrize()
 {
     BusyScope busy(*this);
     QStringList invalid;
-    const std::optional<Tier> tier = ReadCurrentTier(invalid);
+    QStringList undrawn;
+    const std::optional<Tier> tier = ReadCurrentTier(invalid, &undrawn);
     if (tier) {
         ShowTier(*tier);
         if (!invalid.isEmpty())
@@ -175,9 +183,14 @@ void DrawSession::LoadCurrentPrize()
     m_view.SetShowLuckyNameEnabled(true);
     m_roundCount = 0;
     m_view.ClearPrizePanel();
-    m_view.SetStatusText(AllDrawnStatus);
-    if (!invalid.isEmpty())
+    if (!undrawn.isEmpty()) {
+        // Places are left, but only in tiers whose figures cannot be drawn: the draw is not over, and the
+        // stage says so instead of calling every tier drawn.
+        m_view.SetStatusText(UndrawnTiersStatus(undrawn));
         ShowError(invalid.join(u'\n'));
+        return;
+    }
+    m_view.SetStatusText(AllDrawnStatus);
     if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
         m_state = DrawState::Results;
         ShowResults();
@@ -325,7 +338,8 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds)
         const RoundCommit result = CommitRoundWinners(m_prizeId.toLongLong(), participantIds, m_notAllowRepeat);
         switch (result.outcome) {
         case RoundCommit::Outcome::Stored:
-            m_view.RoundStored();
+            m_anyWinner = true;
+            m_view.WinnersChanged();
             return true;
         case RoundCommit::Outcome::TierChanged:
             ShowError(RoundNotStoredText);
@@ -363,8 +377,11 @@ void DrawSession::RestartDraw()
     m_view.StopScrollTimer();
     m_view.StopRollTimer();
     m_view.ShowPrompt(DrawPrompt);
-    if (ClearAllWinnersAndForfeits())
+    if (ClearAllWinnersAndForfeits()) {
+        m_anyWinner = false;
+        m_view.WinnersChanged();
         ShowInfo(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));
+    }
     LoadCurrentPrize();
     m_view.SetStatusVisible(true);
 }
@@ -411,14 +428,25 @@ void DrawSession::MenuLoadCurrentPrize()
 
 void DrawSession::AfterForfeit()
 {
-    // The given-up place is free again: the windows that show drawn counts follow at once.
-    m_view.RoundStored();
+    // The forfeits window announced the change itself; the session reads anew whether winners remain.
+    RereadWinners();
     if (!FreeForCommand())
         return;
+    if (m_state == DrawState::Results)
+        m_view.StopMusic(); // the stage leaves the results listing, and its music with it
     m_view.StopScrollTimer();
     m_view.SetReturnBackEnabled(false);
     m_view.ShowPrompt(DrawPrompt);
     LoadCurrentPrize();
+}
+
+void DrawSession::RereadWinners() noexcept
+{
+    try {
+        m_anyWinner = AnyWinner();
+    } catch (...) {
+        m_anyWinner.reset();
+    }
 }
 
 void DrawSession::MenuRestartDraw()

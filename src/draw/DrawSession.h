@@ -35,6 +35,9 @@ inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名
 // The report of a tier skipped for its figures.
 [[nodiscard]] QString InvalidTierText(const QString& title, const QString& value);
 
+// The status line when no tier can be drawn although some have places: their figures are unusable.
+[[nodiscard]] QString UndrawnTiersStatus(const QStringList& titles);
+
 // The prize draw: tiers in Sort order, drawn in rounds of PerNum until AllNum participants hold each.
 // Driven by the space key, the roll timer and a few menu items; it reads every figure anew from the
 // database whenever it loads the current tier and again when a roll starts, and stores each round the
@@ -61,6 +64,12 @@ public:
     [[nodiscard]] bool ForfeitAllowed() const noexcept { return FreeForCommand() && m_state != DrawState::Rolling; }
     // A winner gave up the prize: the tier that now has a free place is loaded at once.
     void AfterForfeit();
+    // Whether anyone may hold a prize, as far as the session knows without asking the database: what it
+    // stored or cleared itself, and what it last read. True while it does not know.
+    [[nodiscard]] bool MayHaveWinners() const noexcept { return m_anyWinner.value_or(true); }
+    // Another window changed the winners: reads again whether anyone holds a prize. A failure leaves it
+    // unknown and is not shown (the window that made the change reports its own).
+    void RereadWinners() noexcept;
     void MenuRestartDraw();
     void MenuLeaveResults();
 
@@ -113,7 +122,8 @@ private:
     void CapRoundToDistinctNames();
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
     // their reports added to invalid.
-    [[nodiscard]] std::optional<Tier> ReadCurrentTier(QStringList& invalid);
+    // invalidTitles, when given, receives the titles of the skipped tiers.
+    [[nodiscard]] std::optional<Tier> ReadCurrentTier(QStringList& invalid, QStringList* invalidTitles = nullptr);
     // The tier's figures become the session's (state Ready); ShowTier also shows it on the stage.
     void TakeTier(const Tier& tier);
     void ShowTier(const Tier& tier);
@@ -137,6 +147,7 @@ private:
     QStringList m_roundSet;
     QList<qint64> m_roundSetIds;
     bool m_notAllowRepeat = true;
+    std::optional<bool> m_anyWinner; // unknown until read or until the session changes the winners
 
     qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
     std::mt19937_64 m_random;

@@ -46,9 +46,9 @@ public:
     virtual void PlayCue(DrawCue cue) = 0;
     virtual void StopMusic() = 0;
 
-    // A round's winners were stored, or a winner gave up a prize: windows that show the drawn counts bring
-    // them up to date.
-    virtual void RoundStored() = 0;
+    // The session stored a round or cleared the winners: every window that shows winners or drawn counts
+    // brings them up to date.
+    virtual void WinnersChanged() = 0;
 
     // Menu items NShowLuckyName and NReturnBack.
     virtual void SetShowLuckyNameEnabled(bool enabled) = 0;

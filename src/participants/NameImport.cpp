@@ -6,6 +6,28 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
+namespace {
+
+// Unicode's mandatory line breaks: LF, VT, FF, CR, NEL, and the line and paragraph separators (a
+// Shift+Enter in many editors, and text pasted from word processors).
+bool IsLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case QChar::LineSeparator:
+    case QChar::ParagraphSeparator:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QStringList SplitImportLines(const QString& text)
 {
     QStringList lines;
@@ -13,7 +35,7 @@ QStringList SplitImportLines(const QString& text)
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+        if (!IsLineBreak(c))
             continue;
         lines.append(text.sliced(start, i - start));
         if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The lines of a pasted text. CR LF, a lone LF and a lone CR each end a line (text from a Windows file,
-// a Linux file or a spreadsheet); a final line break adds no empty line.
+// a Linux file or a spreadsheet), and so does every other Unicode line break (VT, FF, NEL, U+2028 and
+// U+2029); a final line break adds no empty line.
 [[nodiscard]] QStringList SplitImportLines(const QString& text);
 
 struct ImportCounts

@@ -1,20 +1,19 @@
 #include "program/ProgramWindows.h"
 
-#include "app/UserInterface.h"
-
 ProgramWindows::ProgramWindows()
 {
     frmSetting.SetDrawWindow(&frmMain);
     frmPrize.SetEditor(&frmPrizeEdit);
-    frmPrizeEdit.SetPrizeList(&frmPrize);
     frmName.SetHelpers(&frmNameImport, &frmCreateNum);
-    frmNameImport.SetNameList(&frmName);
-    frmCreateNum.SetNameList(&frmName);
     frmForfeit.SetDrawWindow(&frmMain);
-    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, &frmForfeit, [this] { frmName.btnExportLuckyClick(); },
-                      [this] {
-                          // A window that cannot read its rows shows why; the draw goes on regardless.
-                          RunHandler([this] { frmPrize.RefreshIfShown(); });
-                          RunHandler([this] { frmForfeit.RefreshIfShown(); });
-                      }});
+    frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, &frmForfeit, [this] { frmName.btnExportLuckyClick(); }});
+
+    // Every window that changes rows announces it; every window that shows them follows.
+    frmMain.WatchChanges(changes);
+    frmPrize.WatchChanges(changes);
+    frmPrizeEdit.AnnounceChanges(changes);
+    frmName.WatchChanges(changes);
+    frmNameImport.AnnounceChanges(changes);
+    frmCreateNum.AnnounceChanges(changes);
+    frmForfeit.WatchChanges(changes);
 }

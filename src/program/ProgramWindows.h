@@ -8,12 +8,16 @@
 #include "prizes/ui/ufrmPrize.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "settings/ui/ufrmSetting.h"
+#include "store/DataChanges.h"
 
 // The program's windows, created once in this order with the draw window first as the main
-// window, and wired to each other. They are destroyed in the reverse order.
+// window, and wired to each other. They are destroyed in the reverse order, before the change notice
+// they share.
 struct ProgramWindows
 {
     ProgramWindows();
+
+    DataChanges changes;
 
     TFrmMain frmMain;
     TfrmNameImport frmNameImport;

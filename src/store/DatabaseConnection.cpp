@@ -299,9 +299,15 @@ bool PreparedStatement::Step()
         return true;
     if (result == SQLITE_DONE)
         return false;
+    // A query (a statement with result columns) fails as Query does; any other statement as Execute does.
+    const bool query = engine.column_count(m_stmt) > 0;
+    const QString reason = QString::fromUtf8(engine.errmsg(m_connection.m_db));
     engine.reset(m_stmt);
     m_needsReset = false;
-    m_connection.Raise(QStringLiteral("Error executing SQL statement"), m_sql);
+    if (query && result == SQLITE_BUSY)
+        throw DatabaseError(QStringLiteral("Could not prepare SQL statement"), reason);
+    m_connection.Raise(
+        query ? QStringLiteral("Could not retrieve data") : QStringLiteral("Error executing SQL statement"), m_sql);
 }
 
 qint64 PreparedStatement::ColumnInteger(int column) const

@@ -113,6 +113,13 @@ bool ClearAllWinnersAndForfeits()
                         ClearForfeitsStatement});
 }
 
+bool DeleteAllPrizesWinnersAndForfeits()
+{
+    return RunTogether({QStringLiteral(" delete from tb_Prize "),
+                        SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")}),
+                        ClearForfeitsStatement});
+}
+
 bool NameExists(const QString& text)
 {
     return RecordExists(QStringLiteral("tb_Name"), QStringLiteral("Title"), text, true);

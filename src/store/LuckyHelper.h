@@ -22,8 +22,11 @@ bool DeletePrize(const QString& id);
 bool ClearPrizeWinners(const QString& prizeId);
 bool DeleteAllPrizes();
 bool ClearAllWinners();
-// The restart of the draw: every prize and every forfeit record cleared in one transaction.
+// The restart of the draw: every prize and every forfeit record cleared in one transaction. A forfeit
+// belongs to the winners it was given up among: it never outlives them.
 bool ClearAllWinnersAndForfeits();
+// Every tier, every prize and every forfeit record cleared in one transaction.
+bool DeleteAllPrizesWinnersAndForfeits();
 
 // True when a participant's title equals the text ignoring the case of A to Z. Raises on failure.
 [[nodiscard]] bool NameExists(const QString& text);

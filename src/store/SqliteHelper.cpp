@@ -42,9 +42,18 @@ ResultTable SelectTable(const QString& sql, const QString& databaseFile)
 void ForEachRow(const QString& sql, const std::function<void(const PreparedStatement& row)>& callback,
                 const QString& databaseFile)
 {
+    ForEachRow(sql, {}, callback, databaseFile);
+}
+
+void ForEachRow(const QString& sql, const std::function<void()>& started,
+                const std::function<void(const PreparedStatement& row)>& callback, const QString& databaseFile)
+{
     ProgramDatabase connection(databaseFile);
     PreparedStatement rows(connection, sql);
-    while (rows.Step())
+    bool more = rows.Step();
+    if (started)
+        started();
+    for (; more; more = rows.Step())
         callback(rows);
 }
 

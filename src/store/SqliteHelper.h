@@ -40,6 +40,11 @@ bool ExecSql(const QString& sql, const QString& databaseFile);
 // result first: for lists of a million rows. Raises as SelectTable does.
 void ForEachRow(const QString& sql, const std::function<void(const PreparedStatement& row)>& callback,
                 const QString& databaseFile);
+// The same, with started called once the query has run its first step and before any row is handed over:
+// opening, keying, a lock and a damaged schema have all been met by then, so a caller may leave what it
+// shows untouched until the query is known to run.
+void ForEachRow(const QString& sql, const std::function<void()>& started,
+                const std::function<void(const PreparedStatement& row)>& callback, const QString& databaseFile);
 [[nodiscard]] bool RecordExists(const QString& table, const QString& column, const QString& value, bool ignoreCase);
 [[nodiscard]] qint32 SelectMax(const QString& table, const QString& column, const QString& databaseFile);
 [[nodiscard]] qint32 SelectMaxPlusOne(const QString& table, const QString& column, const QString& databaseFile);

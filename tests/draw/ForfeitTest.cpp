@@ -42,7 +42,7 @@ TEST_P(Forfeit, TheFreePlaceIsDrawnAgainWithoutTheForfeitedName)
     ASSERT_TRUE(ForfeitWinner(IdOf(first[0]), 1, QDateTime(QDate(2026, 12, 31), QTime(20, 15))));
     m_view.log.clear();
     m_session.AfterForfeit();
-    EXPECT_TRUE(m_view.log.contains(QStringLiteral("round stored"))) << "the prize list's drawn counts follow";
+    EXPECT_TRUE(m_session.MayHaveWinners()) << "the other winner still holds 一等奖";
     EXPECT_EQ(Holdings().at(first[0]), QString());
     EXPECT_EQ(m_session.Title(), QStringLiteral("一等奖")) << "the earlier tier comes back first";
     EXPECT_EQ(m_view.status, Status("一等奖", 1, 1, 1, 2, 1)) << "a round of one";

@@ -72,7 +72,7 @@ public:
         log << QStringLiteral("cue ") + QString::fromLatin1(names[static_cast<int>(cue)]);
     }
     void StopMusic() override { log << QStringLiteral("music off"); }
-    void RoundStored() override { log << QStringLiteral("round stored"); }
+    void WinnersChanged() override { log << QStringLiteral("winners changed"); }
     void SetShowLuckyNameEnabled(bool enabled) override { showLuckyNameEnabled = enabled; }
     void SetReturnBackEnabled(bool enabled) override { returnBackEnabled = enabled; }
 

@@ -214,13 +214,23 @@ TEST_F(Stop, ATierWithUnusableFiguresIsReportedAndSkipped)
         EXPECT_EQ(m_ui.shown[0].text, InvalidTierText(QStringLiteral("坏奖"), QString::fromUtf8(reported)));
     }
 
-    // Drawn to the end, the unusable tier does not hold the event: the all-drawn question comes.
+    // Drawn to the end, the unusable tier is named as left undrawn: the draw is not called over.
     m_ui.shown.clear();
     (void)Round();
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
-    ASSERT_EQ(m_ui.shown.size(), 2u);
+    EXPECT_EQ(m_view.status, QStringLiteral("其余奖项的名额设置有误，未能抽取：坏奖"));
+    ASSERT_EQ(m_ui.shown.size(), 1u) << "no all-drawn question";
     EXPECT_EQ(m_ui.shown[0].text, InvalidTierText(QStringLiteral("坏奖"), QStringLiteral("5 人")));
-    EXPECT_EQ(m_ui.shown[1].text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+
+    // Mended, the tier is drawn; then the draw is over.
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Prize set AllNum = 1 where Title = '坏奖'"), DatabaseFile));
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.Title(), QStringLiteral("坏奖"));
+    m_ui.shown.clear();
+    (void)Round();
+    EXPECT_EQ(m_view.status, AllDrawnStatus);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
 }
 
 // Another process reading the database when the stop comes: the round waits, then the operator is

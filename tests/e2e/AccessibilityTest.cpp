@@ -1,10 +1,15 @@
-// Every input control of every window has a name a screen reader can speak: the accessible tree of each
-// window (what AT-SPI serves to screen readers) holds no unnamed field, list, grid or button.
+// Every input control of every window has a name a screen reader can speak, and every control that shows
+// a value lets it be heard: the accessible tree of each window (what AT-SPI serves to screen readers) holds
+// no unnamed field, list, grid or button, no count without its caption, and no label or list whose spoken
+// text differs from what the window shows.
 #include "program/ProgramWindows.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -65,9 +70,24 @@ void CollectUnnamed(QAccessibleInterface* node, const QString& path, const QStri
             faults << where + QStringLiteral(" shares its name with another field: ") + name;
         names << name;
     }
+    // A number is heard with its caption: a label tied to it as its label.
     bool number = false;
-    if (node->role() == QAccessible::StaticText && (name.toLongLong(&number), number))
+    if (node->role() == QAccessible::StaticText && (name.toLongLong(&number), number) &&
+        node->relations(QAccessible::Label).isEmpty())
         faults << where + QStringLiteral(" is a bare number");
+    // What shows a value speaks the value shown.
+    if (const auto* label = qobject_cast<const QLabel*>(node->object()); label && label->pixmap().isNull()) {
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        const QString text = Qt::mightBeRichText(label->text()) ? shown.toPlainText() : label->text();
+        if (node->text(QAccessible::Name).simplified() != QString(text).remove(u'&').simplified())
+            faults << where + QStringLiteral(" shows \"") + text + QStringLiteral("\" but speaks \"") +
+                          node->text(QAccessible::Name) + u'"';
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(node->object());
+        list && node->text(QAccessible::Value) != list->currentText())
+        faults << where + QStringLiteral(" shows \"") + list->currentText() + QStringLiteral("\" but its value is \"") +
+                      node->text(QAccessible::Value) + u'"';
     // The cells of a grid are its rows' own texts: the grid itself is what needs a name.
     if (node->role() == QAccessible::Table)
         return;

@@ -4,6 +4,7 @@
 #include "app/TextHelper.h"
 #include "participants/NameImport.h"
 #include "program/ProgramWindows.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
@@ -107,7 +108,9 @@ TEST_F(BadInput, PastedListsOfHugeSizeBinaryBytesAndOneMegabyteLine)
 {
     TfrmNameImport import;
     TfrmName names;
-    import.SetNameList(&names);
+    DataChanges changes;
+    names.WatchChanges(changes);
+    import.AnnounceChanges(changes);
     auto* text = import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"));
 
     // 100,000 lines, nearly all empty.

@@ -5,6 +5,7 @@
 #include "participants/ui/ufrmImportColumn.h"
 #include "participants/ui/ufrmName.h"
 #include "participants/ui/ufrmNameImport.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
@@ -37,8 +38,9 @@ protected:
     NameWindows()
     {
         m_name.SetHelpers(&m_import, &m_createNum);
-        m_import.SetNameList(&m_name);
-        m_createNum.SetNameList(&m_name);
+        m_name.WatchChanges(m_changes);
+        m_import.AnnounceChanges(m_changes);
+        m_createNum.AnnounceChanges(m_changes);
     }
     template <typename T> static T* In(QWidget* window, const char* name)
     {
@@ -94,6 +96,7 @@ protected:
 
     TempExeFolder m_folder;
     RecordingUserInterface m_ui;
+    DataChanges m_changes;
     TfrmNameImport m_import;
     TfrmName m_name;
     TfrmCreateNum m_createNum;
@@ -224,6 +227,7 @@ TEST_F(NameWindows, ExportsThroughTheSaveDialog)
 
 TEST_F(NameWindows, TheImportCountsAndReloadsTheList)
 {
+    m_name.show(); // the import is opened from the name list
     auto* text = In<QPlainTextEdit>(&m_import, "mmName");
     EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("4"));
     text->setPlainText(QStringLiteral(" a \nA\n\nb\tc\n"));
@@ -247,6 +251,7 @@ TEST_F(NameWindows, TheImportCountsAndReloadsTheList)
 
 TEST_F(NameWindows, TheNumberGeneratorPreviewsAndRuns)
 {
+    m_name.show(); // the generator is opened from the name list
     auto* preview = In<QLabel>(&m_createNum, "lblPreviewData");
     EXPECT_EQ(preview->text(), QStringLiteral("001 - 100"));
     In<QLineEdit>(&m_createNum, "edtEndNum")->setText(QStringLiteral("1000"));

@@ -2,6 +2,7 @@
 #include "draw/ui/StretchImage.h"
 #include "prizes/ui/ufrmPrize.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
@@ -36,7 +37,8 @@ protected:
         m_list = std::make_unique<TFrmPrize>();
         m_editor = std::make_unique<TfrmPrizeEdit>();
         m_list->SetEditor(m_editor.get());
-        m_editor->SetPrizeList(m_list.get());
+        m_list->WatchChanges(m_changes);
+        m_editor->AnnounceChanges(m_changes);
     }
     template <typename T> T* In(QWidget* window, const char* name)
     {
@@ -69,6 +71,7 @@ protected:
 
     TempExeFolder m_folder;
     RecordingUserInterface m_ui;
+    DataChanges m_changes;
     std::unique_ptr<TFrmPrize> m_list;
     std::unique_ptr<TfrmPrizeEdit> m_editor;
 };

@@ -47,6 +47,10 @@ QLabel* MessageLine(QWidget* parent, const char* name, const QString& text)
 void CaptionFor(QLabel* caption, QWidget* control)
 {
     caption->setBuddy(control);
+    // A label or a drop-down list speaks its value as its own name (a count, a preview, the chosen entry);
+    // a screen reader finds the caption through the label-for relation the buddy makes.
+    if (qobject_cast<QLabel*>(control) || qobject_cast<QComboBox*>(control))
+        return;
     if (!control->accessibleName().isEmpty())
         return; // a fuller name given by the window stays
     QString name = caption->text().trimmed();

@@ -18,8 +18,10 @@ class QWidget;
 // A window's message line: red, wrapping.
 [[nodiscard]] QLabel* MessageLine(QWidget* parent, const char* name, const QString& text = QString());
 
-// Ties a caption to its control: the caption's mnemonic and click go to the control, and a screen reader
-// speaks the caption (without its colon) as the control's name unless the control has a name already.
+// Ties a caption to its control as its label (the caption's mnemonic and click go to the control, and a
+// screen reader finds the caption through the label-for relation). An edit box or a button also takes
+// the caption (without its colon) as its name unless it has one already; a label or a drop-down list keeps
+// its value as its name, so that a count, a preview or the chosen entry is heard, not hidden.
 void CaptionFor(QLabel* caption, QWidget* control);
 
 // The confirm and cancel pair of a dialog: the save icon on the default button, the cancel icon beside it.

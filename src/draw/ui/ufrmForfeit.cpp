@@ -11,6 +11,7 @@
 #include "draw/DrawSession.h"
 #include "draw/ui/ufrmMain.h"
 #include "participants/NameList.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -103,6 +104,13 @@ void TfrmForfeit::showEvent(QShowEvent* event)
     RunHandler([this] { FillGrids(); });
 }
 
+void TfrmForfeit::WatchChanges(DataChanges& changes)
+{
+    m_changes = &changes;
+    changes.Subscribe(this, DataChange::Winners | DataChange::Participants | DataChange::Prizes,
+                      [this] { RefreshIfShown(); });
+}
+
 void TfrmForfeit::RefreshIfShown()
 {
     if (isVisible())
@@ -116,19 +124,17 @@ void TfrmForfeit::FillGrids()
         SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile));
     const QString against =
         drawOrder.compare(u"desc", Qt::CaseInsensitive) == 0 ? QStringLiteral("asc") : QStringLiteral("desc");
-    m_allWinners.clear();
+    // Both lists are read before either grid is touched: a failed read leaves the window as it was.
+    std::vector<Winner> winners;
     ForEachRow(
         SqlLines({QStringLiteral(" select n.id, n.Title, p.id as PrizeID, p.Title as PrizeTitle "),
                   QStringLiteral(" from tb_Name n join tb_Prize p on p.id = n.PrizeID "),
                   QStringLiteral(" order by p.Sort ") + against + QStringLiteral(", n.id desc ")}),
-        [this](const PreparedStatement& row) {
-            m_allWinners.push_back({QString::number(row.ColumnInteger(0)), row.ColumnText(1),
-                                    QString::number(row.ColumnInteger(2)), row.ColumnText(3)});
+        [&winners](const PreparedStatement& row) {
+            winners.push_back({QString::number(row.ColumnInteger(0)), row.ColumnText(1),
+                               QString::number(row.ColumnInteger(2)), row.ColumnText(3)});
         },
         DatabaseFile);
-    edtSearchChange();
-
-    m_forfeits->Clear();
     std::vector<TGridData> rows;
     ForEachRow(
         QStringLiteral("select Title, PrizeTitle, ForfeitTime from tb_Forfeit order by id desc"),
@@ -138,6 +144,10 @@ void TfrmForfeit::FillGrids()
                 cells.SetCell(column, row.ColumnText(column));
         },
         DatabaseFile);
+
+    m_allWinners = std::move(winners);
+    edtSearchChange();
+    m_forfeits->Clear();
     const TGridUpdate update(*m_forfeits);
     m_forfeits->AppendRows(std::move(rows));
 }
@@ -178,6 +188,8 @@ void TfrmForfeit::btnForfeitClick()
         return;
     const bool given = ForfeitWinner(m_winners->Cell(2, row).toLongLong(), m_winners->Cell(3, row).toLongLong(),
                                      QDateTime::currentDateTime());
+    if (given && m_changes)
+        m_changes->Notify(DataChange::Winners, this);
     FillGrids();
     if (!given) {
         ShowError(QStringLiteral("这条中奖记录已经改变，没有弃奖，请重新选择。"));

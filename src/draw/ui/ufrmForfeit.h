@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class DataChanges;
 class TFrmMain;
 
 // 弃奖重抽: the current winners, the most recently drawn first, filtered as one types; "弃奖" records that
@@ -23,9 +24,11 @@ public:
     ~TfrmForfeit() override;
 
     void SetDrawWindow(TFrmMain* draw) { m_draw = draw; }
-    // Reads the winners and the forfeits again.
+    // Announces its forfeits; while open, shows at once what any other window or the draw changed.
+    void WatchChanges(DataChanges& changes);
+    // Reads the winners and the forfeits again; a failed read keeps the rows shown.
     void FillGrids();
-    // The same while the window is open: a round stored meanwhile shows at once.
+    // The same while the window is open.
     void RefreshIfShown();
     void btnForfeitClick();
     void btnExportClick();
@@ -63,4 +66,5 @@ private:
     std::unique_ptr<TVirtualTreeAdapter> m_forfeits;
     std::vector<Winner> m_allWinners;
     TFrmMain* m_draw = nullptr;
+    DataChanges* m_changes = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/StretchImage.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 
 #include <QApplication>
@@ -466,10 +467,16 @@ void TFrmMain::StopMusic()
     m_music->Stop();
 }
 
-void TFrmMain::RoundStored()
+void TFrmMain::WatchChanges(DataChanges& changes)
 {
-    if (m_peers.roundStored)
-        m_peers.roundStored();
+    m_changes = &changes;
+    changes.Subscribe(this, DataChange::Winners | DataChange::Participants, [this] { m_session.RereadWinners(); });
+}
+
+void TFrmMain::WinnersChanged()
+{
+    if (m_changes)
+        m_changes->Notify(DataChange::Winners, this);
 }
 
 void TFrmMain::SetShowLuckyNameEnabled(bool enabled)
@@ -510,6 +517,7 @@ void TFrmMain::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    m_session.RereadWinners();
     RunHandler([this] {
         // Slide in from the top edge over 1.5 s, at the screen's size.
         const QRect screenArea = screen() ? screen()->availableGeometry() : geometry();
@@ -550,8 +558,9 @@ void TFrmMain::FormKeyDown(int key)
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
 {
-    // A winner can give up the prize only while no roll runs and someone holds a prize.
-    RunHandler([this] { NForfeit->setEnabled(m_session.ForfeitAllowed() && AnyWinner()); });
+    // A winner can give up the prize only while no roll runs and someone may hold a prize. The menu opens
+    // at once: nothing here waits on the database.
+    NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners());
     pmMain->popup(event->globalPos());
 }
 

@@ -26,8 +26,9 @@ struct DrawWindowPeers
     QWidget* settings = nullptr;
     QWidget* forfeit = nullptr;
     std::function<void()> exportWinners;
-    std::function<void()> roundStored; // after each stored round
 };
+
+class DataChanges;
 
 // The draw window: the program's main window and the stage of the draw. It owns the draw session and
 // turns its requests into what is seen and heard; every other function is offered by its popup menu.
@@ -39,6 +40,8 @@ public:
     ~TFrmMain() override;
 
     void SetPeers(DrawWindowPeers peers) { m_peers = std::move(peers); }
+    // Announces the rounds it stores and the winners it clears; follows the winners others change.
+    void WatchChanges(DataChanges& changes);
 
     // Reads the appearance from the settings file and lays out background, titles and draw area.
     void ApplyAppearance();
@@ -70,7 +73,7 @@ public:
     void StopScrollTimer() override;
     void StopMusic() override;
     void SetShowLuckyNameEnabled(bool enabled) override;
-    void RoundStored() override;
+    void WinnersChanged() override;
     void SetReturnBackEnabled(bool enabled) override;
 
 protected:
@@ -113,6 +116,7 @@ private:
 
     DrawSession m_session;
     DrawWindowPeers m_peers;
+    DataChanges* m_changes = nullptr;
 
     StretchImage* imgBottom = nullptr;
     StretchImage* imgBg = nullptr;

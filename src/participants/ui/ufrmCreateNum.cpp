@@ -1,5 +1,6 @@
 #include "participants/ui/ufrmCreateNum.h"
 
+#include "app/AppError.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
@@ -10,7 +11,7 @@
 #include "app/ui/UpDown.h"
 #include "app/ui/Wiring.h"
 #include "participants/NumberGenerator.h"
-#include "participants/ui/ufrmName.h"
+#include "store/DataChanges.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -152,6 +152,7 @@ void TfrmCreateNum::ConnectHandlers()
         arrows->EnableArrowKeys();
     for (QLineEdit* edit : {edtStartNum, edtEndNum, edtPrefix, edtSuffix, edtFixLong})
         OnEvent(edit, &QLineEdit::textChanged, this, &TfrmCreateNum::UpdatePreview);
+    OnEvent(edtFixLong, &QLineEdit::editingFinished, this, &TfrmCreateNum::edtFixLongExit);
     OnEvent(chkRemoveStr, &QCheckBox::toggled, this, &TfrmCreateNum::chkRemoveStrClick);
     OnEvent(btnOK, &QPushButton::clicked, this, &TfrmCreateNum::btnOKClick);
     OnEvent(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -176,6 +177,17 @@ void TfrmCreateNum::UpdatePreview()
     lblPreviewData->setText(first + QStringLiteral(" - ") + last);
 }
 
+void TfrmCreateNum::edtFixLongExit()
+{
+    try {
+        const int used = EffectiveWidth(NumberBoxValue(edtFixLong->text()), NumberBoxValue(edtEndNum->text()));
+        if (edtFixLong->text() != QString::number(used))
+            edtFixLong->setText(QString::number(used));
+    } catch (const AppError&) {
+        // A box that holds no number yet: the preview already says why.
+    }
+}
+
 void TfrmCreateNum::btnOKClick()
 {
     NumberParams params;
@@ -190,25 +202,31 @@ void TfrmCreateNum::btnOKClick()
     // A run lets pending events run between slices; a second run cannot start inside it.
     const DisabledWhileRunning running(btnOK);
     RunProgress progress(pbRun);
-    // The name list shows what was stored, also after a run that stopped on a failure.
-    const auto reload = qScopeGuard([this] {
-        if (m_nameList)
-            m_nameList->LoadNameList(false);
-    });
+    // The open windows show what was stored, also after a run that stopped on a failure; each reports
+    // its own failure to read it, after this run's box.
+    const auto announce = [this] {
+        if (m_changes)
+            m_changes->Notify(DataChange::Participants);
+    };
 
-    // Each label keeps the previous run's value until its own counter first changes.
+    // Each label keeps the previous run's value until its own counter first changes; a failed run leaves
+    // the counts it reached.
     GenerateCounts shown;
-    const GenerateCounts counts = GenerateNumbers(params, [&](const GenerateCounts& now) {
-        if (now.saved != shown.saved)
-            lblSaveCount->setText(QString::number(now.saved));
-        if (now.repeated != shown.repeated)
-            lblRepeatCount->setText(QString::number(now.repeated));
-        if (now.removed != shown.removed)
-            lblRemoveCount->setText(QString::number(now.removed));
-        shown = now;
-        progress.Update(now.done, now.total);
-    });
-    lblSaveCount->setText(QString::number(counts.saved));
-    lblRepeatCount->setText(QString::number(counts.repeated));
-    lblRemoveCount->setText(QString::number(counts.removed));
+    RunHandlerThen(
+        [&] {
+            const GenerateCounts counts = GenerateNumbers(params, [&](const GenerateCounts& now) {
+                if (now.saved != shown.saved)
+                    lblSaveCount->setText(QString::number(now.saved));
+                if (now.repeated != shown.repeated)
+                    lblRepeatCount->setText(QString::number(now.repeated));
+                if (now.removed != shown.removed)
+                    lblRemoveCount->setText(QString::number(now.removed));
+                shown = now;
+                progress.Update(now.done, now.total);
+            });
+            lblSaveCount->setText(QString::number(counts.saved));
+            lblRepeatCount->setText(QString::number(counts.repeated));
+            lblRemoveCount->setText(QString::number(counts.removed));
+        },
+        announce);
 }

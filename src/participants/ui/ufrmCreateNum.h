@@ -9,7 +9,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TUpDown;
-class TfrmName;
+class DataChanges;
 
 // Generates numbered participants over a range, with width, prefix, suffix and an exclusion.
 class TfrmCreateNum : public QDialog
@@ -17,8 +17,11 @@ class TfrmCreateNum : public QDialog
 public:
     TfrmCreateNum();
 
-    void SetNameList(TfrmName* nameList) { m_nameList = nameList; }
+    // Where a run announces the participants it stored, also after a failure part-way.
+    void AnnounceChanges(DataChanges& changes) { m_changes = &changes; }
     void UpdatePreview();
+    // When the width box is left, it shows the width the preview and the run use.
+    void edtFixLongExit();
     void btnOKClick();
 
 private:
@@ -46,5 +49,5 @@ private:
     QProgressBar* pbRun = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-    TfrmName* m_nameList = nullptr;
+    DataChanges* m_changes = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "participants/NameList.h"
 #include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmNameImport.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -131,28 +132,59 @@ void TfrmName::showEvent(QShowEvent* event)
     RunHandler([this] { LoadNameList(false); });
 }
 
+void TfrmName::WatchChanges(DataChanges& changes)
+{
+    m_changes = &changes;
+    changes.Subscribe(this, DataChange::Participants | DataChange::Winners, [this] {
+        if (isVisible())
+            LoadNameList(m_winnersOnly);
+    });
+}
+
+void TfrmName::Changed(DataChangeSet what)
+{
+    if (m_changes)
+        m_changes->Notify(what, this);
+}
+
 void TfrmName::LoadNameList(bool winnersOnly)
 {
     // Read a row at a time straight into the grid's rows, the old rows gone first: a million names never
-    // exist twice in memory.
-    m_adapter->Clear();
+    // exist twice in memory. The old rows go only once the query has run its first step, so a database
+    // that cannot be read leaves the list as it was.
     std::vector<TGridData> rows;
-    ForEachRow(
-        NameListSql(winnersOnly),
-        [&rows](const PreparedStatement& row) {
-            TGridData& cells = rows.emplace_back();
-            cells.SetCell(0, QString::number(rows.size()));
-            cells.SetCell(1, QString::number(row.ColumnInteger(0)));
-            cells.SetCell(2, row.ColumnText(1));
-            cells.SetCell(3, row.ColumnText(3));
-        },
-        DatabaseFile);
+    const auto setCaption = [this] {
+        gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
+                         QStringLiteral(" 个参选人"));
+    };
+    bool cleared = false;
+    try {
+        ForEachRow(
+            NameListSql(winnersOnly),
+            [&] {
+                m_adapter->Clear();
+                cleared = true;
+            },
+            [&rows](const PreparedStatement& row) {
+                TGridData& cells = rows.emplace_back();
+                cells.SetCell(0, QString::number(rows.size()));
+                cells.SetCell(1, QString::number(row.ColumnInteger(0)));
+                cells.SetCell(2, row.ColumnText(1));
+                cells.SetCell(3, row.ColumnText(3));
+            },
+            DatabaseFile);
+    } catch (...) {
+        // Failed part-way through a damaged file: the caption tells what the grid holds.
+        if (cleared)
+            setCaption();
+        throw;
+    }
+    m_winnersOnly = winnersOnly;
     {
         const TGridUpdate update(*m_adapter);
         m_adapter->AppendRows(std::move(rows));
     }
-    gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
-                     QStringLiteral(" 个参选人"));
+    setCaption();
 }
 
 void TfrmName::vstClick(const QModelIndex& index)
@@ -172,11 +204,13 @@ void TfrmName::vstNewText(int row, int, const QString& text)
     }
     const QString id = m_adapter->Cell(1, row);
     if (id.isEmpty()) {
-        AddParticipant(SqlLiteral(text));
+        if (AddParticipant(SqlLiteral(text)))
+            Changed(DataChange::Participants);
         LoadNameList(false);
         m_adapter->SelectLastRow();
     } else {
-        RenameParticipant(id, SqlLiteral(text));
+        if (RenameParticipant(id, SqlLiteral(text)))
+            Changed(DataChange::Participants);
         LoadNameList(false);
     }
 }
@@ -195,8 +229,8 @@ void TfrmName::btnDeleteClick()
     if (!AskYesNo(QStringLiteral("删除后不能恢复，是否确定删除：") + m_adapter->Cell(2, row) + QStringLiteral(" ？")))
         return;
     const QString id = m_adapter->Cell(1, row);
-    if (!id.isEmpty())
-        DeleteParticipant(id);
+    if (!id.isEmpty() && DeleteParticipant(id))
+        Changed(DataChange::Participants | DataChange::Winners);
     LoadNameList(false);
 }
 
@@ -204,15 +238,17 @@ void TfrmName::btnCleanClick()
 {
     if (!AskYesNo(QStringLiteral("将清空全部名单，且不能恢复，是否继续清空？（包括弃奖记录）")))
         return;
-    (void)DeleteAllParticipantsAndForfeits();
+    if (DeleteAllParticipantsAndForfeits())
+        Changed(DataChange::Participants | DataChange::Winners);
     LoadNameList(false);
 }
 
 void TfrmName::btnCleanAllLuckyClick()
 {
-    if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
+    if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？（包括弃奖记录）")))
         return;
-    ClearAllWinners();
+    if (ClearAllWinnersAndForfeits())
+        Changed(DataChange::Winners);
     LoadNameList(false);
 }
 

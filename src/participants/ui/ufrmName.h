@@ -1,6 +1,7 @@
 #pragma once
 
 #include "participants/ui/uVirtualTreeHelper.h"
+#include "store/DataChanges.h"
 
 #include <QDialog>
 
@@ -25,6 +26,9 @@ public:
         m_createNum = createNum;
     }
 
+    // Announces what it changes; while open, shows at once what any other window or the draw changed.
+    void WatchChanges(DataChanges& changes);
+    // Fills the grid with every participant or with the winners; a failed query leaves the rows shown.
     void LoadNameList(bool winnersOnly);
     [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
 
@@ -50,6 +54,7 @@ private:
     void InitNameColumns();
     void vstClick(const QModelIndex& index);
     void vstNewText(int row, int column, const QString& text);
+    void Changed(DataChangeSet what);
 
     QGroupBox* gbOperation = nullptr;
     QGroupBox* gbName = nullptr;
@@ -58,4 +63,6 @@ private:
     std::unique_ptr<TVirtualTreeAdapter> m_adapter;
     TfrmNameImport* m_import = nullptr;
     TfrmCreateNum* m_createNum = nullptr;
+    DataChanges* m_changes = nullptr;
+    bool m_winnersOnly = false; // which of the two lists the grid shows
 };

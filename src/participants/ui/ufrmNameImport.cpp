@@ -10,7 +10,7 @@
 #include "participants/ListFile.h"
 #include "participants/NameImport.h"
 #include "participants/ui/ufrmImportColumn.h"
-#include "participants/ui/ufrmName.h"
+#include "store/DataChanges.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -211,18 +211,22 @@ void TfrmNameImport::btnImportClick()
     // A run lets pending events run between slices; a second run cannot start inside it.
     const DisabledWhileRunning running(btnImport);
     RunProgress progress(pbRun);
-    // The name list shows what was stored, also after a run that stopped on a failure.
-    const auto reload = qScopeGuard([this] {
-        if (m_nameList)
-            m_nameList->LoadNameList(false);
-    });
-
-    ImportNames(SplitImportLines(PastedText()), [&](const ImportCounts& counts) {
-        lblSaveCount->setText(QString::number(counts.saved));
-        lblRepeatCount->setText(QString::number(counts.repeated));
-        lblEmptyCount->setText(QString::number(counts.empty));
-        progress.Update(counts.done, counts.total);
-    });
+    // The open windows show what was stored, also after a run that stopped on a failure; each reports
+    // its own failure to read it, after this run's box.
+    const auto announce = [this] {
+        if (m_changes)
+            m_changes->Notify(DataChange::Participants);
+    };
+    RunHandlerThen(
+        [&] {
+            ImportNames(SplitImportLines(PastedText()), [&](const ImportCounts& counts) {
+                lblSaveCount->setText(QString::number(counts.saved));
+                lblRepeatCount->setText(QString::number(counts.repeated));
+                lblEmptyCount->setText(QString::number(counts.empty));
+                progress.Update(counts.done, counts.total);
+            });
+        },
+        announce);
 }
 
 void TfrmNameImport::btnFromFileClick()

@@ -7,7 +7,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class TfrmName;
+class DataChanges;
 
 // Imports a pasted list of participants, one per line, with live counters.
 class TfrmNameImport : public QDialog
@@ -15,7 +15,8 @@ class TfrmNameImport : public QDialog
 public:
     TfrmNameImport();
 
-    void SetNameList(TfrmName* nameList) { m_nameList = nameList; }
+    // Where a run announces the participants it stored, also after a failure part-way.
+    void AnnounceChanges(DataChanges& changes) { m_changes = &changes; }
     void btnImportClick();
     void btnCleanClick();
     void btnFromFileClick();
@@ -42,5 +43,5 @@ private:
     QPushButton* btnImport = nullptr;
     QPushButton* btnClean = nullptr;
     QPushButton* btnFromFile = nullptr;
-    TfrmName* m_nameList = nullptr;
+    DataChanges* m_changes = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/ui/Wiring.h"
 #include "draw/DrawAppearance.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "store/ui/LuckyHelperGrid.h"
@@ -115,10 +116,29 @@ void TFrmPrize::showEvent(QShowEvent* event)
     RunHandler([this] { FillPrizeGrid(*m_adapter); });
 }
 
+void TFrmPrize::WatchChanges(DataChanges& changes)
+{
+    m_changes = &changes;
+    // A tier the editor saved shows at once (the editor is opened from this window); the drawn counts
+    // are read again only while the window is up.
+    changes.Subscribe(this, DataChange::Prizes, [this] { Refresh(); });
+    changes.Subscribe(this, DataChange::Winners | DataChange::Participants, [this] { RefreshIfShown(); });
+}
+
+void TFrmPrize::Changed(DataChangeSet what)
+{
+    if (m_changes)
+        m_changes->Notify(what, this);
+}
+
 void TFrmPrize::RefreshIfShown()
 {
-    if (!isVisible())
-        return;
+    if (isVisible())
+        Refresh();
+}
+
+void TFrmPrize::Refresh()
+{
     // The operator's selected tier stays selected.
     const int row = vst->FocusedRow();
     const QString id = row >= 0 ? m_adapter->Cell(1, row) : QString();
@@ -226,6 +246,7 @@ void TFrmPrize::btnDeleteClick()
                   QStringLiteral(" ？")))
         return;
     if (DeletePrize(cells[1]) && ClearPrizeWinners(cells[1])) {
+        Changed(DataChange::Prizes | DataChange::Winners);
         SetMessageLine(QStringLiteral("删除成功！"));
         FillPrizeGrid(*m_adapter);
     } else {
@@ -240,6 +261,7 @@ void TFrmPrize::btnMoveUpClick()
     if (cells.isEmpty())
         return;
     MoveRowUp(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), cells[1], cells[8]);
+    Changed(DataChange::Prizes);
     FillPrizeGrid(*m_adapter);
     if (row - 1 >= 0)
         m_adapter->SelectRow(row - 1, true);
@@ -252,6 +274,7 @@ void TFrmPrize::btnMoveDownClick()
     if (cells.isEmpty())
         return;
     MoveRowDown(QStringLiteral("tb_Prize"), QStringLiteral("Sort"), cells[1], cells[8]);
+    Changed(DataChange::Prizes);
     FillPrizeGrid(*m_adapter);
     if (row + 1 < m_adapter->RowCount())
         m_adapter->SelectRow(row + 1, true);
@@ -259,9 +282,10 @@ void TFrmPrize::btnMoveDownClick()
 
 void TFrmPrize::btnCleanLuckyClick()
 {
-    if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？")))
+    if (!AskYesNo(QStringLiteral("将清空全部中奖记录，且不能恢复，是否继续清空？（包括弃奖记录）")))
         return;
-    if (ClearAllWinners()) {
+    if (ClearAllWinnersAndForfeits()) {
+        Changed(DataChange::Winners);
         SetMessageLine(QStringLiteral("清空成功！"));
         FillPrizeGrid(*m_adapter);
     } else {
@@ -272,9 +296,10 @@ void TFrmPrize::btnCleanLuckyClick()
 
 void TFrmPrize::btnCleanAllClick()
 {
-    if (!AskYesNo(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？")))
+    if (!AskYesNo(QStringLiteral("将清空全部奖项和中奖记录，且不能恢复，是否继续清空？（包括弃奖记录）")))
         return;
-    if (DeleteAllPrizes() && ClearAllWinners()) {
+    if (DeleteAllPrizesWinnersAndForfeits()) {
+        Changed(DataChange::Prizes | DataChange::Winners);
         SetMessageLine(QStringLiteral("清空成功！"));
         FillPrizeGrid(*m_adapter);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "participants/ui/uVirtualTreeHelper.h"
+#include "store/DataChanges.h"
 
 #include <QDialog>
 
@@ -22,7 +23,10 @@ public:
     ~TFrmPrize() override;
 
     void SetEditor(TfrmPrizeEdit* editor) { m_editor = editor; }
-    // Fills the grid again when the window is up, so its drawn counts follow the draw.
+    // Announces what it changes; follows the tiers the editor saves and, while open, the winners anyone
+    // changes, so its drawn counts follow the draw.
+    void WatchChanges(DataChanges& changes);
+    // Fills the grid again when the window is up; the selected tier stays selected.
     void RefreshIfShown();
     [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
 
@@ -51,6 +55,8 @@ private:
     void SetMessageLine(const QString& text);
     void StartAutoHide();
     [[nodiscard]] QStringList CurrentRowCells() const;
+    void Refresh();
+    void Changed(DataChangeSet what);
 
     QLabel* lbl2 = nullptr;
     QComboBox* cbbPrizeSort = nullptr;
@@ -70,4 +76,5 @@ private:
 
     std::unique_ptr<TVirtualTreeAdapter> m_adapter;
     TfrmPrizeEdit* m_editor = nullptr;
+    DataChanges* m_changes = nullptr;
 };

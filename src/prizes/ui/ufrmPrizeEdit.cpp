@@ -13,9 +13,8 @@
 #include "app/ui/Wiring.h"
 #include "draw/ui/StretchImage.h"
 #include "prizes/PrizeRules.h"
-#include "prizes/ui/ufrmPrize.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
-#include "store/ui/LuckyHelperGrid.h"
 #include "store/ui/SelectComboItem.h"
 
 #include <QComboBox>
@@ -212,8 +211,8 @@ void TfrmPrizeEdit::btnSaveClick()
         if (InsertPrize(input.title, input.allNum, input.perNum, input.prizeTitle, input.picName, input.sort)) {
             ResetEditor();
             lblMsg->setText(QStringLiteral("新增成功！"));
-            if (m_list)
-                FillPrizeGrid(m_list->Adapter());
+            if (m_changes)
+                m_changes->Notify(DataChange::Prizes);
         } else {
             lblMsg->setText(QStringLiteral("新增失败！"));
         }
@@ -222,8 +221,8 @@ void TfrmPrizeEdit::btnSaveClick()
     if (UpdatePrize(input.id, input.title, input.allNum, input.perNum, input.prizeTitle, input.picName)) {
         lblMsg->setText(QStringLiteral("修改成功！"));
         ResetEditor();
-        if (m_list)
-            FillPrizeGrid(m_list->Adapter());
+        if (m_changes)
+            m_changes->Notify(DataChange::Prizes);
         accept();
     } else {
         lblMsg->setText(QStringLiteral("修改失败！"));

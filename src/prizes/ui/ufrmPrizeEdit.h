@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class StretchImage;
-class TFrmPrize;
+class DataChanges;
 class TUpDown;
 
 // The modal editor of one prize tier, in add or edit mode (carried by the save button's caption).
@@ -18,7 +18,8 @@ class TfrmPrizeEdit : public QDialog
 public:
     TfrmPrizeEdit();
 
-    void SetPrizeList(TFrmPrize* list) { m_list = list; }
+    // Where a saved tier is announced: the prize list and every other window that shows tiers follow.
+    void AnnounceChanges(DataChanges& changes) { m_changes = &changes; }
     void SetAddMode(bool add);
     void LoadPrizeForEdit(const QStringList& cells);
     void ResetEditor();
@@ -54,6 +55,6 @@ private:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    TFrmPrize* m_list = nullptr;
+    DataChanges* m_changes = nullptr;
     bool m_shownOnce = false;
 };
