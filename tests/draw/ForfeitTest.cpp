@@ -138,10 +138,34 @@ TEST_F(Forfeit, WinnersOrParticipantsAreClearedWithTheirForfeitsOrNotAtAll)
                   .toInt(),
               4);
 
+    EXPECT_FALSE(DeleteAllPrizesWinnersAndForfeits());
+    EXPECT_EQ(winners(), before) << "the tiers and their winners stay with the forfeit";
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("1"));
+
     ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger keep"), DatabaseFile));
     EXPECT_TRUE(ClearAllWinnersAndForfeits());
     EXPECT_EQ(winners(), 0);
     EXPECT_EQ(Forfeits(), 0);
+}
+
+// A winner gives up the prize while the results scroll: the stage goes back to the draw, and the results'
+// music stops with the listing, as 返回抽奖界面 stops it.
+TEST_F(Forfeit, AForfeitDuringTheResultsStopsTheirMusic)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    AddNames(3);
+    m_session.OnSpaceKey();
+    m_ui.answers = {true}; // show the results
+    const QStringList won = Round();
+    ASSERT_EQ(m_session.State(), DrawState::Results);
+    ASSERT_TRUE(ForfeitWinner(IdOf(won[0]), 1, QDateTime::currentDateTime()));
+    m_view.log.clear();
+    m_session.AfterForfeit();
+    EXPECT_TRUE(m_view.log.contains(QStringLiteral("music off"))) << m_view.log.join(u',').toStdString();
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    EXPECT_FALSE(m_view.scrollTimer);
 }
 
 // A database made before forfeits existed gains the table on the first start, and keeps every row.

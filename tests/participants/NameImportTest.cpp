@@ -34,6 +34,11 @@ TEST(NameImport, LinesOfAPastedText)
         {u"\r\n", {QString()}},
         {u"a\r\n\n", {QStringLiteral("a"), QString()}},
         {u"x\ty\tz\r\n", {QStringLiteral("x\ty\tz")}},
+        // Every other Unicode line break, alone or before a CR LF; a no-break space is no break.
+        {u"zhao\u2028qian\u2029sun", {QStringLiteral("zhao"), QStringLiteral("qian"), QStringLiteral("sun")}},
+        {u"a\u0085b\vc\fd", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
+        {u"a\u2028\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {u"a\u00a0b\u2028", {QString::fromUtf16(u"a\u00a0b")}},
     };
     for (const auto& [text, lines] : cases)
         EXPECT_EQ(SplitImportLines(QString::fromUtf16(text)), lines) << QString::fromUtf16(text).toStdString();

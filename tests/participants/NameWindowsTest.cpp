@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -326,6 +327,112 @@ TEST_F(NameWindows, TheWidthBoxIsNeverRewrittenUnderTheCaret)
     width->setText(QStringLiteral("99"));
     EXPECT_EQ(preview->text(), QString(19, u'0') + QStringLiteral("1 - ") + QString(17, u'0') + QStringLiteral("100"));
     EXPECT_TRUE(In<QLabel>(&m_createNum, "lblFixLongLimit")->text().contains(QStringLiteral("20")));
+}
+
+// Leaving the width box shows the width the preview and the run use: "1" typed with end 100 becomes "3",
+// and "99" the widest width a ticket number takes.
+TEST_F(NameWindows, TheWidthBoxShowsTheWidthInUseWhenLeft)
+{
+    m_createNum.show();
+    QApplication::setActiveWindow(&m_createNum);
+    auto* width = In<QLineEdit>(&m_createNum, "edtFixLong");
+    const std::pair<const char*, const char*> cases[] = {{"1", "3"}, {"99", "20"}, {"5", "5"}};
+    for (const auto& [typed, shown] : cases) {
+        SCOPED_TRACE(typed);
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QString::fromLatin1(typed));
+        EXPECT_EQ(width->text(), QString::fromLatin1(typed)) << "never rewritten while typed in";
+        In<QLineEdit>(&m_createNum, "edtStartNum")->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(width->text(), QString::fromLatin1(shown));
+    }
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblPreviewData")->text(), QStringLiteral("00001 - 00100"));
+}
+
+// A line or paragraph separator (Shift+Enter, pasted text) ends a name as a line break does: the counter
+// counts what the box shows, and each line is one participant.
+TEST_F(NameWindows, EveryLineBreakEndsAName)
+{
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    text->setPlainText(QStringLiteral("zhao\u2028qian\nsun\u2029li"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("4"));
+    Click(&m_import, "btnImport");
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("4"));
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("4"));
+}
+
+// A run that fails part-way (the database gone, or held by another program) shows its own box with the
+// counts it reached and leaves the program running; the open name list keeps the rows it showed and
+// says why it could not read them again. (The program once ended here without a word.)
+TEST_F(NameWindows, AFailedRunShowsItsBoxAndTheListKeepsItsRows)
+{
+    enum class Run
+    {
+        Import,
+        Generator
+    };
+    enum class Fault
+    {
+        Gone,
+        Locked
+    };
+    const std::pair<Run, Fault> cases[] = {{Run::Import, Fault::Gone},
+                                           {Run::Generator, Fault::Gone},
+                                           {Run::Import, Fault::Locked},
+                                           {Run::Generator, Fault::Locked}};
+    const QString database = m_folder.DataPath(QStringLiteral("Data.dll"));
+    const QString aside = m_folder.DataPath(QStringLiteral("aside.dll"));
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("甲"))));
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("乙"))));
+    m_name.show();
+    for (const auto& [run, fault] : cases) {
+        SCOPED_TRACE(static_cast<int>(run) * 2 + static_cast<int>(fault));
+        m_name.LoadNameList(false);
+        ASSERT_EQ(Column(2), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        std::unique_ptr<ProgramDatabase> holder;
+        if (fault == Fault::Gone) {
+            ASSERT_TRUE(QFile::rename(database, aside));
+        } else {
+            holder = std::make_unique<ProgramDatabase>();
+            holder->Execute(QStringLiteral("begin exclusive"));
+        }
+        m_ui.shown.clear();
+        if (run == Run::Import) {
+            In<QPlainTextEdit>(&m_import, "mmName")->setPlainText(QStringLiteral("丙\n丁"));
+            Click(&m_import, "btnImport");
+            EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("0"));
+        } else {
+            In<QLineEdit>(&m_createNum, "edtStartNum")->setText(QStringLiteral("1"));
+            In<QLineEdit>(&m_createNum, "edtEndNum")->setText(QStringLiteral("3"));
+            Click(&m_createNum, "btnOK");
+            EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QStringLiteral("0"));
+        }
+        ASSERT_EQ(m_ui.shown.size(), 2u) << "the run's box, then the list's";
+        EXPECT_TRUE(m_ui.shown[0].text.contains(QStringLiteral("中止"))) << m_ui.shown[0].text.toStdString();
+        EXPECT_EQ(m_ui.shown[1].kind, QStringLiteral("error"));
+        EXPECT_EQ(Column(2), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")})) << "the rows stay";
+        EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
+        EXPECT_TRUE(In<QPushButton>(&m_import, "btnImport")->isEnabled());
+        EXPECT_TRUE(In<QPushButton>(&m_createNum, "btnOK")->isEnabled());
+        holder.reset();
+        if (fault == Fault::Gone) {
+            QFile::remove(database); // the empty file the engine leaves where it looked
+            ASSERT_TRUE(QFile::rename(aside, database));
+        }
+    }
+
+    // The list's own buttons: a failed query leaves the rows and the caption as they were.
+    ASSERT_TRUE(QFile::rename(database, aside));
+    m_ui.shown.clear();
+    Click(&m_name, "btnLucky");
+    EXPECT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::rename(aside, database));
 }
 
 // A file with several columns: the picker previews 20 rows, proposes the name column and the title row,

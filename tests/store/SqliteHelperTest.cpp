@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class Database : public testing::Test
@@ -310,6 +312,40 @@ TEST_F(Database, ALockedDatabaseFailsAtOnce)
     holder.Execute(QStringLiteral("rollback"));
     EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name order by id"), QStringLiteral("Title")),
               (QStringList{QStringLiteral("before"), QStringLiteral("pending")}));
+}
+
+// Every query the program runs fails with the same texts, whether its rows are copied (SelectTable) or
+// handed over one at a time (ForEachRow, the long lists, the bulk runs' checks): a lock met while rows are
+// read is "Could not prepare SQL statement", any other failure then "Could not retrieve data".
+TEST_F(Database, EveryQueryFailsWithTheQueryTexts)
+{
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("x"))));
+    const std::function<void(const QString&)> readers[] = {
+        [](const QString& sql) { (void)SelectTable(sql, DatabaseFile); },
+        [](const QString& sql) {
+            ForEachRow(
+                sql, [](const PreparedStatement&) {}, DatabaseFile);
+        },
+    };
+    // An integer overflow is met only when the row is computed.
+    const QString failing = QStringLiteral("select abs(-9223372036854775807 - 1) as A from tb_Name");
+    for (const auto& read : readers) {
+        const QString text = ErrorText([&] { read(failing); });
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Could not retrieve data.\rError [1]"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("integer overflow"))) << text.toStdString();
+    }
+
+    // A lock taken between compiling and stepping, as a bulk run's statements meet another program.
+    ProgramDatabase reader;
+    PreparedStatement titles(reader, QStringLiteral("select Title from tb_Name"));
+    PreparedStatement insert(reader, QStringLiteral("insert into tb_Name(Title) values('y')"));
+    DatabaseConnection holder;
+    holder.Open(AppFilePath(DatabaseFile), DatabaseKey());
+    holder.Execute(QStringLiteral("begin exclusive"));
+    EXPECT_EQ(ErrorText([&] { (void)titles.Step(); }), QStringLiteral("Could not prepare SQL statement"));
+    EXPECT_TRUE(ErrorText([&] { (void)insert.Step(); }).startsWith(QStringLiteral("Error executing SQL statement.")))
+        << "a statement that is no query keeps its own text";
+    holder.Execute(QStringLiteral("rollback"));
 }
 
 // The key is derived once per file salt and handed to the engine in raw form; a file the engine's own
