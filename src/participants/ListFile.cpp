@@ -2,12 +2,15 @@
 
 #include "app/AppError.h"
 #include "app/TextEncoding.h"
+#include "app/TextHelper.h"
 #include "participants/NameImport.h"
 #include "participants/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -191,4 +194,53 @@ QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow)
         lines.append(cell);
     }
     return lines.join(u'\n');
+}
+
+QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow)
+{
+    if (columns.size() == 1)
+        return ListColumnText(rows, columns.front(), skipFirstRow);
+    QStringList lines;
+    lines.reserve(rows.size());
+    QStringList parts;
+    for (qsizetype i = skipFirstRow ? 1 : 0; i < rows.size(); ++i) {
+        parts.clear();
+        for (const int column : columns) {
+            QString cell = column >= 0 && column < rows[i].size() ? rows[i][column] : QString();
+            cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            cell.replace(u'\r', u' ');
+            cell.replace(u'\n', u' ');
+            cell = TrimControl(cell);
+            if (!cell.isEmpty())
+                parts.append(cell);
+        }
+        lines.append(parts.join(u' '));
+    }
+    return lines.join(u'\n');
+}
+
+QStringList RepeatedNames(const QStringList& lines)
+{
+    QHash<QString, int> seen; // folded name -> times seen
+    seen.reserve(lines.size());
+    QStringList repeated;
+    for (const QString& line : lines) {
+        const QString name = TrimControl(line);
+        if (name.isEmpty())
+            continue;
+        if (++seen[LowerAscii(name)] == 2)
+            repeated.append(name);
+    }
+    return repeated;
+}
+
+QString RepeatedNamesWarning(const QStringList& repeated)
+{
+    constexpr qsizetype NamesShown = 3;
+    QString names = repeated.mid(0, NamesShown).join(QStringLiteral("、"));
+    if (repeated.size() > NamesShown)
+        names += QStringLiteral("…");
+    return QStringLiteral("所选列中有 %1 个重复的名字，重复的人将不能参加抽奖：%2；可以再选择 工号 或 部门 列来区分")
+        .arg(repeated.size())
+        .arg(names);
 }

@@ -37,3 +37,14 @@ using ListRows = QList<QStringList>;
 // The cells of one column, one per line as the import box takes them; a line break inside a cell
 // becomes a space, so that one cell stays one participant. Rows without that column give empty lines.
 [[nodiscard]] QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow);
+
+// The same for several columns, in the order given (部门 + 姓名: "财务部 张伟"): each row's cells, trimmed,
+// joined with one space; an empty cell adds nothing. One column is exactly ListColumnText.
+[[nodiscard]] QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow);
+
+// The names that more than one line holds, each once, in the order their first repeat comes: lines are
+// trimmed and compared ignoring the case of A to Z, as the import compares them; empty lines are none.
+[[nodiscard]] QStringList RepeatedNames(const QStringList& lines);
+
+// The warning before a list with repeated names is imported: the people behind a repeat cannot win.
+[[nodiscard]] QString RepeatedNamesWarning(const QStringList& repeated);

@@ -109,3 +109,8 @@ void WriteGridXlsx(const QString& path, const QStringList& titles, int rowCount,
         workbook.WriteRow(static_cast<lxw_row_t>(row) + 1, cellsOfRow(row));
     workbook.Close();
 }
+
+void WriteListTemplateXlsx(const QString& path)
+{
+    WriteGridXlsx(path, ListTemplateTitles, 0, [](int) { return QStringList(); });
+}

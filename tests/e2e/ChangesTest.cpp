@@ -117,8 +117,8 @@ TEST_F(Changes, EveryOpenWindowShowsTheStoredRows)
     EXPECT_EQ(ForfeitWinners(), 0);
 
     // An import and a number run add names; the name list shows them.
-    m_windows->frmNameImport.findChild<QPlainTextEdit*>(QStringLiteral("mmName"))->setPlainText(
-        QStringLiteral("新人甲\n新人乙"));
+    m_windows->frmNameImport.findChild<QPlainTextEdit*>(QStringLiteral("mmName"))
+        ->setPlainText(QStringLiteral("新人甲\n新人乙"));
     Click(&m_windows->frmNameImport, "btnImport");
     EXPECT_EQ(m_windows->frmName.Adapter().RowCount(), 12);
     m_windows->frmCreateNum.findChild<QLineEdit*>(QStringLiteral("edtEndNum"))->setText(QStringLiteral("3"));
@@ -180,10 +180,10 @@ TEST_F(Changes, ClearingTheWinnersClearsTheForfeits)
         m_ui.answers = {true};
         Click(c.window, c.button);
         EXPECT_EQ(Count("tb_Forfeit"), 0);
-        EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"),
-                              DatabaseFile)
-                      .GetFieldValByName(QStringLiteral("N")),
-                  QStringLiteral("0"));
+        EXPECT_EQ(
+            SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
+                .GetFieldValByName(QStringLiteral("N")),
+            QStringLiteral("0"));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +140,7 @@ protected:
         EXPECT_EQ(In<QLabel>(&import, "lblSaveCount")->text(), QStringLiteral("4"));
         EXPECT_EQ(In<QLabel>(&import, "lblRepeatCount")->text(), QStringLiteral("1"));
         EXPECT_EQ(In<QLabel>(&import, "lblEmptyCount")->text(), QStringLiteral("1"));
+        ImportStaffList(import);
         import.close();
 
         WhenModal([](QWidget* dialog) {
@@ -150,8 +152,41 @@ protected:
             Click(dialog, "btnCancel");
         });
         Click(&names, "btnAutoCreate");
-        EXPECT_EQ(names.Adapter().RowCount(), 15);
+        EXPECT_EQ(names.Adapter().RowCount(), 17);
         names.close();
+    }
+
+    // HR's list has two 张伟: imported with 部门 + 姓名, both can win.
+    void ImportStaffList(TfrmNameImport& import)
+    {
+        const QString path = m_exportDir.path() + QStringLiteral("/员工.csv");
+        WriteFile(path, QStringLiteral("姓名,部门\r\n张伟,财务部\r\n张伟,人事部\r\n").toUtf8());
+        WhenModal([path](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        // The picker comes once the file is read on its own thread.
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!picker || picker->objectName() != QStringLiteral("TfrmImportColumn"))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            EXPECT_FALSE(In<QLabel>(picker, "lblRepeat")->text().isEmpty()) << "the names alone repeat 张伟";
+            auto* columns = In<QListWidget>(picker, "lstColumns");
+            columns->item(0)->setCheckState(Qt::Unchecked);
+            columns->item(1)->setCheckState(Qt::Checked);
+            columns->item(0)->setCheckState(Qt::Checked);
+            Click(picker, "btnOK");
+        });
+        poll->start(5);
+        Click(&import, "btnFromFile");
+        EXPECT_EQ(In<QPlainTextEdit>(&import, "mmName")->toPlainText(), QStringLiteral("财务部 张伟\n人事部 张伟"));
+        Click(&import, "btnImport");
+        EXPECT_EQ(In<QLabel>(&import, "lblSaveCount")->text(), QStringLiteral("2"));
     }
 
     // Presses space through every round until the all-drawn question, then shows the results.
@@ -242,7 +277,7 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
                                      QStringLiteral("Tom's 三等奖|5|5|礼品卡|3|5")}));
     ResultTable names =
         SelectTable(QStringLiteral("select Title, count(*) as N from tb_Name group by Title"), DatabaseFile);
-    EXPECT_EQ(names.Count(), 15) << "every name stored once";
+    EXPECT_EQ(names.Count(), 17) << "every name stored once, both 张伟 among them";
     for (; !names.Eof(); names.Next())
         EXPECT_EQ(names.GetFieldValByName(QStringLiteral("N")), QStringLiteral("1"));
     if (!m_repeatsAllowed) {

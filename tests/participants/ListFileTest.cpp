@@ -1,6 +1,7 @@
 #include "participants/ListFile.h"
 #include "app/TextEncoding.h"
 #include "participants/GridText.h"
+#include "participants/NameImport.h"
 #include "participants/XlsxReader.h"
 #include "participants/XlsxWriter.h"
 #include "support/TestSupport.h"
@@ -15,6 +16,8 @@
 #include <zip.h>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -345,4 +348,32 @@ TEST_F(ListFiles, TheSpreadsheetExportKeepsEveryCellAsText)
     EXPECT_EQ(ReadXlsxFirstSheet(path), (ListRows{Cells({"序号", "抽奖显示内容(不能重复)", "中奖奖项"})} + rows))
         << "a failed export leaves the file it was to replace as it was";
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".partial")));
+}
+
+// Several columns make one name in the order picked, empty cells adding nothing; the repeats a choice
+// leaves are found as the import would count them (A to Z without case, trimmed).
+TEST(ListFile, ColumnsJoinedAndTheRepeatsTheyLeave)
+{
+    const ListRows rows = {{QStringLiteral("姓名"), QStringLiteral("部门")},
+                           {QStringLiteral(" 张伟 "), QStringLiteral("财务部")},
+                           {QStringLiteral("张伟"), QStringLiteral("人事\n部")},
+                           {QStringLiteral("Li"), QString()},
+                           {QStringLiteral("LI")}};
+    const std::tuple<QList<int>, bool, QString> cases[] = {
+        {{1, 0}, true, QStringLiteral("财务部 张伟\n人事 部 张伟\nLi\nLI")},
+        {{0, 1}, false, QStringLiteral("姓名 部门\n张伟 财务部\n张伟 人事 部\nLi\nLI")},
+        {{0}, true, QStringLiteral(" 张伟 \n张伟\nLi\nLI")},
+    };
+    for (const auto& [columns, skip, text] : cases)
+        EXPECT_EQ(ListColumnsText(rows, columns, skip), text);
+
+    EXPECT_EQ(RepeatedNames(SplitImportLines(ListColumnsText(rows, {0}, true))),
+              (QStringList{QStringLiteral("张伟"), QStringLiteral("LI")}));
+    EXPECT_EQ(RepeatedNames(SplitImportLines(ListColumnsText(rows, {1, 0}, true))), QStringList{QStringLiteral("LI")});
+    EXPECT_EQ(RepeatedNames({QString(), QStringLiteral(" "), QString()}), QStringList());
+    EXPECT_EQ(
+        RepeatedNamesWarning(
+            {QStringLiteral("张伟"), QStringLiteral("李娜"), QStringLiteral("王芳"), QStringLiteral("赵六")}),
+        QStringLiteral(
+            "所选列中有 4 个重复的名字，重复的人将不能参加抽奖：张伟、李娜、王芳…；可以再选择 工号 或 部门 列来区分"));
 }

@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -450,11 +451,13 @@ TEST_F(NameWindows, AFileWithColumnsAsksForTheNameColumn)
 
     const auto pick = [&](int column, bool header, bool accept) {
         AnswerWhenShown<TfrmImportColumn>([=, this](TfrmImportColumn* picker) {
-            EXPECT_EQ(In<QComboBox>(picker, "cbbColumn")->currentIndex(), 1) << "the column titled 姓名";
+            EXPECT_EQ(picker->Columns(), QList<int>{1}) << "the column titled 姓名";
             EXPECT_TRUE(In<QCheckBox>(picker, "chkHeader")->isChecked());
             EXPECT_EQ(In<QTableWidget>(picker, "tblPreview")->rowCount(), TfrmImportColumn::PreviewRows);
             EXPECT_EQ(In<QTableWidget>(picker, "tblPreview")->item(1, 2)->text(), QStringLiteral("部门,001"));
-            In<QComboBox>(picker, "cbbColumn")->setCurrentIndex(column);
+            auto* columns = In<QListWidget>(picker, "lstColumns");
+            columns->item(1)->setCheckState(Qt::Unchecked);
+            columns->item(column)->setCheckState(Qt::Checked);
             In<QCheckBox>(picker, "chkHeader")->setChecked(header);
             Click(picker, accept ? "btnOK" : "btnCancel");
         });
@@ -481,6 +484,58 @@ TEST_F(NameWindows, AFileWithColumnsAsksForTheNameColumn)
     EXPECT_TRUE(m_ui.shown.back().text.contains(QStringLiteral("broken.xlsx"))) << m_ui.shown.back().text.toStdString();
     EXPECT_EQ(text->toPlainText(), before);
     EXPECT_TRUE(In<QPushButton>(&m_import, "btnImport")->isEnabled());
+}
+
+// A company list with two 张伟: the name column alone would keep one of them out of the draw, so the
+// picker names the repeats and asks before it goes on; 部门 ticked before 姓名 makes "财务部 张伟" and
+// "人事部 张伟", in the order ticked. The template the import offers reads back as such a list.
+TEST_F(NameWindows, SameNamesAreToldApartByTheColumnsPicked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("staff.csv"));
+    WriteFile(path,
+              QStringLiteral("姓名,部门,工号\r\n张伟,财务部,A01\r\n李娜,人事部,A02\r\n张伟,人事部,A03\r\n").toUtf8());
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    const QString before = text->toPlainText();
+    QString warning;
+    AnswerWhenShown<TfrmImportColumn>([&, this](TfrmImportColumn* picker) {
+        warning = In<QLabel>(picker, "lblRepeat")->text();
+        m_ui.answers = {false}; // not with the repeats
+        Click(picker, "btnOK");
+        EXPECT_TRUE(picker->isVisible()) << "the picker stays for another choice";
+        auto* columns = In<QListWidget>(picker, "lstColumns");
+        columns->item(0)->setCheckState(Qt::Unchecked);
+        columns->item(1)->setCheckState(Qt::Checked);
+        columns->item(0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(picker->Columns(), (QList<int>{1, 0}));
+        EXPECT_EQ(In<QLabel>(picker, "lblRepeat")->text(), QString());
+        EXPECT_EQ(In<QLabel>(picker, "lblCount")->text(), QStringLiteral("将导入 B + A 列的 3 行，例如：财务部 张伟"));
+        Click(picker, "btnOK");
+    });
+    ImportFile(path);
+    EXPECT_EQ(
+        warning,
+        QStringLiteral("所选列中有 1 个重复的名字，重复的人将不能参加抽奖：张伟；可以再选择 工号 或 部门 列来区分"));
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.front().text, warning + QStringLiteral("。\n\n是否仍然导入所选的列？"));
+    EXPECT_NE(text->toPlainText(), before);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("财务部 张伟\n人事部 李娜\n人事部 张伟"));
+    Click(&m_import, "btnImport");
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("3"));
+
+    // The template: saved where the operator says, its titles the ones the picker knows.
+    const QString templatePath = dir.filePath(QStringLiteral("名单模板.xlsx"));
+    AnswerNextDialog([&](QWidget* box) {
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(templatePath);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Click(&m_import, "btnTemplate");
+    const ListRows rows = ReadListFile(templatePath);
+    EXPECT_EQ(rows, (ListRows{{QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工号")}}));
+    EXPECT_TRUE(FirstRowIsHeader(rows));
+    EXPECT_EQ(m_ui.shown.back().kind, QStringLiteral("info"));
 }
 
 // A list file dropped onto the text box is read like one chosen with the button; a one-column workbook

@@ -1,16 +1,18 @@
 #include "participants/ui/ufrmImportColumn.h"
 
+#include "app/UserInterface.h"
 #include "app/ui/Controls.h"
-#include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
+#include "participants/NameImport.h"
 
+#include <QBrush>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,14 +51,22 @@ void TfrmImportColumn::CreateControls(const QString& fileName)
             ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）").arg(fileName).arg(m_rows.size()).arg(PreviewRows)
             : QStringLiteral("文件：%1，共 %2 行").arg(fileName).arg(m_rows.size()));
     lblFile->setWordWrap(true);
-    cbbColumn = NamedList(this, "cbbColumn");
+    lstColumns = new QListWidget(this);
+    lstColumns->setObjectName(QStringLiteral("lstColumns"));
     const QStringList first = m_rows.value(0);
-    for (int column = 0; column < std::min(ColumnCount(m_rows), MaxColumns); ++column) {
+    const int columns = std::min(ColumnCount(m_rows), MaxColumns);
+    const int nameColumn = std::min(NameColumn(m_rows), columns - 1);
+    for (int column = 0; column < columns; ++column) {
         const QString title = first.value(column).simplified();
-        cbbColumn->addItem(title.isEmpty() ? ColumnLetters(column)
-                                           : QStringLiteral("%1（%2）").arg(ColumnLetters(column), title.left(40)));
+        auto* item =
+            new QListWidgetItem(title.isEmpty() ? ColumnLetters(column)
+                                                : QStringLiteral("%1（%2）").arg(ColumnLetters(column), title.left(40)),
+                                lstColumns);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(column == nameColumn ? Qt::Checked : Qt::Unchecked);
     }
-    cbbColumn->setCurrentIndex(std::min(NameColumn(m_rows), cbbColumn->count() - 1));
+    if (nameColumn >= 0)
+        m_picked = {nameColumn};
     chkHeader = new QCheckBox(QStringLiteral("第一行是标题"), this);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
     chkHeader->setChecked(FirstRowIsHeader(m_rows));
@@ -64,9 +74,11 @@ void TfrmImportColumn::CreateControls(const QString& fileName)
     tblPreview->setObjectName(QStringLiteral("tblPreview"));
     tblPreview->setAccessibleName(QStringLiteral("文件预览"));
     tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblPreview->setSelectionBehavior(QAbstractItemView::SelectColumns);
-    tblPreview->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblPreview->setSelectionMode(QAbstractItemView::NoSelection);
+    tblPreview->horizontalHeader()->setToolTip(QStringLiteral("点击列标题可以勾选或取消这一列"));
     lblCount = NamedLabel(this, "lblCount");
+    lblCount->setWordWrap(true);
+    lblRepeat = MessageLine(this, "lblRepeat");
     const OkCancelButtons buttons =
         CreateOkCancel(this, "btnOK", QStringLiteral("确定"), "btnCancel", QStringLiteral("取消"));
     btnOK = buttons.ok;
@@ -75,34 +87,38 @@ void TfrmImportColumn::CreateControls(const QString& fileName)
 
 void TfrmImportColumn::CreateLayout()
 {
-    auto* choice = new QHBoxLayout;
-    auto* columnCaption = new QLabel(QStringLiteral("姓名所在列:"), this);
-    CaptionFor(columnCaption, cbbColumn);
-    choice->addWidget(columnCaption);
-    choice->addWidget(cbbColumn, 1);
-    choice->addSpacing(16);
-    choice->addWidget(chkHeader);
+    auto* columnCaption = new QLabel(QStringLiteral("要导入的列（按勾选的顺序组成名字）:"), this);
+    columnCaption->setWordWrap(true);
+    CaptionFor(columnCaption, lstColumns);
+    auto* left = new QVBoxLayout;
+    left->addWidget(columnCaption);
+    left->addWidget(lstColumns, 1);
+    left->addWidget(chkHeader);
+    auto* middle = new QHBoxLayout;
+    auto* leftPanel = new QWidget(this);
+    leftPanel->setLayout(left);
+    leftPanel->setFixedWidth(200);
+    left->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(leftPanel);
+    middle->addWidget(tblPreview, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblCount, 1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFile);
-    layout->addLayout(choice);
-    layout->addWidget(tblPreview, 1);
+    layout->addLayout(middle, 1);
+    layout->addWidget(lblRepeat);
     layout->addLayout(buttons);
-    resize(640, 480);
+    resize(760, 500);
 }
 
 void TfrmImportColumn::ConnectHandlers()
 {
-    OnEvent(cbbColumn, &QComboBox::currentIndexChanged, this, &TfrmImportColumn::ShowChoice);
+    OnEvent(lstColumns, &QListWidget::itemChanged, this, &TfrmImportColumn::lstColumnsItemChanged);
     OnEvent(chkHeader, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
-    OnEvent(tblPreview->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { cbbColumn->setCurrentIndex(column); });
-    OnEvent(tblPreview, &QTableWidget::cellClicked, this,
-            [this](int, int column) { cbbColumn->setCurrentIndex(column); });
-    OnEvent(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    OnEvent(tblPreview->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmImportColumn::ToggleColumn);
+    OnEvent(btnOK, &QPushButton::clicked, this, &TfrmImportColumn::btnOKClick);
     OnEvent(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -123,24 +139,64 @@ void TfrmImportColumn::FillPreview()
     tblPreview->resizeColumnsToContents();
 }
 
-void TfrmImportColumn::ShowChoice()
+void TfrmImportColumn::lstColumnsItemChanged(QListWidgetItem* item)
 {
-    tblPreview->selectColumn(Column());
-    // The title row is shown struck through when it is left out.
-    for (int column = 0; column < tblPreview->columnCount() && tblPreview->rowCount() > 0; ++column) {
-        QTableWidgetItem* item = tblPreview->item(0, column);
-        QFont font = item->font();
-        font.setStrikeOut(SkipFirstRow());
-        item->setFont(font);
+    const int column = lstColumns->row(item);
+    if (item->checkState() == Qt::Checked) {
+        if (!m_picked.contains(column))
+            m_picked.append(column);
+    } else {
+        m_picked.removeAll(column);
     }
-    const qsizetype names = m_rows.size() - (SkipFirstRow() ? 1 : 0);
-    lblCount->setText(
-        QStringLiteral("将导入 %1 列的 %2 行").arg(ColumnLetters(Column())).arg(std::max<qsizetype>(names, 0)));
+    ShowChoice();
 }
 
-int TfrmImportColumn::Column() const
+void TfrmImportColumn::ToggleColumn(int column)
 {
-    return std::max(cbbColumn->currentIndex(), 0);
+    if (QListWidgetItem* item = lstColumns->item(column))
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void TfrmImportColumn::ShowChoice()
+{
+    // The picked columns are tinted; the title row is struck through when it is left out.
+    const QBrush picked(QColor(255, 236, 179));
+    for (int row = 0; row < tblPreview->rowCount(); ++row) {
+        for (int column = 0; column < tblPreview->columnCount(); ++column) {
+            QTableWidgetItem* item = tblPreview->item(row, column);
+            item->setBackground(m_picked.contains(column) ? picked : QBrush());
+            QFont font = item->font();
+            font.setStrikeOut(row == 0 && SkipFirstRow());
+            item->setFont(font);
+        }
+    }
+    btnOK->setEnabled(!m_picked.isEmpty());
+    if (m_picked.isEmpty()) {
+        lblCount->setText(QStringLiteral("请至少勾选一列"));
+        m_repeated.clear();
+        lblRepeat->clear();
+        return;
+    }
+    QStringList letters;
+    for (const int column : m_picked)
+        letters << ColumnLetters(column);
+    const QStringList lines = SplitImportLines(ListColumnsText(m_rows, m_picked, SkipFirstRow()));
+    const QString example = lines.value(0);
+    lblCount->setText(
+        QStringLiteral("将导入 %1 列的 %2 行").arg(letters.join(QStringLiteral(" + "))).arg(lines.size()) +
+        (m_picked.size() > 1 && !example.isEmpty() ? QStringLiteral("，例如：") + example : QString()));
+    m_repeated = RepeatedNames(lines);
+    lblRepeat->setText(m_repeated.isEmpty() ? QString() : RepeatedNamesWarning(m_repeated));
+}
+
+void TfrmImportColumn::btnOKClick()
+{
+    if (m_picked.isEmpty())
+        return;
+    if (!m_repeated.isEmpty() &&
+        !AskYesNo(RepeatedNamesWarning(m_repeated) + QStringLiteral("。\n\n是否仍然导入所选的列？")))
+        return;
+    accept();
 }
 
 bool TfrmImportColumn::SkipFirstRow() const

@@ -3,15 +3,19 @@
 #include "participants/ListFile.h"
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTableWidget;
 
-// Asks which column of a file with several columns holds the names: a preview of its first rows, the
-// column, and whether the first row holds the column titles.
+// Asks which columns of a file with several columns make the names: a preview of its first rows, the
+// columns (one, or several joined with a space in the order they are ticked, such as 部门 + 姓名 to tell
+// two 张伟 apart), and whether the first row holds the column titles. Names the choice would repeat are
+// named before the import.
 class TfrmImportColumn : public QDialog
 {
 public:
@@ -21,7 +25,8 @@ public:
 
     TfrmImportColumn(const ListRows& rows, const QString& fileName, QWidget* parent);
 
-    [[nodiscard]] int Column() const;
+    // The columns ticked, in the order they were ticked.
+    [[nodiscard]] const QList<int>& Columns() const noexcept { return m_picked; }
     [[nodiscard]] bool SkipFirstRow() const;
 
 private:
@@ -29,14 +34,20 @@ private:
     void CreateLayout();
     void ConnectHandlers();
     void FillPreview();
+    void lstColumnsItemChanged(QListWidgetItem* item);
+    void ToggleColumn(int column);
     void ShowChoice();
+    void btnOKClick();
 
     const ListRows& m_rows;
+    QList<int> m_picked;
+    QStringList m_repeated; // the names the current choice repeats
     QLabel* lblFile = nullptr;
-    QComboBox* cbbColumn = nullptr;
+    QListWidget* lstColumns = nullptr;
     QCheckBox* chkHeader = nullptr;
     QTableWidget* tblPreview = nullptr;
     QLabel* lblCount = nullptr;
+    QLabel* lblRepeat = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/ui/Wiring.h"
 #include "participants/ListFile.h"
 #include "participants/NameImport.h"
+#include "participants/XlsxWriter.h"
 #include "participants/ui/ufrmImportColumn.h"
 #include "store/DataChanges.h"
 
@@ -132,6 +133,8 @@ void TfrmNameImport::CreateControls()
     btnClean = BigButton(grp2, "btnClean", QStringLiteral("清空左侧名单"));
     btnFromFile = NamedButton(grp1, "btnFromFile", QStringLiteral("从文件导入…"));
     btnFromFile->setToolTip(QStringLiteral("读取 txt、csv 或 Excel（xlsx）名单文件，也可以把文件拖到下面的输入框"));
+    btnTemplate = NamedButton(grp1, "btnTemplate", QStringLiteral("Excel 模板…"));
+    btnTemplate->setToolTip(QStringLiteral("保存一个名单模板（姓名、部门、工号），填好后从文件导入"));
     pbRun = RunProgress::CreateBar(grp2, "pbRun");
 }
 
@@ -143,6 +146,7 @@ void TfrmNameImport::CreateLayout()
     count->addWidget(rowCaption);
     count->addWidget(lblRowCount);
     count->addStretch();
+    count->addWidget(btnTemplate);
     count->addWidget(btnFromFile);
     auto* pnl1 = new QVBoxLayout;
     pnl1->setContentsMargins(0, 0, 0, 0);
@@ -184,6 +188,7 @@ void TfrmNameImport::ConnectHandlers()
     OnEvent(btnImport, &QPushButton::clicked, this, &TfrmNameImport::btnImportClick);
     OnEvent(btnClean, &QPushButton::clicked, this, &TfrmNameImport::btnCleanClick);
     OnEvent(btnFromFile, &QPushButton::clicked, this, &TfrmNameImport::btnFromFileClick);
+    OnEvent(btnTemplate, &QPushButton::clicked, this, &TfrmNameImport::btnTemplateClick);
 }
 
 // The text as pasted: QPlainTextEdit::toPlainText() would turn no-break spaces (common in text copied
@@ -240,6 +245,20 @@ void TfrmNameImport::btnFromFileClick()
     LoadListFile(dialog.selectedFiles().front());
 }
 
+void TfrmNameImport::btnTemplateClick()
+{
+    QFileDialog dialog(this, QStringLiteral("保存名单模板"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.selectFile(QStringLiteral("名单模板.xlsx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().front();
+    WriteListTemplateXlsx(path);
+    ShowInfo(QStringLiteral("名单模板已保存：%1\n填好姓名、部门、工号后，用“从文件导入…”读取。").arg(path));
+}
+
 void TfrmNameImport::LoadListFile(const QString& path)
 {
     // The file is read on a thread of its own and its names are put in the box a part at a time, so the
@@ -253,17 +272,17 @@ void TfrmNameImport::LoadListFile(const QString& path)
     const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
 
     const ListRows rows = RunInBackground([path] { return ReadListFile(path); });
-    int column = 0;
+    QList<int> columns = {0};
     // A one-column list loses its first row only when that row is nothing but the names' title.
     bool skipFirstRow = FirstRowIsNameTitle(rows);
     if (ColumnCount(rows) > 1) {
         TfrmImportColumn picker(rows, QFileInfo(path).fileName(), this);
         if (picker.exec() != QDialog::Accepted)
             return;
-        column = picker.Column();
+        columns = picker.Columns();
         skipFirstRow = picker.SkipFirstRow();
     }
-    FillNames(RunInBackground([&] { return ListColumnText(rows, column, skipFirstRow); }));
+    FillNames(RunInBackground([&] { return ListColumnsText(rows, columns, skipFirstRow); }));
 }
 
 void TfrmNameImport::FillNames(const QString& names)

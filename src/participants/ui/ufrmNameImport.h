@@ -20,6 +20,7 @@ public:
     void btnImportClick();
     void btnCleanClick();
     void btnFromFileClick();
+    void btnTemplateClick();
     // Puts the names of a list file into the text box: a file with several columns asks which holds them.
     void LoadListFile(const QString& path);
 
@@ -43,5 +44,6 @@ private:
     QPushButton* btnImport = nullptr;
     QPushButton* btnClean = nullptr;
     QPushButton* btnFromFile = nullptr;
+    QPushButton* btnTemplate = nullptr;
     DataChanges* m_changes = nullptr;
 };
