@@ -133,8 +133,9 @@ TEST_F(Changes, EveryOpenWindowShowsTheStoredRows)
     EXPECT_EQ(NameListWinners(), 0);
     EXPECT_EQ(ForfeitWinners(), 0);
     for (const auto& shown : m_ui.shown) { // this folder has no music
-        if (!shown.text.startsWith(QStringLiteral("无法播放音乐")))
+        if (!shown.text.startsWith(QStringLiteral("无法播放音乐"))) {
             EXPECT_NE(shown.kind, QStringLiteral("error")) << shown.text.toStdString();
+        }
     }
 }
 
