@@ -53,6 +53,13 @@ TfrmCreateNum::TfrmCreateNum()
     ConnectHandlers();
 }
 
+TfrmCreateNum::~TfrmCreateNum()
+{
+    // Hiding the closing dialog takes the focus from the width box, whose handler must not run on a
+    // window already half gone.
+    edtFixLong->disconnect(this);
+}
+
 void TfrmCreateNum::CreateControls()
 {
     grp1 = new QGroupBox(QStringLiteral("参数设置"), this);

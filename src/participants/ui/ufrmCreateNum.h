@@ -16,6 +16,7 @@ class TfrmCreateNum : public QDialog
 {
 public:
     TfrmCreateNum();
+    ~TfrmCreateNum() override;
 
     // Where a run announces the participants it stored, also after a failure part-way.
     void AnnounceChanges(DataChanges& changes) { m_changes = &changes; }
