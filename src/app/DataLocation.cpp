@@ -2,11 +2,13 @@
 
 #include "app/AppError.h"
 #include "app/ExeFolder.h"
+#include "app/FileFailure.h"
 #include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -40,6 +42,19 @@ QString CopyMissingFiles(const QString& templateFolder, const QString& dataFolde
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
     return QString();
+}
+
+// A first start killed while it made the database leaves its scratch files behind; the next start removes
+// them. One a few minutes old may belong to a first start running beside this one, and is left to it.
+void RemoveStaleScratchFiles(const QString& dataFolder)
+{
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-300);
+    const QFileInfoList scratch =
+        QDir(dataFolder).entryInfoList({QStringLiteral(".newdb-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : scratch) {
+        if (file.lastModified() < stale)
+            QFile::remove(file.filePath());
+    }
 }
 
 } // namespace
@@ -79,9 +94,11 @@ QString ChooseDataBase(const DataLocation& location)
 QString PrepareUserDataFolder(const DataLocation& location)
 {
     const QString dataFolder = DataFolderOf(location.userFolder);
+    const QString database = QDir(location.userFolder).filePath(DatabaseFile);
     // The template's pictures and music come with the folder's first start only: what the operator later
-    // deletes stays deleted.
-    const bool firstStart = !QFileInfo(dataFolder).isDir();
+    // deletes stays deleted. The first start ends with the database, so a first start that was cut off
+    // before it (killed, a power cut) is completed by the next: what is missing is copied, nothing replaced.
+    const bool firstStart = !QFileInfo::exists(database);
     if (!QDir().mkpath(dataFolder))
         return QStringLiteral("无法创建数据文件夹：\n%1").arg(Native(dataFolder));
     if (firstStart && !location.templateFolder.isEmpty()) {
@@ -97,9 +114,9 @@ QString PrepareUserDataFolder(const DataLocation& location)
     if (!QFileInfo(engine).exists() && !QFile::link(location.systemEngine, engine))
         return QStringLiteral("无法创建数据库引擎的链接：\n%1").arg(Native(engine));
 
-    const QString database = QDir(location.userFolder).filePath(DatabaseFile);
     if (QFileInfo::exists(database))
         return QString();
+    RemoveStaleScratchFiles(dataFolder);
     // A new database is made with the engine the Data folder holds, then the engine is let go: start-up
     // binds it again the usual way.
     try {
@@ -111,7 +128,8 @@ QString PrepareUserDataFolder(const DataLocation& location)
         // Two first starts at once: the other made the database meanwhile, which is all that was needed.
         if (QFileInfo::exists(database))
             return QString();
-        return e.Text();
+        return QStringLiteral("无法在数据文件夹中创建数据库：\n%1\n\n%2")
+            .arg(Native(database), FileFailureText(e.Text()));
     }
     UnloadEngineLibrary();
     return QString();

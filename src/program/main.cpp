@@ -1,4 +1,5 @@
 #include "app/DataLocation.h"
+#include "app/ExeFolder.h"
 #include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "program/Program.h"
@@ -21,10 +22,14 @@ int main(int argc, char** argv)
     if (failure.isEmpty())
         failure = StartOnDataFolder(dataFolderLock);
     if (!failure.isEmpty()) {
-        ShowError(failure);
+        if (!dataFolderLock.Declined()) // the operator chose to end: nothing more to say
+            ShowError(failure);
         InstallUserInterface(nullptr);
         return 1;
     }
+
+    if (dataFolderLock.ReadOnly())
+        ShowInfo(ReadOnlyDataText(ExeFolder() + QStringLiteral("Data")));
 
     int result = 0;
     {

@@ -1,13 +1,23 @@
 #include "app/Startup.h"
 #include "app/DataLocation.h"
 #include "app/ExeFolder.h"
+#include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +147,28 @@ TEST(DataLocation, TheUserFolderIsMadeOnceAndNeverReplaced)
     EXPECT_EQ(QFileInfo(places.UserData("qoxel.so")).symLinkTarget(), QStringLiteral(VARNELO_TEST_ENGINE));
 }
 
+// A first start cut off part-way (only one picture copied, a scratch database left) is completed by the
+// next start: the missing files come, the one there is kept as it is, the scratch file goes.
+TEST(DataLocation, AnInterruptedFirstStartIsCompleted)
+{
+    Places places;
+    places.AddTemplate();
+    QDir().mkpath(places.UserData("背景图片"));
+    WriteFile(places.UserData("背景图片/红色喜庆.jpg"), "copied before the kill");
+    const QString scratch = places.UserData(".newdb-AbC123");
+    WriteFile(scratch, "half a database");
+    QFile file(scratch);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+
+    ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
+    EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music");
+    EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "copied before the kill");
+    EXPECT_TRUE(QFileInfo::exists(places.UserData("Data.dll")));
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+}
+
 TEST(DataLocation, AUserFolderThatCannotBeMadeIsReported)
 {
     Places places;
@@ -145,4 +177,141 @@ TEST(DataLocation, AUserFolderThatCannotBeMadeIsReported)
     WriteFile(places.location.userFolder, "a file where the folder goes");
     const QString text = PrepareUserDataFolder(places.location);
     EXPECT_TRUE(text.startsWith(QStringLiteral("无法创建数据文件夹："))) << text.toStdString();
+}
+
+namespace {
+
+// A program folder with a Data folder as start-up finds it.
+class Lock : public testing::Test
+{
+protected:
+    Lock() : m_folder(true) {}
+    [[nodiscard]] QString LockPath() const { return m_folder.DataPath(QStringLiteral("Varnelo.lock")); }
+    [[nodiscard]] QString InUse() const
+    {
+        return QStringLiteral("抽奖程序已经在使用这个数据文件夹：") + QDir::cleanPath(m_folder.DataPath(QString()));
+    }
+
+    TempExeFolder m_folder;
+    RecordingUserInterface m_ui;
+};
+
+} // namespace
+
+// What the system cannot vouch for is never a dead end: a lock file a power cut left empty, garbage, a
+// dead copy's on this computer start at once; one from another computer says what it knows and lets the
+// operator take it over or end; something that is no file where the lock belongs is offered for removal.
+TEST_F(Lock, ALockNoCopyHoldsNeverKeepsTheProgramOut)
+{
+    enum class Expect
+    {
+        Silent,
+        Asked,
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> make;
+        Expect expect;
+    };
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const Case cases[] = {
+        {"empty", [](const QString& p) { WriteFile(p, QByteArray()); }, Expect::Silent},
+        {"garbage", [](const QString& p) { WriteFile(p, QByteArray("\x00\xff\x01garbage\n\n", 11)); }, Expect::Silent},
+        {"a dead copy here", [&](const QString& p) { WriteFile(p, "999999\nvarnelo\n" + here + "\n"); },
+         Expect::Silent},
+        {"another computer",
+         [](const QString& p) { WriteFile(p, "4242\nvarnelo\nstagelaptop\n2026-12-13T09:40:00\n"); }, Expect::Asked},
+        {"a folder", [](const QString& p) { QDir().mkpath(p); }, Expect::Asked},
+        {"a link to a device", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }, Expect::Asked},
+        {"a pipe", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); },
+         Expect::Asked},
+    };
+    for (const Case& c : cases) {
+        for (const int choice : {1, 0}) { // 退出, then 继续
+            SCOPED_TRACE(std::string(c.what) + (choice == 0 ? " 继续" : " 退出"));
+            if (QFileInfo(LockPath()).isDir() && !QFileInfo(LockPath()).isSymLink())
+                QDir().rmdir(LockPath());
+            else
+                QFile::remove(LockPath());
+            c.make(LockPath());
+            m_ui.shown.clear();
+            m_ui.choices = {choice};
+            DataFolderLock lock;
+            const QString failure = StartOnDataFolder(lock);
+            if (c.expect == Expect::Silent) {
+                EXPECT_EQ(failure, QString());
+                EXPECT_TRUE(m_ui.shown.empty());
+                break;
+            }
+            ASSERT_EQ(m_ui.shown.size(), 1u);
+            EXPECT_EQ(m_ui.shown[0].kind, QStringLiteral("choice"));
+            if (std::string(c.what) == "another computer") {
+                EXPECT_EQ(m_ui.shown[0].text,
+                          ForeignLockText({QStringLiteral("stagelaptop"), QStringLiteral("2026-12-13T09:40:00")},
+                                          QDir::cleanPath(m_folder.DataPath(QString()))));
+                EXPECT_TRUE(
+                    m_ui.shown[0].text.contains(QStringLiteral("由 stagelaptop 上的抽奖程序在 12-13 09:40 建立")));
+            }
+            if (choice == 1) {
+                EXPECT_TRUE(lock.Declined());
+                EXPECT_FALSE(failure.isEmpty());
+            } else {
+                EXPECT_EQ(failure, QString());
+                EXPECT_TRUE(QFileInfo(LockPath()).isFile());
+            }
+        }
+    }
+    // What the program wrote names this computer: the next start asks nothing.
+    m_ui.shown.clear();
+    DataFolderLock next;
+    EXPECT_EQ(StartOnDataFolder(next), QString());
+    EXPECT_TRUE(m_ui.shown.empty());
+}
+
+// A second copy on the same folder is refused while the first runs (the system's lock on the open file);
+// a copy of the whole program folder, lock file and all, is a folder of its own and starts.
+TEST_F(Lock, ASecondCopyIsRefusedAndACopiedFolderIsNot)
+{
+    DataFolderLock running;
+    ASSERT_EQ(StartOnDataFolder(running), QString());
+    DataFolderLock second;
+    EXPECT_EQ(second.Acquire(), InUse());
+    EXPECT_FALSE(second.Declined());
+
+    QTemporaryDir copy;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_folder.Path() + QStringLiteral("Data"),
+                                                       copy.path() + QStringLiteral("/Data")}),
+              0);
+    SetExeFolder(copy.path());
+    DataFolderLock inTheCopy;
+    EXPECT_EQ(inTheCopy.Acquire(), QString());
+    EXPECT_TRUE(m_ui.shown.empty());
+    SetExeFolder(m_folder.Path());
+}
+
+// A Data folder on a read-only disk opens to be viewed: no lock is needed (nothing can change it), the
+// lists read, and what would write is refused by the engine.
+TEST_F(Lock, AReadOnlyDataFolderOpensToBeViewed)
+{
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("甲"))));
+    const QByteArray data = QFile::encodeName(m_folder.DataPath(QString()));
+    const int result = InChild([&] {
+        // A mount of this child's own, gone with it.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(data.constData(), data.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, data.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return 77;
+        RecordingUserInterface ui;
+        DataFolderLock lock;
+        if (!StartOnDataFolder(lock).isEmpty() || !lock.ReadOnly())
+            return 1;
+        if (SelectTable(QStringLiteral("select Title from tb_Name"), DatabaseFile)
+                .GetFieldValByName(QStringLiteral("Title")) != QStringLiteral("甲"))
+            return 2;
+        return AddParticipant(SqlLiteral(QStringLiteral("乙"))) ? 3 : 0;
+    });
+    if (result == 77)
+        GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_EQ(result, 0);
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The reason a file operation failed, as the operator reads it: the system's common failures in Chinese
+// (磁盘已满, 文件是只读的, 没有写入权限, 文件被其他程序占用, ...), the system's own words kept after it as a detail.
+// A reason it does not know is returned as it was given.
+[[nodiscard]] QString FileFailureText(const QString& systemReason);
