@@ -81,7 +81,7 @@ std::optional<ProfileText> LoadProfile(const QString& path)
     }
     // LF never occurs inside a multi-byte character of UTF-8 or GB18030.
     for (const QByteArray& line : bytes.split('\n')) {
-        profile.segments.append(profile.gb18030 ? DecodeGb18030(line) : QString::fromUtf8(line));
+        profile.segments.append(profile.gb18030 ? DecodeWindowsChineseLine(line) : QString::fromUtf8(line));
         profile.raw.append(line);
     }
     return profile;

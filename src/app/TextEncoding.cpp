@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
@@ -25,16 +27,127 @@ bool IsValidUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
-QString DecodeText(const QByteArray& bytes)
+namespace {
+
+// The length of the valid UTF-8 sequence at i, or 0 when the byte there starts none.
+qsizetype Utf8SequenceAt(QByteArrayView bytes, qsizetype i)
 {
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+    const unsigned char lead = byte(i);
+    qsizetype length = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    if (i + length > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+struct Utf8Evidence
+{
+    qsizetype multibyte = 0; // valid characters beyond ASCII
+    qsizetype bad = 0;       // runs of bytes that start no valid sequence
+    qsizetype firstBadLine = 0;
+};
+
+Utf8Evidence ScanUtf8(QByteArrayView bytes)
+{
+    Utf8Evidence evidence;
+    qsizetype line = 1;
+    bool inBad = false; // bad bytes side by side are one spot
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (bytes[i] == '\n')
+            ++line;
+        const qsizetype length = Utf8SequenceAt(bytes, i);
+        if (length == 0) {
+            if (!inBad && evidence.bad++ == 0)
+                evidence.firstBadLine = line;
+            inBad = true;
+            ++i;
+            continue;
+        }
+        inBad = false;
+        evidence.multibyte += length > 1 ? 1 : 0;
+        i += length;
+    }
+    return evidence;
+}
+
+// UTF-16 written without a mark: text of names has a zero byte in every ASCII character (digits, line
+// breaks), always on the same side of the pair; no UTF-8 or GBK list holds zero bytes at all.
+std::optional<QStringConverter::Encoding> Utf16ByZeros(QByteArrayView bytes)
+{
+    if (bytes.size() < 4 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++(i % 2 == 0 ? even : odd);
+    }
+    const qsizetype zeros = even + odd;
+    if (zeros < 2)
+        return std::nullopt;
+    if (odd * 20 >= zeros * 19)
+        return QStringConverter::Utf16LE;
+    if (even * 20 >= zeros * 19)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DecodeText(const QByteArray& bytes, TextDecision* decision)
+{
+    TextDecision local;
+    TextDecision& made = decision ? *decision : local;
+    made = TextDecision();
     const QByteArrayView view(bytes);
-    if (bytes.startsWith(Utf8Bom))
+    if (bytes.startsWith(Utf8Bom)) {
+        made.encoding = QStringLiteral("UTF-8");
         return QString::fromUtf8(view.sliced(Utf8Bom.size()));
-    if (bytes.startsWith(Utf16LeBom))
-        return DecodeWith(QStringConverter::Utf16LE, view.sliced(Utf16LeBom.size()));
-    if (bytes.startsWith(Utf16BeBom))
-        return DecodeWith(QStringConverter::Utf16BE, view.sliced(Utf16BeBom.size()));
-    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeGb18030(bytes);
+    }
+    if (bytes.startsWith(Utf16LeBom) || bytes.startsWith(Utf16BeBom)) {
+        made.encoding = QStringLiteral("UTF-16");
+        return DecodeWith(bytes.startsWith(Utf16LeBom) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                          view.sliced(2));
+    }
+    if (const auto utf16 = Utf16ByZeros(view)) {
+        made.encoding = QStringLiteral("UTF-16");
+        return DecodeWith(*utf16, view);
+    }
+    const Utf8Evidence utf8 = ScanUtf8(view);
+    // A few bad bytes among many valid UTF-8 characters (a file cut off, one damaged byte) do not make the
+    // whole file another encoding: the characters around them are what the file says.
+    if (utf8.bad == 0 || (utf8.multibyte >= 8 && utf8.bad * 20 <= utf8.multibyte)) {
+        made.encoding = QStringLiteral("UTF-8");
+        made.badBytes = utf8.bad;
+        made.firstBadLine = utf8.firstBadLine;
+        return QString::fromUtf8(bytes);
+    }
+    made.encoding = QStringLiteral("GB18030（GBK）");
+    return DecodeGb18030(bytes);
+}
+
+QString TextDecisionText(const TextDecision& decision)
+{
+    if (decision.badBytes == 0)
+        return decision.encoding;
+    return QStringLiteral("%1（第 %2 行有 %3 处无法识别的字节）")
+        .arg(decision.encoding)
+        .arg(decision.firstBadLine)
+        .arg(decision.badBytes);
 }
 
 QString DecodeGb18030(const QByteArray& bytes)
@@ -47,4 +160,18 @@ QByteArray EncodeGb18030(const QString& text)
 {
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     return encoder.encode(text);
+}
+
+QString DecodeWindowsChineseLine(const QByteArray& line)
+{
+    if (IsValidUtf8(line))
+        return QString::fromUtf8(line);
+    // GB18030 reads every GBK character the same, but not the byte 0x80 Windows writes for the euro sign.
+    const QString asGb18030 = DecodeGb18030(line);
+    if (!asGb18030.contains(QChar::ReplacementCharacter))
+        return asGb18030;
+    QStringDecoder windows("GBK", QStringConverter::Flag::Stateless);
+    const QString asWindows = windows.decode(line);
+    return asWindows.count(QChar::ReplacementCharacter) < asGb18030.count(QChar::ReplacementCharacter) ? asWindows
+                                                                                                       : asGb18030;
 }

@@ -1,9 +1,11 @@
 #include "participants/GridText.h"
 
 #include "app/AppError.h"
+#include "app/FileFailure.h"
 #include "app/TextHelper.h"
 
-#include <QFile>
+#include <QSaveFile>
+#include <QSet>
 #include <QStringEncoder>
 
 #include <charconv>
@@ -79,6 +81,8 @@ int FindLastMatch(int rowCount, const std::function<QString(int)>& cellOfRow, co
 
 namespace {
 
+// Writes beside the target and takes its place only when complete: a failure (a full disk) leaves the
+// file that was there as it was.
 class GbkLineWriter
 {
 public:
@@ -86,8 +90,6 @@ public:
 
     void Open()
     {
-        if (QFile::exists(m_file.fileName()) && !QFile::remove(m_file.fileName()))
-            Fail(QStringLiteral("无法覆盖文件"));
         if (!m_file.open(QIODevice::WriteOnly))
             Fail(QStringLiteral("无法创建文件"));
     }
@@ -96,7 +98,7 @@ public:
     {
         QString line;
         for (const QString& cell : cells)
-            line += cell + u'\t';
+            line += QString(cell).replace(u'\t', u' ') + u'\t';
         line += QStringLiteral("\r\n");
         // The encoder writes "?" for every character GBK cannot hold; that is the format, not an error.
         const QByteArray bytes = m_encoder.encode(line);
@@ -106,20 +108,19 @@ public:
 
     void Close()
     {
-        if (!m_file.flush())
+        if (!m_file.commit())
             Fail(QStringLiteral("写入文件失败"));
-        m_file.close();
     }
 
 private:
     [[noreturn]] void Fail(const QString& what)
     {
         const QString reason = m_file.errorString();
-        m_file.close();
-        throw AppError(QStringLiteral("%1：%2\n%3").arg(what, m_file.fileName(), reason));
+        m_file.cancelWriting();
+        throw AppError(QStringLiteral("%1：%2\n%3").arg(what, m_file.fileName(), FileFailureText(reason)));
     }
 
-    QFile m_file;
+    QSaveFile m_file;
     QStringEncoder m_encoder;
 };
 
@@ -134,4 +135,40 @@ void WriteGridText(const QString& path, const QStringList& titles, int rowCount,
     for (int row = 0; row < rowCount; ++row)
         writer.WriteLine(cellsOfRow(row));
     writer.Close();
+}
+
+QStringList CellsGbkCannotHold(int rowCount, const std::function<QStringList(int)>& cellsOfRow)
+{
+    // GBK's second bytes never take the value of "?", so every "?" the encoder writes beyond the cell's own
+    // is a character it could not hold.
+    QStringEncoder gbk("GBK");
+    QStringList found;
+    QSet<QString> seen;
+    for (int row = 0; row < rowCount; ++row) {
+        for (const QString& cell : cellsOfRow(row)) {
+            bool plain = true;
+            for (const QChar c : cell)
+                plain = plain && c.unicode() < 0x80;
+            if (plain || seen.contains(cell))
+                continue;
+            const QByteArray bytes = gbk.encode(cell);
+            if (bytes.count('?') > cell.count(u'?')) {
+                seen.insert(cell);
+                found.append(cell);
+            }
+        }
+    }
+    return found;
+}
+
+QString GbkLossQuestion(const QStringList& cells)
+{
+    constexpr qsizetype Shown = 3;
+    QString names = cells.mid(0, Shown).join(QStringLiteral("、"));
+    if (cells.size() > Shown)
+        names += QStringLiteral("…");
+    return QStringLiteral("有 %1 个名字含有 GBK 无法表示的字符，将显示为“?”：%2；可以改用 Excel 工作簿导出。\n\n"
+                          "仍然导出为文本文件吗？")
+        .arg(cells.size())
+        .arg(names);
 }

@@ -25,7 +25,15 @@
 
 // Writes a grid as text in the export format: GBK without a byte-order mark ("?" for what GBK cannot
 // hold), the titles of the visible columns as the first line, then one line per row; every cell is
-// followed by a TAB and every line by CR LF. Raises AppError when the file cannot be replaced, created
-// or written; what was written before a failure stays in the file.
+// followed by a TAB and every line by CR LF (a TAB inside a cell is written as a space, so that it stays
+// one cell). The file is written beside the target and replaces it only
+// when complete. Raises AppError saying why when it cannot be created or written (a full disk, a folder
+// without the right to write); the file that was there then stays as it was.
 void WriteGridText(const QString& path, const QStringList& titles, int rowCount,
                    const std::function<QStringList(int)>& cellsOfRow);
+
+// The cells of the rows that the text export cannot write as they are (a character GBK cannot hold
+// would become "?"), each once, in row order.
+[[nodiscard]] QStringList CellsGbkCannotHold(int rowCount, const std::function<QStringList(int)>& cellsOfRow);
+// The question before such an export.
+[[nodiscard]] QString GbkLossQuestion(const QStringList& cells);

@@ -17,8 +17,35 @@
 
 namespace {
 
-// A list file is text of a few MB at most; one far larger is refused instead of filling the memory.
-constexpr qint64 MaxTextFileBytes = qint64{256} * 1024 * 1024;
+// A list file is text of a few MB at most (a million names with their departments are about 30 MB); one
+// far larger is refused instead of filling the memory. The bound is on the bytes actually read: a file's
+// size says nothing of one that grows while it is read.
+constexpr qint64 MaxTextFileBytes = qint64{64} * 1024 * 1024;
+
+constexpr qsizetype MaxListLines = 2'000'000;
+// A name is a few characters, with a department a few dozen; a cell of thousands is no list (a text or a
+// damaged file), and one line of megabytes would hold the window that shows it.
+constexpr qsizetype MaxCellCharacters = 4096;
+
+ListRows RefuseOverlongCells(const QString& path, ListRows rows)
+{
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        for (qsizetype column = 0; column < rows[row].size(); ++column) {
+            if (rows[row][column].size() > MaxCellCharacters)
+                throw AppError(QStringLiteral("第 %1 行第 %2 列的内容太长（超过 %3 个字符），不像是名单：%4")
+                                   .arg(row + 1)
+                                   .arg(column + 1)
+                                   .arg(MaxCellCharacters)
+                                   .arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    return rows;
+}
+
+[[noreturn]] void TooLargeFile(const QString& path)
+{
+    throw AppError(QStringLiteral("文件太大，无法导入：%1\n名单文件最大 64 MB。").arg(QDir::toNativeSeparators(path)));
+}
 
 QByteArray ReadWholeFile(const QString& path)
 {
@@ -26,10 +53,12 @@ QByteArray ReadWholeFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法打开文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     if (file.size() > MaxTextFileBytes)
-        throw AppError(QStringLiteral("文件太大，无法导入：%1").arg(QDir::toNativeSeparators(path)));
-    QByteArray bytes = file.readAll();
+        TooLargeFile(path);
+    QByteArray bytes = file.read(MaxTextFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("无法读取文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (bytes.size() > MaxTextFileBytes)
+        TooLargeFile(path);
     return bytes;
 }
 
@@ -111,9 +140,15 @@ ListRows ParseCsv(QStringView text)
     return rows;
 }
 
-ListRows ReadListFile(const QString& path)
+ListRows ReadListFile(const QString& path, TextDecision* decision)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    // Only a file: a device, a pipe or a folder (also behind a link named list.txt) never ends or never
+    // starts, and reading it would hold the window or fill the memory.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw AppError(QStringLiteral("不是名单文件，无法导入：%1\n只能导入磁盘上的普通文件。")
+                           .arg(QDir::toNativeSeparators(path)));
+    const QString suffix = info.suffix().toLower();
     if (suffix == u"xlsx")
         return ReadXlsxFirstSheet(path);
     if (suffix == u"xls" || suffix == u"et")
@@ -121,9 +156,15 @@ ListRows ReadListFile(const QString& path)
                            .arg(QDir::toNativeSeparators(path)));
     if (suffix != u"txt" && suffix != u"csv")
         throw AppError(QStringLiteral("只能导入 txt、csv 或 xlsx 名单文件：%1").arg(QDir::toNativeSeparators(path)));
-    const QString text = DecodeText(ReadWholeFile(path));
+    const QString text = DecodeText(ReadWholeFile(path), decision);
+    // Two million lines at most (a list of a million names fits twice): each line becomes a row of its
+    // own, and a file of millions of tiny lines would cost many times its size.
+    if (std::max(text.count(u'\n'), text.count(u'\r')) > MaxListLines)
+        throw AppError(QStringLiteral("文件的行数太多，无法导入：%1\n名单文件最多 %2 行。")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(MaxListLines));
     if (suffix == u"csv")
-        return ParseCsv(text);
+        return RefuseOverlongCells(path, ParseCsv(text));
     // One row a line, split as a pasted text is.
     ListRows rows;
     for (const QString& line : SplitImportLines(text))
@@ -140,7 +181,7 @@ ListRows ReadListFile(const QString& path)
             row = cells;
         }
     }
-    return rows;
+    return RefuseOverlongCells(path, std::move(rows));
 }
 
 int ColumnCount(const ListRows& rows)
@@ -156,8 +197,9 @@ int NameColumn(const ListRows& rows)
     if (rows.isEmpty())
         return 0;
     const QStringList& first = rows.front();
-    const auto found = std::find_if(first.begin(), first.end(), NamesNames);
-    return found == first.end() ? 0 : static_cast<int>(found - first.begin());
+    const auto end = first.begin() + std::min<qsizetype>(first.size(), OfferedColumns);
+    const auto found = std::find_if(first.begin(), end, NamesNames);
+    return found == end ? 0 : static_cast<int>(found - first.begin());
 }
 
 bool FirstRowIsHeader(const ListRows& rows)
@@ -165,7 +207,8 @@ bool FirstRowIsHeader(const ListRows& rows)
     if (rows.isEmpty())
         return false;
     const QStringList& first = rows.front();
-    return std::any_of(first.begin(), first.end(),
+    const auto end = first.begin() + std::min<qsizetype>(first.size(), OfferedColumns);
+    return std::any_of(first.begin(), end,
                        [](const QString& cell) { return NamesNames(cell) || NamesOtherColumn(cell); });
 }
 
@@ -225,7 +268,7 @@ QStringList RepeatedNames(const QStringList& lines)
     seen.reserve(lines.size());
     QStringList repeated;
     for (const QString& line : lines) {
-        const QString name = TrimControl(line);
+        const QString name = CleanName(line);
         if (name.isEmpty())
             continue;
         if (++seen[LowerAscii(name)] == 2)

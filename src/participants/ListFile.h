@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TextEncoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,18 +14,23 @@ using ListRows = QList<QStringList>;
 // comma-separated fields, .xlsx the first worksheet. Text files are decoded as DecodeText decides for the
 // whole file. Raises AppError naming the file when it cannot be read, is not what its name says, or is of
 // another kind (an old .xls workbook gets a hint to save it as .xlsx).
-[[nodiscard]] ListRows ReadListFile(const QString& path);
+// decision, when given, tells how a text file's text was read (nothing for a workbook).
+[[nodiscard]] ListRows ReadListFile(const QString& path, TextDecision* decision = nullptr);
 
 // RFC 4180 fields: comma-separated, a field in double quotes may hold commas, line breaks and doubled
 // quotes. Lines end with CR LF, LF or CR; an empty line is a row of one empty cell; a final line break
 // adds no row.
 [[nodiscard]] ListRows ParseCsv(QStringView text);
 
+// The columns a list's choices look at and offer: a row of thousands of commas would otherwise fill the
+// window with them and make every look at the titles slow.
+inline constexpr int OfferedColumns = 256;
+
 // The number of columns of the widest row.
 [[nodiscard]] int ColumnCount(const ListRows& rows);
 
-// The column that holds the names: the first whose first-row cell names it (姓名, 名字, 名单, "name" in
-// any case, or the title of the name column of our own exports), otherwise the first.
+// The column that holds the names, among the first OfferedColumns: the first whose first-row cell names it (姓名, 名字,
+// 名单, "name" in any case, or the title of the name column of our own exports), otherwise the first.
 [[nodiscard]] int NameColumn(const ListRows& rows);
 
 // True when the first row reads as column titles: one of its cells names a column (the words above or
@@ -43,7 +50,7 @@ using ListRows = QList<QStringList>;
 [[nodiscard]] QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow);
 
 // The names that more than one line holds, each once, in the order their first repeat comes: lines are
-// trimmed and compared ignoring the case of A to Z, as the import compares them; empty lines are none.
+// cleaned (CleanName) and compared ignoring the case of A to Z, as the import does; empty lines are none.
 [[nodiscard]] QStringList RepeatedNames(const QStringList& lines);
 
 // The warning before a list with repeated names is imported: the people behind a repeat cannot win.

@@ -28,6 +28,21 @@ bool IsLineBreak(QChar c)
 
 } // namespace
 
+QString CleanName(QStringView line)
+{
+    QString name = TrimControl(line);
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == u'\t')
+            name[out++] = u' ';
+        else if (c >= 32 && (c < 0x7F || c > 0x9F))
+            name[out++] = name[i];
+    }
+    name.truncate(out);
+    return name;
+}
+
 QStringList SplitImportLines(const QString& text)
 {
     QStringList lines;
@@ -56,7 +71,7 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
     return RunCountedSlices<ImportCounts>(
         start, progress,
         [&](qint64 index, ParticipantSlices& slices, ImportCounts& pending) {
-            const QString name = TrimControl(lines[index]);
+            const QString name = CleanName(lines[index]);
             if (name.isEmpty())
                 ++pending.empty;
             else if (slices.AddIfNew(name))

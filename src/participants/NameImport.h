@@ -10,6 +10,11 @@
 // U+2029); a final line break adds no empty line.
 [[nodiscard]] QStringList SplitImportLines(const QString& text);
 
+// A line as a participant's name: trimmed of control characters and blanks at both ends, a TAB inside
+// it a space, every other control character (C0, DEL and C1; NUL from a binary or misread file among
+// them) left out.
+[[nodiscard]] QString CleanName(QStringView line);
+
 struct ImportCounts
 {
     int saved = 0;    // stored as new participants
@@ -19,7 +24,7 @@ struct ImportCounts
     int total = 0;    // lines in the run
 };
 
-// Stores every line, trimmed of characters with code 32 or less at its ends, that is not yet a
+// Stores every line, cleaned as CleanName cleans it, that is not yet a
 // participant; each is tested after the ones before it are stored, so a name repeated inside the list is
 // stored once. The lines are committed in slices (RunInSlices); the progress notice gets the counts of the
 // committed lines after each slice, and pending events run between slices. A failed statement rolls its

@@ -9,16 +9,28 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-// The sheet's limits (Excel's own), and a bound on what is kept so that a small compressed file cannot
-// fill the memory.
+// The sheet's limits (Excel's own), and bounds on what is kept so that a small compressed file cannot
+// fill the memory: cells are counted as they are placed (the empty cells before a far-right one take
+// room too), shared strings by number and by length.
 constexpr qsizetype MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
-constexpr qsizetype MaxStoredCells = 20'000'000;
+constexpr qsizetype MaxPlacedCells = 4'000'000;
+constexpr qsizetype MaxSharedStrings = 2'000'000;
+constexpr qsizetype MaxStringCharacters = qsizetype{64} * 1024 * 1024;
 constexpr qsizetype MaxPartBytes = qsizetype{256} * 1024 * 1024;
+
+[[noreturn]] void TooLarge(const QString& path)
+{
+    throw AppError(
+        QStringLiteral(
+            "工作表太大，无法导入：%1\n一次最多导入 400 万个单元格；请只保留名单所在的列和行，另存后再导入。")
+            .arg(QDir::toNativeSeparators(path)));
+}
 
 const QByteArray CompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 const QByteArray ZipSignature("PK\x03\x04");
@@ -126,7 +138,7 @@ public:
         while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
             if (bytes.size() + read > MaxPartBytes) {
                 unzCloseCurrentFile(m_zip);
-                throw AppError(QStringLiteral("工作表太大，无法导入：%1").arg(QDir::toNativeSeparators(m_path)));
+                TooLarge(m_path);
             }
             bytes.append(buffer, read);
         }
@@ -214,12 +226,16 @@ QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
     if (!part)
         return strings;
     QXmlStreamReader reader(*part);
+    qsizetype characters = 0;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"si")
             continue;
-        if (strings.size() >= MaxStoredCells)
-            throw AppError(QStringLiteral("工作表太大，无法导入：%1").arg(QDir::toNativeSeparators(zip.Path())));
+        if (strings.size() >= MaxSharedStrings)
+            TooLarge(zip.Path());
         strings.append(ReadStringItem(reader));
+        characters += strings.back().size();
+        if (characters > MaxStringCharacters)
+            TooLarge(zip.Path());
     }
     CheckParsed(reader, zip.Path());
     return strings;
@@ -269,8 +285,15 @@ public:
     {
         if (text.isEmpty())
             return;
-        if (row >= MaxRows || column >= MaxColumns || ++m_cells > MaxStoredCells)
-            throw AppError(QStringLiteral("工作表太大，无法导入：%1").arg(QDir::toNativeSeparators(m_path)));
+        if (row >= MaxRows || column >= MaxColumns)
+            TooLarge(m_path);
+        // Every row and cell placed counts, the empty ones that pad the way to this one included.
+        const qsizetype newRows = std::max<qsizetype>(row + 1 - m_rows.size(), 0);
+        const qsizetype width = row < m_rows.size() ? m_rows[row].size() : 0;
+        m_placed += newRows + std::max<qsizetype>(column + 1 - width, 0);
+        m_characters += text.size();
+        if (m_placed > MaxPlacedCells || m_characters > MaxStringCharacters)
+            TooLarge(m_path);
         while (m_rows.size() <= row)
             m_rows.append(QStringList());
         QStringList& cells = m_rows[row];
@@ -284,7 +307,8 @@ public:
 private:
     QString m_path;
     ListRows m_rows;
-    qsizetype m_cells = 0;
+    qsizetype m_placed = 0;
+    qsizetype m_characters = 0;
 };
 
 ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shared)

@@ -1,11 +1,15 @@
 #include "participants/XlsxWriter.h"
 
 #include "app/AppError.h"
+#include "app/FileFailure.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +25,17 @@ QString ReasonOf(lxw_error error)
         return QStringLiteral("行数超出 Excel 工作表的上限（1048576 行）。");
     case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
         return QStringLiteral("有单元格的文字超出 Excel 的上限（32767 个字符）。");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        // The zip writer's failures are the file system's: its reason is the system's last error.
+        return FileFailureText(QString::fromLocal8Bit(std::strerror(errno))) + QStringLiteral("\n（") +
+               QString::fromUtf8(lxw_strerror(error)) + QStringLiteral("）");
     default:
         return QString::fromUtf8(lxw_strerror(error));
     }

@@ -240,6 +240,20 @@ TEST_F(IniFile, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     EXPECT_EQ(Read(), QByteArray("[Main]\r\nA=2\r\n"));
 }
 
+// Code page 936 as Windows writes it: 0x80 is the euro sign; a line another tool wrote in UTF-8 inside
+// a GBK file reads as UTF-8; saving another setting leaves both lines' bytes as they were.
+TEST_F(IniFile, WindowsCodePageLinesAndUtf8LinesInAGbkFile)
+{
+    QStringEncoder encoder("GBK");
+    const QByteArray prize = "Prize=" + QByteArray(encoder.encode(QStringLiteral("奖金"))) + "\x80" + "100\r\n";
+    const QByteArray note = "Note=" + QStringLiteral("年会").toUtf8() + "\r\n";
+    Write("[Main]\r\n" + prize + note);
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("Prize"), QString(), ConfigFile), QStringLiteral("奖金€100"));
+    EXPECT_EQ(IniReadString(Main, QStringLiteral("Note"), QString(), ConfigFile), QStringLiteral("年会"));
+    EXPECT_TRUE(IniWriteString(Main, QStringLiteral("Other"), QStringLiteral("1"), ConfigFile));
+    EXPECT_EQ(Read(), "[Main]\r\n" + prize + note + "Other=1\r\n");
+}
+
 // A settings file carried over from a Chinese Windows machine is in GBK: it is read as GB18030 and
 // written back in it, and the lines the program does not change keep their bytes, also bytes that
 // decode to no character.

@@ -123,13 +123,13 @@ TEST_F(BadInput, PastedListsOfHugeSizeBinaryBytesAndOneMegabyteLine)
     EXPECT_EQ(import.findChild<QLabel*>(QStringLiteral("lblSaveCount"))->text(), QStringLiteral("10"));
     EXPECT_EQ(import.findChild<QLabel*>(QStringLiteral("lblEmptyCount"))->text(), QStringLiteral("99990"));
 
-    // Binary bytes, NUL included: every non-empty line stored exactly as it was (trimmed).
+    // Binary bytes, NUL included: every non-empty line stored as it was, cleaned of control characters.
     const QString binary = QString::fromLatin1(RandomBytes(20000, 3));
     const ImportCounts counts = ImportNames(SplitImportLines(binary), {});
     int expectedSaved = 0;
     QSet<QString> seen;
     for (const QString& line : SplitImportLines(binary)) {
-        const QString trimmed = TrimControl(line);
+        const QString trimmed = CleanName(line);
         if (trimmed.isEmpty() || seen.contains(LowerAscii(trimmed)))
             continue;
         seen.insert(LowerAscii(trimmed));

@@ -1,10 +1,15 @@
 #include "participants/GridText.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <clocale>
 
@@ -77,6 +82,50 @@ TEST(GridText, TheExportFormat)
                     WriteGridText(dir.path() + QStringLiteral("/missing/out.txt"), {QStringLiteral("a")}, 0,
                                   [](int) { return QStringList(); });
                 }).startsWith(QStringLiteral("无法创建文件：")));
+}
+
+// An export that cannot be completed (a full disk, made by a file size limit in a child process) leaves
+// the file it was to replace as it was, leaves nothing beside it, and says why.
+TEST(GridText, AFailedExportKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/all.txt");
+    const QByteArray old(96000, 'x');
+    WriteFile(path, old);
+    const int result = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200000, 200000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QString error = ErrorText([&] {
+            WriteGridText(path, {QStringLiteral("序号"), QStringLiteral("抽奖显示内容")}, 6009, [](int row) {
+                return QStringList{QString::number(row + 1), QString(40, u'名')};
+            });
+        });
+        return error.startsWith(QStringLiteral("写入文件失败：") + path + u'\n') ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("all.txt")});
+}
+
+// The text export is GBK: the names it cannot hold are found (each once) before they become "?", and a
+// TAB inside a name is written as a space so that it stays one cell.
+TEST(GridText, WhatGbkCannotHoldIsFoundBeforeTheExport)
+{
+    const QList<QStringList> rows{
+        {QStringLiteral("1"), QStringLiteral("张三")},  {QStringLiteral("2"), QStringLiteral("\U00020000明")},
+        {QStringLiteral("3"), QStringLiteral("what?")}, {QStringLiteral("4"), QStringLiteral("é€")},
+        {QStringLiteral("5"), QStringLiteral("😀")},     {QStringLiteral("6"), QStringLiteral("\U00020000明")}};
+    const auto cellsOfRow = [&](int row) { return rows[row]; };
+    const QStringList lost = CellsGbkCannotHold(static_cast<int>(rows.size()), cellsOfRow);
+    EXPECT_EQ(lost, (QStringList{QStringLiteral("\U00020000明"), QStringLiteral("😀")}));
+    EXPECT_EQ(GbkLossQuestion(lost), QStringLiteral("有 2 个名字含有 GBK 无法表示的字符，将显示为“?”：\U00020000明、😀；"
+                                                    "可以改用 Excel 工作簿导出。\n\n仍然导出为文本文件吗？"));
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/tab.txt");
+    WriteGridText(path, {QStringLiteral("a")}, 1, [](int) { return QStringList{QStringLiteral("x\ty")}; });
+    EXPECT_EQ(ReadFile(path), QByteArray("a\t\r\nx y\t\r\n"));
 }
 
 // Numbers in cells compare by one fixed rule, a point as the separator, whatever the locale the

@@ -11,6 +11,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <unzip.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -119,6 +122,9 @@ TEST_F(ListFiles, TextEncodingsAreDecidedOnTheWholeFile)
         {"ascii.txt",
          "Anna\rBob\n\nCarla",
          {QStringLiteral("Anna"), QStringLiteral("Bob"), QString(), QStringLiteral("Carla")}},
+        // UTF-16 without a mark, told by its zero bytes.
+        {"le-nomark.txt", QByteArray(utf16le.encode(QStringLiteral("张三\r\n李四"))), {zhang, li}},
+        {"be-nomark.txt", QByteArray(utf16be.encode(QStringLiteral("张三\r\n李四\r\n"))), {zhang, li}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +132,25 @@ TEST_F(ListFiles, TextEncodingsAreDecidedOnTheWholeFile)
         EXPECT_EQ(ColumnCount(rows), 1);
         EXPECT_EQ(ListColumnText(rows, 0, false), c.lines.join(u'\n'));
     }
+}
+
+// A UTF-8 list with one damaged byte near its end stays UTF-8: the names around it are read as written,
+// and the decision says where the byte was.
+TEST_F(ListFiles, AFewBadBytesDoNotMakeAUtf8FileAnotherEncoding)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 12; ++i)
+        bytes += QStringLiteral("员工%1\n").arg(i).toUtf8();
+    bytes += "\xE5\xBC";
+    TextDecision decision;
+    const ListRows rows = ReadListFile(Write(QStringLiteral("cut.txt"), bytes), &decision);
+    ASSERT_EQ(rows.size(), 13);
+    EXPECT_EQ(rows[0].front(), QStringLiteral("员工1"));
+    EXPECT_EQ(rows[11].front(), QStringLiteral("员工12"));
+    EXPECT_EQ(TextDecisionText(decision), QStringLiteral("UTF-8（第 13 行有 1 处无法识别的字节）"));
+
+    // Names keep no control characters: NUL is left out, a TAB inside is a space.
+    EXPECT_EQ(CleanName(QStringView(u"\t张\u0000三\tA\u007F ", 8)), QStringLiteral("张三 A"));
 }
 
 TEST_F(ListFiles, CsvFields)
@@ -376,4 +401,71 @@ TEST(ListFile, ColumnsJoinedAndTheRepeatsTheyLeave)
             {QStringLiteral("张伟"), QStringLiteral("李娜"), QStringLiteral("王芳"), QStringLiteral("赵六")}),
         QStringLiteral(
             "所选列中有 4 个重复的名字，重复的人将不能参加抽奖：张伟、李娜、王芳…；可以再选择 工号 或 部门 列来区分"));
+}
+
+// Hostile files cost about what their text costs, or are refused with a message before the memory runs
+// away: rows that each reach column XFD (the empty cells on the way count), a shared-strings part of
+// millions of tiny strings, a text of millions of empty lines, and names that are no file at all.
+TEST_F(ListFiles, HostileFilesAreRefusedBeforeTheyFillTheMemory)
+{
+    const QByteArray workbook = "<workbook><sheets><sheet name=\"a\" sheetId=\"1\"/></sheets></workbook>";
+    QByteArray wide = "<worksheet><sheetData>";
+    for (int row = 1; row <= 20001; ++row) {
+        const QByteArray r = QByteArray::number(row);
+        wide += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>" + QStringLiteral("员工").toUtf8() +
+                r + "</t></is></c><c r=\"XFD" + r + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    }
+    wide += "</sheetData></worksheet>";
+    const QString widePath =
+        Package(QStringLiteral("wide.xlsx"), {{"xl/workbook.xml", workbook}, {"xl/worksheets/sheet1.xml", wide}});
+
+    QByteArray strings = "<sst>";
+    strings.reserve(2'000'100 * 16);
+    for (int i = 0; i < 2'000'100; ++i)
+        strings += "<si><t>a</t></si>";
+    strings += "</sst>";
+    const QString stringsPath =
+        Package(QStringLiteral("strings.xlsx"), {{"xl/workbook.xml", workbook},
+                                                 {"xl/sharedStrings.xml", strings},
+                                                 {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}});
+    strings.clear();
+    strings.squeeze();
+
+    const QString lines = Write(QStringLiteral("lines.txt"), QByteArray(2'000'001, '\n'));
+    // The peak is measured in a child of its own: the refusals must come before the memory is spent.
+    const int result = InChild([&] {
+        for (const QString& path : {widePath, stringsPath}) {
+            if (!ErrorText([&] { (void)ReadListFile(path); }).startsWith(QStringLiteral("工作表太大，无法导入")))
+                return 1;
+        }
+        if (!ErrorText([&] { (void)ReadListFile(lines); }).startsWith(QStringLiteral("文件的行数太多，无法导入")))
+            return 2;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss < 1024 * 1024 ? 0 : 3; // KiB: under 1 GiB
+    });
+    EXPECT_EQ(result, 0);
+
+    // One line of a megabyte is no list; a row of thousands of columns is looked at as far as it is offered.
+    const QString longCell = Write(QStringLiteral("long.csv"), "a," + QByteArray(1024 * 1024, 'x') + "\n");
+    EXPECT_TRUE(ErrorText([&] {
+                    (void)ReadListFile(longCell);
+                }).startsWith(QStringLiteral("第 1 行第 2 列的内容太长（超过 4096 个字符），不像是名单")));
+    QStringList wideRow(100000, QStringLiteral("x"));
+    wideRow[OfferedColumns + 10] = QStringLiteral("姓名");
+    EXPECT_EQ(NameColumn({wideRow}), 0);
+    EXPECT_FALSE(FirstRowIsHeader({wideRow}));
+    wideRow[3] = QStringLiteral("姓名");
+    EXPECT_EQ(NameColumn({wideRow}), 3);
+
+    // A device, a pipe and a folder behind a list's name: refused at once, nothing read.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("zero.txt"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.csv"))).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.xlsx")));
+    for (const char* name : {"zero.txt", "pipe.csv", "folder.xlsx"}) {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        const QString error = ErrorText([&] { (void)ReadListFile(path); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("不是名单文件，无法导入：") + QDir::toNativeSeparators(path)))
+            << error.toStdString();
+    }
 }

@@ -57,7 +57,7 @@ TEST(NameImport, EachNameIsStoredOnceAndCountedOnce)
     EXPECT_EQ(counts.repeated, 3);
     EXPECT_EQ(counts.empty, 2);
     EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Zhang"), QStringLiteral("a"), QStringLiteral("\u3000\u3000"),
-                                     QStringLiteral("x\ty"), QStringLiteral("O'Neil"), QStringLiteral("😀 \"q\"")}));
+                                     QStringLiteral("x y"), QStringLiteral("O'Neil"), QStringLiteral("😀 \"q\"")}));
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.front().saved + reports.front().repeated + reports.front().empty, 0);
     EXPECT_EQ(reports.back().saved, 5);

@@ -243,7 +243,8 @@ TEST_F(NameWindows, TheImportCountsAndReloadsTheList)
     EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("2"));
     EXPECT_EQ(In<QLabel>(&m_import, "lblRepeatCount")->text(), QStringLiteral("1"));
     EXPECT_EQ(In<QLabel>(&m_import, "lblEmptyCount")->text(), QStringLiteral("1"));
-    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("a"), QStringLiteral("b\tc")})) << "the name list was reloaded";
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("a"), QStringLiteral("b c")}))
+        << "the name list was reloaded; a TAB inside a name is a space";
 
     Click(&m_import, "btnClean");
     EXPECT_EQ(text->toPlainText(), QString());

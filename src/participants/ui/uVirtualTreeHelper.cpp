@@ -448,10 +448,15 @@ void ExportGridToFile(const TVirtualStringTree* grid, const QString& path)
             cells << model.Row(row).Cell(column);
         return cells;
     };
-    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         WriteGridXlsx(path, titles, model.rowCount(), cellsOfRow);
-    else
-        WriteGridText(path, titles, model.rowCount(), cellsOfRow);
+        return;
+    }
+    // The text format is GBK: a name it cannot hold is said before it turns into "?".
+    if (const QStringList lost = CellsGbkCannotHold(model.rowCount(), cellsOfRow);
+        !lost.isEmpty() && !AskYesNo(GbkLossQuestion(lost)))
+        return;
+    WriteGridText(path, titles, model.rowCount(), cellsOfRow);
 }
 
 void ExportGridThroughDialog(TVirtualStringTree* grid, const QString& defaultFileName)

@@ -31,25 +31,27 @@ QString ColumnLetters(int column)
 
 } // namespace
 
-TfrmImportColumn::TfrmImportColumn(const ListRows& rows, const QString& fileName, QWidget* parent)
+TfrmImportColumn::TfrmImportColumn(const ListRows& rows, const QString& fileName, const QString& encoding,
+                                   QWidget* parent)
     : QDialog(parent), m_rows(rows)
 {
     setObjectName(QStringLiteral("TfrmImportColumn"));
     setWindowTitle(QStringLiteral("选择姓名所在的列"));
-    CreateControls(fileName);
+    CreateControls(fileName, encoding);
     CreateLayout();
     FillPreview();
     ConnectHandlers();
     ShowChoice();
 }
 
-void TfrmImportColumn::CreateControls(const QString& fileName)
+void TfrmImportColumn::CreateControls(const QString& fileName, const QString& encoding)
 {
     lblFile = NamedLabel(
         this, "lblFile",
-        m_rows.size() > PreviewRows
-            ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）").arg(fileName).arg(m_rows.size()).arg(PreviewRows)
-            : QStringLiteral("文件：%1，共 %2 行").arg(fileName).arg(m_rows.size()));
+        (m_rows.size() > PreviewRows
+             ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）").arg(fileName).arg(m_rows.size()).arg(PreviewRows)
+             : QStringLiteral("文件：%1，共 %2 行").arg(fileName).arg(m_rows.size())) +
+            (encoding.isEmpty() ? QString() : QStringLiteral("，编码：") + encoding));
     lblFile->setWordWrap(true);
     lstColumns = new QListWidget(this);
     lstColumns->setObjectName(QStringLiteral("lstColumns"));

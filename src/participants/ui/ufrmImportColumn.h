@@ -20,17 +20,17 @@ class TfrmImportColumn : public QDialog
 {
 public:
     static constexpr int PreviewRows = 20;
-    // The columns offered: a row of thousands of commas would otherwise fill the window with them.
-    static constexpr int MaxColumns = 256;
+    static constexpr int MaxColumns = OfferedColumns;
 
-    TfrmImportColumn(const ListRows& rows, const QString& fileName, QWidget* parent);
+    // encoding: how a text file was read, shown beside its name (empty for a workbook).
+    TfrmImportColumn(const ListRows& rows, const QString& fileName, const QString& encoding, QWidget* parent);
 
     // The columns ticked, in the order they were ticked.
     [[nodiscard]] const QList<int>& Columns() const noexcept { return m_picked; }
     [[nodiscard]] bool SkipFirstRow() const;
 
 private:
-    void CreateControls(const QString& fileName);
+    void CreateControls(const QString& fileName, const QString& encoding);
     void CreateLayout();
     void ConnectHandlers();
     void FillPreview();

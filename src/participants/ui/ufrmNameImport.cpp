@@ -271,17 +271,22 @@ void TfrmNameImport::LoadListFile(const QString& path)
     mmName->setReadOnly(true);
     const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
 
-    const ListRows rows = RunInBackground([path] { return ReadListFile(path); });
+    TextDecision decision;
+    const ListRows rows = RunInBackground([path, &decision] { return ReadListFile(path, &decision); });
+    const QString encoding = decision.encoding.isEmpty() ? QString() : TextDecisionText(decision);
     QList<int> columns = {0};
     // A one-column list loses its first row only when that row is nothing but the names' title.
     bool skipFirstRow = FirstRowIsNameTitle(rows);
     if (ColumnCount(rows) > 1) {
-        TfrmImportColumn picker(rows, QFileInfo(path).fileName(), this);
+        TfrmImportColumn picker(rows, QFileInfo(path).fileName(), encoding, this);
         if (picker.exec() != QDialog::Accepted)
             return;
         columns = picker.Columns();
         skipFirstRow = picker.SkipFirstRow();
     }
+    if (ColumnCount(rows) <= 1 && decision.badBytes > 0)
+        ShowMessage(QStringLiteral("名单文件 %1 的编码：%2。\n无法识别的字节显示为“\uFFFD”，请检查这些名字。")
+                        .arg(QFileInfo(path).fileName(), encoding));
     FillNames(RunInBackground([&] { return ListColumnsText(rows, columns, skipFirstRow); }));
 }
 
