@@ -1,6 +1,7 @@
 #include "draw/DrawSession.h"
 
 #include "app/ConfigKeys.h"
+#include "app/FileFailure.h"
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
@@ -90,7 +91,7 @@ void DrawSession::OnSpaceKey()
 
 QString RoundFailedText(const QString& reason)
 {
-    return QStringLiteral("本轮抽奖结果没有保存：") + reason +
+    return QStringLiteral("本轮抽奖结果没有保存：") + FileFailureText(reason) +
            QStringLiteral("\n\n选择“重试”再次保存；选择“放弃本轮”不保存本轮结果，名单放回抽奖池。");
 }
 
@@ -170,6 +171,7 @@ void DrawSession::TakeTier(const Tier& tier)
 void DrawSession::LoadCurrentPrize()
 {
     BusyScope busy(*this);
+    m_rollRunning = false; // whatever ran, the stage now shows a tier or the end
     QStringList invalid;
     QStringList undrawn;
     const std::optional<Tier> tier = ReadCurrentTier(invalid, &undrawn);
@@ -221,6 +223,7 @@ void DrawSession::StartRoll()
     m_roundSet.clear();
     m_roundSetIds.clear();
     m_view.PlayCue(DrawCue::Roll);
+    m_rollRunning = true;
     LoadPool();
     m_view.StartRollTimer();
 }
@@ -320,6 +323,7 @@ void DrawSession::StopRoll()
 {
     BusyScope busy(*this);
     m_state = DrawState::Ready;
+    m_rollRunning = false;
     m_view.PlayCue(DrawCue::Stop);
     m_view.StopRollTimer();
     m_roundSet.clear();
@@ -342,7 +346,9 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds)
             m_view.WinnersChanged();
             return true;
         case RoundCommit::Outcome::TierChanged:
-            ShowError(RoundNotStoredText);
+        case RoundCommit::Outcome::ParticipantsChanged:
+            ShowError(result.outcome == RoundCommit::Outcome::TierChanged ? RoundNotStoredText
+                                                                          : ParticipantsChangedText);
             m_view.ShowPrompt(DrawPrompt);
             LoadCurrentPrize();
             return false;
@@ -350,8 +356,17 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds)
             // The names stay on screen while the operator decides; nothing moves on as if they were stored.
             if (AskErrorChoice(RoundFailedText(result.reason), {RetryCaption, GiveUpCaption}) == 0)
                 continue;
+            // The stage is sound first: the prompt, and the tier as the session knows it.
             m_view.ShowPrompt(DrawPrompt);
-            LoadCurrentPrize();
+            m_view.SetStatusText(GivenUpStatusPrefix + TierStatusText(m_title, m_roundCount, m_currentRound,
+                                                                      m_totalRounds, m_hadNum, m_allNum));
+            // Then the tier as it is now; while the other program still holds the file this waits for a
+            // later space press, which reads the tier again before it rolls.
+            try {
+                LoadCurrentPrize();
+            } catch (const AppError&) {
+                return false;
+            }
             if (m_state == DrawState::Ready)
                 m_view.SetStatusText(GivenUpStatusPrefix + m_view.StatusText());
             return false;
@@ -376,6 +391,7 @@ void DrawSession::RestartDraw()
         return;
     m_view.StopScrollTimer();
     m_view.StopRollTimer();
+    m_rollRunning = false;
     m_view.ShowPrompt(DrawPrompt);
     if (ClearAllWinnersAndForfeits()) {
         m_anyWinner = false;

@@ -23,6 +23,7 @@ enum class DrawState : std::uint8_t
 
 inline const QString DrawPrompt = QStringLiteral("请按空格键开始抽奖");
 inline const QString RoundNotStoredText = QStringLiteral("奖项已被修改或删除，本轮结果未保存，请重新抽取。");
+inline const QString ParticipantsChangedText = QStringLiteral("参选名单已被修改，本轮结果未保存，请重新抽取。");
 inline const QString RetryCaption = QStringLiteral("重试");
 inline const QString GiveUpCaption = QStringLiteral("放弃本轮");
 inline const QString AllDrawnStatus = QStringLiteral("所有奖项已经抽取完毕");
@@ -60,8 +61,9 @@ public:
 
     // The menu items: dropped while an operation is under way (a tick drawing, a load, a commit).
     void MenuLoadCurrentPrize();
-    // Whether a winner may give up the prize now: no roll runs and no operation is under way.
-    [[nodiscard]] bool ForfeitAllowed() const noexcept { return FreeForCommand() && m_state != DrawState::Rolling; }
+    // Whether a winner may give up the prize now: no roll runs and no operation is under way. (After the
+    // results are left the state is Rolling with nothing rolling: a forfeit is welcome then.)
+    [[nodiscard]] bool ForfeitAllowed() const noexcept { return FreeForCommand() && !m_rollRunning; }
     // A winner gave up the prize: the tier that now has a free place is loaded at once.
     void AfterForfeit();
     // Whether anyone may hold a prize, as far as the session knows without asking the database: what it
@@ -151,8 +153,9 @@ private:
 
     qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
     std::mt19937_64 m_random;
-    bool m_busy = false;   // a re-entrant space press or menu choice is dropped
-    bool m_inTick = false; // a tick is drawing its set
+    bool m_rollRunning = false; // from a roll's start to its stop
+    bool m_busy = false;        // a re-entrant space press or menu choice is dropped
+    bool m_inTick = false;      // a tick is drawing its set
     bool m_spaceDuringTick = false;
 };
 

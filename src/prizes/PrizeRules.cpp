@@ -57,6 +57,16 @@ std::variant<PrizeInputFailure, PrizeInput> ValidatePrizeInput(const PrizeFields
         return PrizeInputFailure{QStringLiteral("请输入每次抽取名额！"), PrizeField::PerNum};
     if (CountOf(fields.allNum, AllNumField) < CountOf(fields.perNum, PerNumField))
         return PrizeInputFailure{QStringLiteral("总中奖名额不能小于每次抽取名额！"), PrizeField::AllNum};
+    // A tier being edited keeps at least the places already drawn: fewer would leave winners without one.
+    if (!fields.id.isEmpty()) {
+        const qint64 drawn = SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID = ") +
+                                             QString::number(fields.id.toLongLong()),
+                                         DatabaseFile)
+                                 .FieldAsInteger(0);
+        if (CountOf(fields.allNum, AllNumField) < drawn)
+            return PrizeInputFailure{QStringLiteral("该奖项已经抽取 %1 名，中奖名额不能小于 %1").arg(drawn),
+                                     PrizeField::AllNum};
+    }
 
     PrizeInput input;
     input.id = fields.id;

@@ -54,7 +54,8 @@ struct PrizeInputFailure
     PrizeField focus;
 };
 
-// The checks before a save, first failure wins. A count that is no whole number raises AppError
+// The checks before a save, first failure wins; a tier being edited (id given) keeps at least as many
+// places as it has winners. A count that is no whole number raises AppError
 // "每次抽取名额不是有效的整数：…" (or 中奖名额).
 // When all pass, asks the database for the next order value.
 [[nodiscard]] std::variant<PrizeInputFailure, PrizeInput> ValidatePrizeInput(const PrizeFields& fields);

@@ -86,6 +86,13 @@ bool UpdatePrize(const QString& id, const QString& quotedTitle, const QString& a
                 QStringLiteral(" where id=") + id});
 }
 
+bool DeletePrizeAndItsWinners(const QString& id)
+{
+    return RunTogether({SqlLines({QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id}),
+                        SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null "),
+                                  QStringLiteral(" where PrizeID =") + id})});
+}
+
 bool DeletePrize(const QString& id)
 {
     return Run({QStringLiteral(" delete from tb_Prize "), QStringLiteral(" where id =") + id});
@@ -169,19 +176,21 @@ std::optional<qint32> TierCount(const QString& storedText)
 
 namespace {
 
-// What the round found in the database inside its transaction: whether it may be stored.
-bool RoundStillFits(DatabaseConnection& db, const QString& prize, const QString& idList, qsizetype winners,
-                    bool notAllowRepeat)
+// What the round found in the database inside its transaction: whether it may be stored, and if not,
+// whether the tier or the drawn participants changed.
+RoundCommit::Outcome RoundStillFits(DatabaseConnection& db, const QString& prize, const QString& idList,
+                                    qsizetype winners, bool notAllowRepeat)
 {
+    constexpr RoundCommit::Outcome Fits = RoundCommit::Outcome::Stored;
     const ResultTable tier = db.Query(SqlLines(
         {QStringLiteral(" select ifnull(cast(AllNum as text), '') as AllNumText, "),
          QStringLiteral(" (select count(*) from tb_Name where PrizeID = ") + prize + QStringLiteral(") as HadNum "),
          QStringLiteral(" from tb_Prize where id = ") + prize}));
     if (tier.Count() == 0)
-        return false;
+        return RoundCommit::Outcome::TierChanged;
     const std::optional<qint32> allNum = TierCount(tier.GetFieldValByName(QStringLiteral("AllNumText")));
     if (!allNum)
-        return false;
+        return RoundCommit::Outcome::TierChanged;
     const qint64 freePlaces = *allNum - tier.FieldAsInteger(1);
 
     const ResultTable drawn = db.Query(SqlLines(
@@ -190,10 +199,10 @@ bool RoundStillFits(DatabaseConnection& db, const QString& prize, const QString&
          QStringLiteral(" ifnull(sum(PrizeID is null or PrizeID <> ") + prize + QStringLiteral("), 0) as NewHolders "),
          QStringLiteral(" from tb_Name where id in (") + idList + u')'}));
     if (drawn.FieldAsInteger(0) != winners)
-        return false; // a participant was deleted
+        return RoundCommit::Outcome::ParticipantsChanged; // a participant was deleted
     if (notAllowRepeat && drawn.FieldAsInteger(1) != winners)
-        return false; // someone took a participant meanwhile
-    return drawn.FieldAsInteger(2) <= freePlaces;
+        return RoundCommit::Outcome::ParticipantsChanged; // someone took a participant meanwhile
+    return drawn.FieldAsInteger(2) <= freePlaces ? Fits : RoundCommit::Outcome::TierChanged;
 }
 
 } // namespace
@@ -210,8 +219,10 @@ RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantI
     try {
         ProgramDatabase db;
         ImmediateTransaction transaction(db);
-        if (!RoundStillFits(db, prize, ids.join(u','), participantIds.size(), notAllowRepeat))
-            return {RoundCommit::Outcome::TierChanged, QString()};
+        if (const RoundCommit::Outcome found =
+                RoundStillFits(db, prize, ids.join(u','), participantIds.size(), notAllowRepeat);
+            found != RoundCommit::Outcome::Stored)
+            return {found, QString()};
         for (const QString& id : ids) {
             db.Execute(SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = ") + prize,
                                  QStringLiteral(" where id = ") + id}));

@@ -19,6 +19,8 @@ bool InsertPrize(const QString& quotedTitle, const QString& allNum, const QStrin
 bool UpdatePrize(const QString& id, const QString& quotedTitle, const QString& allNum, const QString& perNum,
                  const QString& quotedPrizeTitle, const QString& quotedPicName);
 bool DeletePrize(const QString& id);
+// The prize list's 删除: the tier and its winners' prizes in one transaction.
+bool DeletePrizeAndItsWinners(const QString& id);
 bool ClearPrizeWinners(const QString& prizeId);
 bool DeleteAllPrizes();
 bool ClearAllWinners();
@@ -47,9 +49,10 @@ struct RoundCommit
 {
     enum class Outcome
     {
-        Stored,      // every winner holds the tier now
-        TierChanged, // the tier or a drawn participant changed meanwhile: nothing was stored
-        Failed,      // the engine refused (locked, full, read-only, ...): nothing was stored
+        Stored,              // every winner holds the tier now
+        TierChanged,         // the tier changed meanwhile (gone, or fewer places): nothing was stored
+        ParticipantsChanged, // a drawn participant was deleted or given a prize meanwhile: nothing was stored
+        Failed,              // the engine refused (locked, full, read-only, ...): nothing was stored
     };
     Outcome outcome = Outcome::Stored;
     QString reason; // Failed: the engine's words

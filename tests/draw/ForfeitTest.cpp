@@ -168,6 +168,26 @@ TEST_F(Forfeit, AForfeitDuringTheResultsStopsTheirMusic)
     EXPECT_FALSE(m_view.scrollTimer);
 }
 
+// After 返回抽奖界面 nothing rolls: a winner called at the end of the event and not in the hall can give
+// up the prize, and the stage offers the place again.
+TEST_F(Forfeit, AfterTheResultsAreLeftAForfeitIsWelcome)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    AddNames(3);
+    m_session.OnSpaceKey();
+    m_ui.answers = {true}; // show the results
+    const QStringList won = Round();
+    ASSERT_EQ(m_session.State(), DrawState::Results);
+    m_session.MenuLeaveResults();
+    EXPECT_TRUE(m_session.ForfeitAllowed());
+    ASSERT_TRUE(ForfeitWinner(IdOf(won[0]), 1, QDateTime::currentDateTime()));
+    m_session.AfterForfeit();
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    EXPECT_EQ(m_session.Title(), QStringLiteral("一等奖"));
+    m_session.OnSpaceKey();
+    EXPECT_FALSE(m_session.ForfeitAllowed()) << "not while the place is drawn again";
+}
+
 // A database made before forfeits existed gains the table on the first start, and keeps every row.
 TEST_F(Forfeit, AnOldDatabaseGainsTheTableAndKeepsItsRows)
 {

@@ -436,3 +436,48 @@ TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
     }
     EXPECT_EQ(errors, 1);
 }
+
+// Cue files that are not music (empty, random bytes): each is reported once, in Chinese with the player's
+// words as a detail, its player is never stopped or played again, and the draw stores its winners.
+TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
+{
+    WriteFile(TFrmMain::CuePath(DrawCue::Roll), QByteArray());
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    WriteFile(TFrmMain::CuePath(DrawCue::Stop), noise);
+    AddTier(QStringLiteral("一等奖"), 3, 1);
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    const auto reports = [this](const char* file) {
+        int count = 0;
+        for (const auto& shown : m_ui.shown)
+            count += shown.text.contains(QString::fromLatin1(file)) ? 1 : 0;
+        return count;
+    };
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        // Both broken files have spoken before the next round.
+        ASSERT_TRUE(WaitUntil([&] { return reports("worldcup.mp3") > 0 && reports("end.mp3") > 0; }, 15000));
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(reports("worldcup.mp3"), 1);
+    EXPECT_EQ(reports("end.mp3"), 1);
+    for (const auto& shown : m_ui.shown) {
+        if (shown.text.contains(QStringLiteral(".mp3"))) {
+            EXPECT_TRUE(shown.text.contains(QStringLiteral("音乐文件已损坏"))) << shown.text.toStdString();
+        }
+    }
+    for (const DrawCue cue : {DrawCue::Roll, DrawCue::Stop}) {
+        const QMediaPlayer* player = m_frm->Music().Player(cue);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState) << "left alone";
+    }
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("N")),
+              QStringLiteral("3"));
+}

@@ -53,7 +53,8 @@ struct ChangeDuringRoll
 {
     const char* what;
     std::function<void(const QStringList& onScreen)> change;
-    const char* tierAfter; // the tier the session shows after the refused stop
+    const char* tierAfter;     // the tier the session shows after the refused stop
+    bool participants = false; // the participants changed, not the tier
 };
 
 class StopAfterAChange : public Stop, public testing::WithParamInterface<ChangeDuringRoll>
@@ -76,7 +77,8 @@ TEST_P(StopAfterAChange, StoresNothingAndReloads)
     m_session.OnSpaceKey();
 
     EXPECT_EQ(HoldersOfTierId(1), 0);
-    EXPECT_TRUE(Shown(m_ui, QStringLiteral("error"), RoundNotStoredText));
+    EXPECT_TRUE(
+        Shown(m_ui, QStringLiteral("error"), GetParam().participants ? ParticipantsChangedText : RoundNotStoredText));
     EXPECT_EQ(m_session.State(), DrawState::Ready);
     EXPECT_EQ(m_session.Title(), QString::fromUtf8(GetParam().tierAfter));
     EXPECT_EQ(m_view.drawArea, DrawPrompt) << "names that were not stored do not stay up as winners";
@@ -101,14 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                      SqlLiteral(names.front()),
                                                  DatabaseFile));
                          },
-                         "一等奖"},
+                         "一等奖", true},
         ChangeDuringRoll{"a drawn name deleted in the name list",
                          [](const QStringList& names) {
                              ASSERT_TRUE(ExecSql(QStringLiteral("delete from tb_Name where Title = ") +
                                                      SqlLiteral(names.back()),
                                                  DatabaseFile));
                          },
-                         "一等奖"}),
+                         "一等奖", true},
+        ChangeDuringRoll{"every participant cleared in the name list",
+                         [](const QStringList&) { ASSERT_TRUE(DeleteAllParticipantsAndForfeits()); }, "一等奖", true}),
     [](const testing::TestParamInfo<ChangeDuringRoll>& param) { return "Case" + std::to_string(param.index); });
 
 // The prize editor lowers the places between two rounds: the next space draws only what is free, or
@@ -268,6 +272,24 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
         EXPECT_EQ(m_view.status, GivenUpStatusPrefix + Status("一等奖", 1, 2, 0, 10, 5));
         EXPECT_EQ(m_view.drawArea, DrawPrompt);
         release(holder);
+    }
+    // Given up while the other program still holds the whole file: no second box, a sound stage, and the
+    // next space press reads the tier again.
+    {
+        QProcess holder;
+        ASSERT_EQ(RollOnce().size(), 5);
+        holder.start(client, {m_folder.DataPath(QStringLiteral("Data.dll"))});
+        ASSERT_TRUE(holder.waitForStarted());
+        holder.write("PRAGMA key='" + DatabaseKey() + "';\nbegin exclusive;\nselect 'holding';\n");
+        ASSERT_TRUE(holder.waitForReadyRead(10000));
+        m_ui.shown.clear();
+        m_session.OnSpaceKey();
+        ASSERT_EQ(m_ui.shown.size(), 1u) << m_ui.shown.back().text.toStdString();
+        EXPECT_EQ(m_session.State(), DrawState::Ready);
+        EXPECT_EQ(m_view.status, GivenUpStatusPrefix + Status("一等奖", 1, 2, 0, 10, 5));
+        EXPECT_EQ(m_view.drawArea, DrawPrompt);
+        release(holder);
+        EXPECT_EQ(Stored(), 0);
     }
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.Pool().size(), 12) << "the names of the given-up round are back in the pool";

@@ -88,3 +88,28 @@ TEST(PrizeRules, TheChecksBeforeASave)
               }),
               QStringLiteral("每次抽取名额不是有效的整数：1); delete from tb_Prize; --"));
 }
+
+// A tier being edited keeps at least the places already drawn: 10 drawn, 7 refused, 10 saved.
+TEST(PrizeRules, AnEditedTierKeepsThePlacesDrawn)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    AddTier(QStringLiteral("一等奖"), 20, 5);
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title, PrizeID) with recursive c(x) as (select 1 union "
+                                       "all select x + 1 from c where x < 12) select 'n' || x, "
+                                       "case when x <= 10 then 1 end from c"),
+                        DatabaseFile));
+    const auto edit = [](const char* all) {
+        return ValidatePrizeInput({QStringLiteral("一等奖"), QString::fromLatin1(all), QStringLiteral("5"), QString(),
+                                   QString(), QStringLiteral("1")});
+    };
+    const auto refused = edit("7");
+    ASSERT_TRUE(std::holds_alternative<PrizeInputFailure>(refused));
+    EXPECT_EQ(std::get<PrizeInputFailure>(refused).message,
+              QStringLiteral("该奖项已经抽取 10 名，中奖名额不能小于 10"));
+    EXPECT_EQ(std::get<PrizeInputFailure>(refused).focus, PrizeField::AllNum);
+    EXPECT_TRUE(std::holds_alternative<PrizeInput>(edit("10")));
+    // A new tier has nothing drawn.
+    EXPECT_TRUE(std::holds_alternative<PrizeInput>(ValidatePrizeInput(
+        {QStringLiteral("二等奖"), QStringLiteral("7"), QStringLiteral("5"), QString(), QString(), QString()})));
+}

@@ -58,10 +58,22 @@ void CuePlayers::Prepare(DrawCue cue)
         if (status == QMediaPlayer::EndOfMedia && m_current == cue && m_ended)
             m_ended();
     });
-    connect(c.player, &QMediaPlayer::errorOccurred, this, [this, path](QMediaPlayer::Error, const QString& text) {
-        if (m_failed)
-            m_failed(path, text);
-    });
+    connect(c.player, &QMediaPlayer::errorOccurred, this,
+            [this, cue, path](QMediaPlayer::Error error, const QString& text) {
+                Cue& failed = m_cues[At(cue)];
+                if (failed.broken)
+                    return;
+                failed.broken = true;
+                if (!m_failed)
+                    return;
+                // The player's own words (often English) stay as a detail after the reason.
+                const QString reason = error == QMediaPlayer::FormatError || error == QMediaPlayer::ResourceError
+                                           ? QStringLiteral("音乐文件已损坏，或不是能播放的 MP3 文件")
+                                       : error == QMediaPlayer::AccessDeniedError
+                                           ? QStringLiteral("没有读取音乐文件的权限")
+                                           : QStringLiteral("无法播放");
+                m_failed(path, text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）"));
+            });
     c.player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -74,8 +86,9 @@ bool CuePlayers::Settled(DrawCue cue) const
 
 void CuePlayers::Halt(DrawCue cue)
 {
+    // A player whose music never loaded is never stopped: stopping its pipeline can hold the stage.
     QMediaPlayer* player = m_cues[At(cue)].player;
-    if (!player || player->playbackState() == QMediaPlayer::StoppedState)
+    if (!player || m_cues[At(cue)].broken || player->playbackState() == QMediaPlayer::StoppedState)
         return;
     if (Settled(cue))
         player->stop();
@@ -90,7 +103,7 @@ void CuePlayers::Play(DrawCue cue)
     m_current = cue;
     Prepare(cue);
     QMediaPlayer* player = m_cues[At(cue)].player;
-    if (!player)
+    if (!player || m_cues[At(cue)].broken)
         return;
     // From the beginning: a settled player is sought there; one still settling has not played yet.
     if (Settled(cue) && player->position() != 0)

@@ -44,6 +44,7 @@ private:
         QMediaPlayer* player = nullptr;
         QAudioOutput* output = nullptr;
         QElapsedTimer loadedFor; // since the music reported itself loaded
+        bool broken = false;     // its file could not be played: reported once, then the player is left alone
     };
 
     void Prepare(DrawCue cue);

@@ -245,7 +245,7 @@ void TFrmPrize::btnDeleteClick()
     if (!AskYesNo(QStringLiteral("删除奖项的同时删除该奖项的中奖记录，且不能恢复，是否确定删除：") + cells[2] +
                   QStringLiteral(" ？")))
         return;
-    if (DeletePrize(cells[1]) && ClearPrizeWinners(cells[1])) {
+    if (DeletePrizeAndItsWinners(cells[1])) {
         Changed(DataChange::Prizes | DataChange::Winners);
         SetMessageLine(QStringLiteral("删除成功！"));
         FillPrizeGrid(*m_adapter);
