@@ -144,3 +144,12 @@ QString StageText(QString text)
     }
     return text;
 }
+
+QString FirstNames(const QStringList& names)
+{
+    constexpr qsizetype Shown = 3;
+    QString text = names.mid(0, Shown).join(QStringLiteral("、"));
+    if (names.size() > Shown)
+        text += QStringLiteral("…");
+    return text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -11,6 +12,10 @@
 
 // As TryStrToInt, raising ConvertError "'TEXT' is not a valid integer value" when the text is none.
 [[nodiscard]] qint32 StrToInt(const QString& text);
+
+// The first names of a list as a message shows them: up to three joined with "、", then "…" when there
+// are more.
+[[nodiscard]] QString FirstNames(const QStringList& names);
 
 // Removes leading and trailing characters whose code is 32 or less (U+3000 and other wide blanks stay).
 [[nodiscard]] QString TrimControl(QStringView text);

@@ -163,12 +163,8 @@ QStringList CellsGbkCannotHold(int rowCount, const std::function<QStringList(int
 
 QString GbkLossQuestion(const QStringList& cells)
 {
-    constexpr qsizetype Shown = 3;
-    QString names = cells.mid(0, Shown).join(QStringLiteral("、"));
-    if (cells.size() > Shown)
-        names += QStringLiteral("…");
     return QStringLiteral("有 %1 个名字含有 GBK 无法表示的字符，将显示为“?”：%2；可以改用 Excel 工作簿导出。\n\n"
                           "仍然导出为文本文件吗？")
         .arg(cells.size())
-        .arg(names);
+        .arg(FirstNames(cells));
 }

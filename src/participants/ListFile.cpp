@@ -279,11 +279,7 @@ QStringList RepeatedNames(const QStringList& lines)
 
 QString RepeatedNamesWarning(const QStringList& repeated)
 {
-    constexpr qsizetype NamesShown = 3;
-    QString names = repeated.mid(0, NamesShown).join(QStringLiteral("、"));
-    if (repeated.size() > NamesShown)
-        names += QStringLiteral("…");
     return QStringLiteral("所选列中有 %1 个重复的名字，重复的人将不能参加抽奖：%2；可以再选择 工号 或 部门 列来区分")
         .arg(repeated.size())
-        .arg(names);
+        .arg(FirstNames(repeated));
 }

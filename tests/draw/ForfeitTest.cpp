@@ -14,6 +14,15 @@ protected:
             .GetFieldValByName(QStringLiteral("id"))
             .toLongLong();
     }
+    // A tier of one place drawn, and the results shown: the winner's name.
+    QStringList DrawToTheResults()
+    {
+        AddTier(QStringLiteral("一等奖"), 1, 1);
+        AddNames(3);
+        m_session.OnSpaceKey();
+        m_ui.answers = {true}; // show the results
+        return Round();
+    }
     static int Forfeits()
     {
         return SelectTable(QStringLiteral("select count(*) as N from tb_Forfeit"), DatabaseFile)
@@ -154,11 +163,7 @@ TEST_F(Forfeit, WinnersOrParticipantsAreClearedWithTheirForfeitsOrNotAtAll)
 // music stops with the listing, as 返回抽奖界面 stops it.
 TEST_F(Forfeit, AForfeitDuringTheResultsStopsTheirMusic)
 {
-    AddTier(QStringLiteral("一等奖"), 1, 1);
-    AddNames(3);
-    m_session.OnSpaceKey();
-    m_ui.answers = {true}; // show the results
-    const QStringList won = Round();
+    const QStringList won = DrawToTheResults();
     ASSERT_EQ(m_session.State(), DrawState::Results);
     ASSERT_TRUE(ForfeitWinner(IdOf(won[0]), 1, QDateTime::currentDateTime()));
     m_view.log.clear();
@@ -172,11 +177,7 @@ TEST_F(Forfeit, AForfeitDuringTheResultsStopsTheirMusic)
 // up the prize, and the stage offers the place again.
 TEST_F(Forfeit, AfterTheResultsAreLeftAForfeitIsWelcome)
 {
-    AddTier(QStringLiteral("一等奖"), 1, 1);
-    AddNames(3);
-    m_session.OnSpaceKey();
-    m_ui.answers = {true}; // show the results
-    const QStringList won = Round();
+    const QStringList won = DrawToTheResults();
     ASSERT_EQ(m_session.State(), DrawState::Results);
     m_session.MenuLeaveResults();
     EXPECT_TRUE(m_session.ForfeitAllowed());
