@@ -5,6 +5,7 @@
 
 namespace {
 QString g_exeFolder;
+bool g_dataReadOnly = false;
 
 QString WithSeparator(QString folder)
 {
@@ -25,6 +26,17 @@ QString ExeFolder()
 void SetExeFolder(const QString& folder)
 {
     g_exeFolder = WithSeparator(folder);
+    g_dataReadOnly = false;
+}
+
+void SetDataReadOnly(bool readOnly)
+{
+    g_dataReadOnly = readOnly;
+}
+
+bool DataReadOnly()
+{
+    return g_dataReadOnly;
 }
 
 QString EngineLibraryFile()

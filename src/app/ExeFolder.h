@@ -8,6 +8,11 @@
 // Points ExeFolder somewhere else; used by tests, which build a temporary program folder.
 void SetExeFolder(const QString& folder);
 
+// Whether the Data folder below ExeFolder cannot be written (a read-only disk or share): known at start-up,
+// so that what would write is refused with a word instead of failing. A new ExeFolder is writable.
+void SetDataReadOnly(bool readOnly);
+[[nodiscard]] bool DataReadOnly();
+
 // The fixed places below ExeFolder.
 inline constexpr const char* DataFolderName = "Data/";
 inline constexpr const char* PrizePictureFolder = "Data/奖品图片/";

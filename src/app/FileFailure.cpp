@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-QString FileFailureText(const QString& systemReason)
+QString FileFailureReason(const QString& systemReason)
 {
     // The system's texts (strerror's, Windows' and the engine's) as they begin.
     static const std::array<std::pair<const char*, const char*>, 9> known = {{
@@ -19,7 +19,20 @@ QString FileFailureText(const QString& systemReason)
     }};
     for (const auto& [english, chinese] : known) {
         if (systemReason.contains(QLatin1String(english), Qt::CaseInsensitive))
-            return QString::fromUtf8(chinese) + QStringLiteral("（") + systemReason + QStringLiteral("）");
+            return QString::fromUtf8(chinese);
     }
-    return systemReason;
+    return QString();
+}
+
+QString FileFailureText(const QString& systemReason)
+{
+    const QString chinese = FileFailureReason(systemReason);
+    return chinese.isEmpty() ? systemReason : chinese + QStringLiteral("（") + systemReason + QStringLiteral("）");
+}
+
+QString StatementFailureText(const QString& engineText, const QString& engineReason)
+{
+    const QString chinese = FileFailureReason(engineReason);
+    return chinese.isEmpty() ? engineText
+                             : QStringLiteral("保存失败：") + chinese + QStringLiteral("\n\n") + engineText;
 }

@@ -31,6 +31,7 @@ QString StartOnDataFolder(DataFolderLock& lock)
         return missing;
     if (QString held = lock.Acquire(); !held.isEmpty())
         return held;
+    SetDataReadOnly(lock.ReadOnly());
     if (QString engine = PrepareDataAndEngine(); !engine.isEmpty())
         return engine;
     try {

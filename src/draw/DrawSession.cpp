@@ -1,6 +1,7 @@
 #include "draw/DrawSession.h"
 
 #include "app/ConfigKeys.h"
+#include "app/ExeFolder.h"
 #include "app/FileFailure.h"
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
@@ -202,6 +203,11 @@ void DrawSession::LoadCurrentPrize()
 void DrawSession::StartRoll()
 {
     BusyScope busy(*this);
+    // Nothing drawn could be stored: no roll starts, and the stage says why.
+    if (DataReadOnly()) {
+        m_view.SetStatusText(ReadOnlyDrawStatus);
+        return;
+    }
     // The prize list may have changed the repeat rule or the tiers since the tier was shown. Both are read
     // again; a tier that is gone, full or no longer first is shown as it is now instead of being drawn.
     m_notAllowRepeat = IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);

@@ -23,6 +23,7 @@ enum class DrawState : std::uint8_t
 
 inline const QString DrawPrompt = QStringLiteral("请按空格键开始抽奖");
 inline const QString RoundNotStoredText = QStringLiteral("奖项已被修改或删除，本轮结果未保存，请重新抽取。");
+inline const QString ReadOnlyDrawStatus = QStringLiteral("数据文件夹是只读的：只能查看，不能抽奖");
 inline const QString ParticipantsChangedText = QStringLiteral("参选名单已被修改，本轮结果未保存，请重新抽取。");
 inline const QString RetryCaption = QStringLiteral("重试");
 inline const QString GiveUpCaption = QStringLiteral("放弃本轮");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppError.h"
+#include "app/FileFailure.h"
 #include "store/DatabaseConnection.h"
 #include "store/LuckyHelper.h"
 
@@ -44,7 +45,7 @@ Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&
                     progress(committed);
             });
     } catch (const DatabaseError& e) {
-        throw AppError(abortText(e.Reason(), committed.done));
+        throw AppError(abortText(FileFailureText(e.Reason()), committed.done));
     }
     return committed;
 }

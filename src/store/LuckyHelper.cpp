@@ -2,6 +2,7 @@
 
 #include "store/SqliteHelper.h"
 
+#include "app/FileFailure.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 
@@ -56,6 +57,9 @@ bool RunTogether(std::initializer_list<QString> statements)
         for (const QString& statement : statements)
             db.Execute(statement);
         transaction.Commit();
+    } catch (const DatabaseError& e) {
+        ShowMessage(StatementFailureText(e.Text(), e.Reason()));
+        return false;
     } catch (const AppError& e) {
         ShowMessage(e.Text());
         return false;

@@ -2,6 +2,7 @@
 
 #include "DatabaseKey.h"
 #include "app/ExeFolder.h"
+#include "app/FileFailure.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 
@@ -62,6 +63,9 @@ bool ExecSql(const QString& sql, const QString& databaseFile)
     ProgramDatabase connection(databaseFile);
     try {
         connection.Execute(sql);
+    } catch (const DatabaseError& e) {
+        ShowMessage(StatementFailureText(e.Text(), e.Reason()));
+        return false;
     } catch (const AppError& e) {
         ShowMessage(e.Text());
         return false;

@@ -304,7 +304,7 @@ TEST_F(Lock, AReadOnlyDataFolderOpensToBeViewed)
             return 77;
         RecordingUserInterface ui;
         DataFolderLock lock;
-        if (!StartOnDataFolder(lock).isEmpty() || !lock.ReadOnly())
+        if (!StartOnDataFolder(lock).isEmpty() || !lock.ReadOnly() || !DataReadOnly())
             return 1;
         if (SelectTable(QStringLiteral("select Title from tb_Name"), DatabaseFile)
                 .GetFieldValByName(QStringLiteral("Title")) != QStringLiteral("甲"))

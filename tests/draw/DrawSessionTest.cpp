@@ -1,3 +1,4 @@
+#include "app/ExeFolder.h"
 #include "draw/DrawFixture.h"
 #include "draw/ResultsText.h"
 
@@ -415,4 +416,20 @@ TEST(DrawSeed, EveryRunSeedsDifferently)
     for (int i = 0; i < 8; ++i)
         seeds.insert(DrawRunSeed());
     EXPECT_EQ(seeds.size(), 8);
+}
+
+// A Data folder that cannot be written: the tier shows, but no roll starts, and the status line says why.
+TEST_F(Draw, NoRollOnAReadOnlyDataFolder)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    AddNames(3);
+    SetDataReadOnly(true);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Ready) << "nothing rolls";
+    EXPECT_EQ(m_view.status, ReadOnlyDrawStatus);
+    SetDataReadOnly(false);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
 }

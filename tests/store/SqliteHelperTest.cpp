@@ -298,9 +298,12 @@ TEST_F(Database, ALockedDatabaseFailsAtOnce)
     const QString insert = SqlLines({QStringLiteral(" insert into tb_Name(Title) "), QStringLiteral(" values('x')")});
     EXPECT_FALSE(ExecSql(insert, DatabaseFile));
     ASSERT_EQ(m_ui.shown.size(), 1u);
+    // The common failure first in Chinese, the engine's own text after it.
     EXPECT_EQ(m_ui.shown[0].text,
-              QStringLiteral("Error executing SQL statement.\rError [5]: The database file is locked.\r\"") + insert +
-                  QStringLiteral("\": database is locked"));
+              QStringLiteral(
+                  "保存失败：文件被其他程序占用\n\nError executing SQL statement.\rError [5]: The database file is "
+                  "locked.\r\"") +
+                  insert + QStringLiteral("\": database is locked"));
     EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name"), QStringLiteral("Title")),
               QStringList{QStringLiteral("before")});
 
