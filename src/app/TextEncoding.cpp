@@ -108,12 +108,55 @@ std::optional<QStringConverter::Encoding> Utf16ByZeros(QByteArrayView bytes)
 
 } // namespace
 
-QString DecodeText(const QByteArray& bytes, TextDecision* decision)
+namespace {
+
+// A text read in the encoding the operator chose: its mark, when it has that encoding's, is no part of it;
+// the characters that could not be read are counted, with the line of the first.
+QString DecodeAs(TextEncoding encoding, QByteArrayView view, TextDecision& made)
+{
+    const auto withoutMark = [&](const QByteArray& mark) {
+        return view.startsWith(mark) ? view.sliced(mark.size()) : view;
+    };
+    QString text;
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        text = QString::fromUtf8(withoutMark(Utf8Bom));
+        break;
+    case TextEncoding::Gb18030:
+        text = DecodeGb18030(view.toByteArray());
+        break;
+    case TextEncoding::Utf16Le:
+        text = DecodeWith(QStringConverter::Utf16LE, withoutMark(Utf16LeBom));
+        break;
+    case TextEncoding::Utf16Be:
+        text = DecodeWith(QStringConverter::Utf16BE, withoutMark(Utf16BeBom));
+        break;
+    case TextEncoding::Auto:
+        break;
+    }
+    made.encoding = TextEncodingNames().at(static_cast<int>(encoding));
+    made.badBytes = text.count(QChar::ReplacementCharacter);
+    if (const qsizetype first = text.indexOf(QChar::ReplacementCharacter); first >= 0)
+        made.firstBadLine = QStringView(text).left(first).count(u'\n') + 1;
+    return text;
+}
+
+} // namespace
+
+QStringList TextEncodingNames()
+{
+    return {QStringLiteral("自动"), QStringLiteral("UTF-8"), QStringLiteral("GB18030（GBK）"),
+            QStringLiteral("UTF-16 LE"), QStringLiteral("UTF-16 BE")};
+}
+
+QString DecodeText(const QByteArray& bytes, TextDecision* decision, TextEncoding chosen)
 {
     TextDecision local;
     TextDecision& made = decision ? *decision : local;
     made = TextDecision();
     const QByteArrayView view(bytes);
+    if (chosen != TextEncoding::Auto)
+        return DecodeAs(chosen, view, made);
     if (bytes.startsWith(Utf8Bom)) {
         made.encoding = QStringLiteral("UTF-8");
         return QString::fromUtf8(view.sliced(Utf8Bom.size()));

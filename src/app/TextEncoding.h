@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // True when the bytes are valid UTF-8 (an empty text is).
 [[nodiscard]] bool IsValidUtf8(const QByteArray& bytes);
@@ -20,7 +21,20 @@ struct TextDecision
 // when every byte sequence is valid UTF-8, and also when a few bytes are not among many valid UTF-8
 // characters (those few become U+FFFD); otherwise GB18030 (a superset of GBK, what Windows tools write on
 // a Chinese system). The mark is not part of the text.
-[[nodiscard]] QString DecodeText(const QByteArray& bytes, TextDecision* decision = nullptr);
+// The encodings an operator can choose instead of the decision, in the order TextEncodingNames lists them.
+enum class TextEncoding
+{
+    Auto,
+    Utf8,
+    Gb18030,
+    Utf16Le,
+    Utf16Be,
+};
+[[nodiscard]] QStringList TextEncodingNames();
+
+// chosen: Auto decides as above; any other reads the whole file in that encoding.
+[[nodiscard]] QString DecodeText(const QByteArray& bytes, TextDecision* decision = nullptr,
+                                 TextEncoding chosen = TextEncoding::Auto);
 // The decision as the picker shows it: "UTF-8", or "UTF-8（第 5 行有 1 处无法识别的字节）".
 [[nodiscard]] QString TextDecisionText(const TextDecision& decision);
 

@@ -140,7 +140,7 @@ ListRows ParseCsv(QStringView text)
     return rows;
 }
 
-ListRows ReadListFile(const QString& path, TextDecision* decision)
+ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding encoding)
 {
     // Only a file: a device, a pipe or a folder (also behind a link named list.txt) never ends or never
     // starts, and reading it would hold the window or fill the memory.
@@ -156,7 +156,7 @@ ListRows ReadListFile(const QString& path, TextDecision* decision)
                            .arg(QDir::toNativeSeparators(path)));
     if (suffix != u"txt" && suffix != u"csv")
         throw AppError(QStringLiteral("只能导入 txt、csv 或 xlsx 名单文件：%1").arg(QDir::toNativeSeparators(path)));
-    const QString text = DecodeText(ReadWholeFile(path), decision);
+    const QString text = DecodeText(ReadWholeFile(path), decision, encoding);
     // Two million lines at most (a list of a million names fits twice): each line becomes a row of its
     // own, and a file of millions of tiny lines would cost many times its size.
     if (std::max(text.count(u'\n'), text.count(u'\r')) > MaxListLines)

@@ -15,7 +15,9 @@ using ListRows = QList<QStringList>;
 // whole file. Raises AppError naming the file when it cannot be read, is not what its name says, or is of
 // another kind (an old .xls workbook gets a hint to save it as .xlsx).
 // decision, when given, tells how a text file's text was read (nothing for a workbook).
-[[nodiscard]] ListRows ReadListFile(const QString& path, TextDecision* decision = nullptr);
+// encoding: how a text file is read (Auto: as DecodeText decides).
+[[nodiscard]] ListRows ReadListFile(const QString& path, TextDecision* decision = nullptr,
+                                    TextEncoding encoding = TextEncoding::Auto);
 
 // RFC 4180 fields: comma-separated, a field in double quotes may hold commas, line breaks and doubled
 // quotes. Lines end with CR LF, LF or CR; an empty line is a row of one empty cell; a final line break

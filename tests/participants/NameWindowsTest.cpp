@@ -539,6 +539,41 @@ TEST_F(NameWindows, SameNamesAreToldApartByTheColumnsPicked)
     EXPECT_EQ(m_ui.shown.back().kind, QStringLiteral("info"));
 }
 
+// A text file with bytes its encoding could not read opens the picker, which says how it was read and
+// lets the operator read it in another encoding.
+TEST_F(NameWindows, TheEncodingOfATextFileCanBeChosen)
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 1; i <= 12; ++i)
+        bytes += QStringLiteral("员工%1\n").arg(i).toUtf8();
+    bytes += "\xE5\xBC";
+    const QString path = dir.filePath(QStringLiteral("names.txt"));
+    WriteFile(path, bytes);
+    QStringList fileLines;
+    AnswerWhenShown<TfrmImportColumn>([&, this](TfrmImportColumn* picker) {
+        auto* encodings = In<QComboBox>(picker, "cbbEncoding");
+        ASSERT_TRUE(encodings->isVisibleTo(picker));
+        fileLines << In<QLabel>(picker, "lblFile")->text();
+        const auto choose = [&](int index) {
+            encodings->setCurrentIndex(index);
+            Q_EMIT encodings->activated(index);
+        };
+        choose(2); // GB18030（GBK）
+        fileLines << In<QLabel>(picker, "lblFile")->text();
+        EXPECT_NE(In<QTableWidget>(picker, "tblPreview")->item(0, 0)->text(), QStringLiteral("员工1"));
+        choose(1); // UTF-8
+        EXPECT_EQ(In<QTableWidget>(picker, "tblPreview")->item(0, 0)->text(), QStringLiteral("员工1"));
+        Click(picker, "btnOK");
+    });
+    ImportFile(path);
+    ASSERT_EQ(fileLines.size(), 2);
+    EXPECT_TRUE(fileLines[0].endsWith(QStringLiteral("编码：UTF-8（第 13 行有 1 处无法识别的字节）")))
+        << fileLines[0].toStdString();
+    EXPECT_TRUE(fileLines[1].contains(QStringLiteral("编码：GB18030（GBK）"))) << fileLines[1].toStdString();
+    EXPECT_TRUE(In<QPlainTextEdit>(&m_import, "mmName")->toPlainText().startsWith(QStringLiteral("员工1\n员工2\n")));
+}
+
 // A list file dropped onto the text box is read like one chosen with the button; a one-column workbook
 // loses its title row; plain text dropped is inserted as text.
 TEST_F(NameWindows, AListFileDroppedOntoTheTextBox)

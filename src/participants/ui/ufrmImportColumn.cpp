@@ -1,12 +1,14 @@
 #include "participants/ui/ufrmImportColumn.h"
 
 #include "app/UserInterface.h"
+#include "app/ui/BackgroundWork.h"
 #include "app/ui/Controls.h"
 #include "app/ui/Wiring.h"
 #include "participants/NameImport.h"
 
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,47 +33,32 @@ QString ColumnLetters(int column)
 
 } // namespace
 
-TfrmImportColumn::TfrmImportColumn(const ListRows& rows, const QString& fileName, const QString& encoding,
+TfrmImportColumn::TfrmImportColumn(ListRows rows, const QString& fileName, const TextDecision& decision, Reread reread,
                                    QWidget* parent)
-    : QDialog(parent), m_rows(rows)
+    : QDialog(parent), m_rows(std::move(rows)), m_fileName(fileName), m_decision(decision), m_reread(std::move(reread))
 {
     setObjectName(QStringLiteral("TfrmImportColumn"));
     setWindowTitle(QStringLiteral("选择姓名所在的列"));
-    CreateControls(fileName, encoding);
+    CreateControls();
     CreateLayout();
+    FillColumns();
     FillPreview();
     ConnectHandlers();
     ShowChoice();
 }
 
-void TfrmImportColumn::CreateControls(const QString& fileName, const QString& encoding)
+void TfrmImportColumn::CreateControls()
 {
-    lblFile = NamedLabel(
-        this, "lblFile",
-        (m_rows.size() > PreviewRows
-             ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）").arg(fileName).arg(m_rows.size()).arg(PreviewRows)
-             : QStringLiteral("文件：%1，共 %2 行").arg(fileName).arg(m_rows.size())) +
-            (encoding.isEmpty() ? QString() : QStringLiteral("，编码：") + encoding));
+    lblFile = NamedLabel(this, "lblFile");
     lblFile->setWordWrap(true);
+    ShowFileLine();
+    cbbEncoding = NamedList(this, "cbbEncoding");
+    cbbEncoding->addItems(TextEncodingNames());
+    cbbEncoding->setVisible(static_cast<bool>(m_reread));
     lstColumns = new QListWidget(this);
     lstColumns->setObjectName(QStringLiteral("lstColumns"));
-    const QStringList first = m_rows.value(0);
-    const int columns = std::min(ColumnCount(m_rows), MaxColumns);
-    const int nameColumn = std::min(NameColumn(m_rows), columns - 1);
-    for (int column = 0; column < columns; ++column) {
-        const QString title = first.value(column).simplified();
-        auto* item =
-            new QListWidgetItem(title.isEmpty() ? ColumnLetters(column)
-                                                : QStringLiteral("%1（%2）").arg(ColumnLetters(column), title.left(40)),
-                                lstColumns);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(column == nameColumn ? Qt::Checked : Qt::Unchecked);
-    }
-    if (nameColumn >= 0)
-        m_picked = {nameColumn};
     chkHeader = new QCheckBox(QStringLiteral("第一行是标题"), this);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
-    chkHeader->setChecked(FirstRowIsHeader(m_rows));
     tblPreview = new QTableWidget(this);
     tblPreview->setObjectName(QStringLiteral("tblPreview"));
     tblPreview->setAccessibleName(QStringLiteral("文件预览"));
@@ -87,6 +74,55 @@ void TfrmImportColumn::CreateControls(const QString& fileName, const QString& en
     btnCancel = buttons.cancel;
 }
 
+void TfrmImportColumn::ShowFileLine()
+{
+    lblFile->setText(
+        (m_rows.size() > PreviewRows ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）")
+                                           .arg(m_fileName)
+                                           .arg(m_rows.size())
+                                           .arg(PreviewRows)
+                                     : QStringLiteral("文件：%1，共 %2 行").arg(m_fileName).arg(m_rows.size())) +
+        (m_decision.encoding.isEmpty() ? QString() : QStringLiteral("，编码：") + TextDecisionText(m_decision)));
+}
+
+// The columns offered, the one of the names ticked; the title row as the file's first row suggests.
+void TfrmImportColumn::FillColumns()
+{
+    const QSignalBlocker quiet(lstColumns);
+    lstColumns->clear();
+    const QStringList first = m_rows.value(0);
+    const int columns = std::min(ColumnCount(m_rows), MaxColumns);
+    const int nameColumn = std::min(NameColumn(m_rows), columns - 1);
+    for (int column = 0; column < columns; ++column) {
+        const QString title = first.value(column).simplified();
+        auto* item =
+            new QListWidgetItem(title.isEmpty() ? ColumnLetters(column)
+                                                : QStringLiteral("%1（%2）").arg(ColumnLetters(column), title.left(40)),
+                                lstColumns);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(column == nameColumn ? Qt::Checked : Qt::Unchecked);
+    }
+    m_picked.clear();
+    if (nameColumn >= 0)
+        m_picked = {nameColumn};
+    const QSignalBlocker quietHeader(chkHeader);
+    chkHeader->setChecked(FirstRowIsHeader(m_rows));
+}
+
+void TfrmImportColumn::cbbEncodingChange(int index)
+{
+    if (!m_reread)
+        return;
+    TextDecision decision;
+    ListRows rows = RunInBackground([&] { return m_reread(static_cast<TextEncoding>(index), decision); });
+    m_rows = std::move(rows);
+    m_decision = decision;
+    ShowFileLine();
+    FillColumns();
+    FillPreview();
+    ShowChoice();
+}
+
 void TfrmImportColumn::CreateLayout()
 {
     auto* columnCaption = new QLabel(QStringLiteral("要导入的列（按勾选的顺序组成名字）:"), this);
@@ -96,6 +132,13 @@ void TfrmImportColumn::CreateLayout()
     left->addWidget(columnCaption);
     left->addWidget(lstColumns, 1);
     left->addWidget(chkHeader);
+    auto* encodingCaption = new QLabel(QStringLiteral("文件编码:"), this);
+    CaptionFor(encodingCaption, cbbEncoding);
+    encodingCaption->setVisible(static_cast<bool>(m_reread));
+    auto* encoding = new QHBoxLayout;
+    encoding->addWidget(encodingCaption);
+    encoding->addWidget(cbbEncoding, 1);
+    left->insertLayout(0, encoding);
     auto* middle = new QHBoxLayout;
     auto* leftPanel = new QWidget(this);
     leftPanel->setLayout(left);
@@ -117,6 +160,7 @@ void TfrmImportColumn::CreateLayout()
 
 void TfrmImportColumn::ConnectHandlers()
 {
+    OnEvent(cbbEncoding, &QComboBox::activated, this, &TfrmImportColumn::cbbEncodingChange);
     OnEvent(lstColumns, &QListWidget::itemChanged, this, &TfrmImportColumn::lstColumnsItemChanged);
     OnEvent(chkHeader, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
     OnEvent(tblPreview->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmImportColumn::ToggleColumn);

@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -22,15 +25,26 @@ public:
     static constexpr int PreviewRows = 20;
     static constexpr int MaxColumns = OfferedColumns;
 
-    // encoding: how a text file was read, shown beside its name (empty for a workbook).
-    TfrmImportColumn(const ListRows& rows, const QString& fileName, const QString& encoding, QWidget* parent);
+    // Reads the file again in another encoding (a text file only): the rows, and how they were read.
+    using Reread = std::function<ListRows(TextEncoding, TextDecision&)>;
+
+    // decision: how a text file was read, shown beside its name; reread lets the operator choose another
+    // encoding (none for a workbook).
+    TfrmImportColumn(ListRows rows, const QString& fileName, const TextDecision& decision, Reread reread,
+                     QWidget* parent);
+
+    // The rows as last read (another encoding may have been chosen).
+    [[nodiscard]] const ListRows& Rows() const noexcept { return m_rows; }
 
     // The columns ticked, in the order they were ticked.
     [[nodiscard]] const QList<int>& Columns() const noexcept { return m_picked; }
     [[nodiscard]] bool SkipFirstRow() const;
 
 private:
-    void CreateControls(const QString& fileName, const QString& encoding);
+    void CreateControls();
+    void ShowFileLine();
+    void FillColumns();
+    void cbbEncodingChange(int index);
     void CreateLayout();
     void ConnectHandlers();
     void FillPreview();
@@ -39,10 +53,14 @@ private:
     void ShowChoice();
     void btnOKClick();
 
-    const ListRows& m_rows;
+    ListRows m_rows;
+    QString m_fileName;
+    TextDecision m_decision;
+    Reread m_reread;
     QList<int> m_picked;
     QStringList m_repeated; // the names the current choice repeats
     QLabel* lblFile = nullptr;
+    QComboBox* cbbEncoding = nullptr;
     QListWidget* lstColumns = nullptr;
     QCheckBox* chkHeader = nullptr;
     QTableWidget* tblPreview = nullptr;

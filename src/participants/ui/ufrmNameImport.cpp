@@ -272,21 +272,24 @@ void TfrmNameImport::LoadListFile(const QString& path)
     const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
 
     TextDecision decision;
-    const ListRows rows = RunInBackground([path, &decision] { return ReadListFile(path, &decision); });
-    const QString encoding = decision.encoding.isEmpty() ? QString() : TextDecisionText(decision);
+    ListRows rows = RunInBackground([path, &decision] { return ReadListFile(path, &decision); });
     QList<int> columns = {0};
     // A one-column list loses its first row only when that row is nothing but the names' title.
     bool skipFirstRow = FirstRowIsNameTitle(rows);
-    if (ColumnCount(rows) > 1) {
-        TfrmImportColumn picker(rows, QFileInfo(path).fileName(), encoding, this);
+    // The picker comes for several columns, and for a text file with bytes its encoding could not read:
+    // there the operator can choose another encoding.
+    if (ColumnCount(rows) > 1 || decision.badBytes > 0) {
+        TfrmImportColumn::Reread reread;
+        if (!decision.encoding.isEmpty()) {
+            reread = [path](TextEncoding encoding, TextDecision& made) { return ReadListFile(path, &made, encoding); };
+        }
+        TfrmImportColumn picker(std::move(rows), QFileInfo(path).fileName(), decision, reread, this);
         if (picker.exec() != QDialog::Accepted)
             return;
+        rows = picker.Rows();
         columns = picker.Columns();
         skipFirstRow = picker.SkipFirstRow();
     }
-    if (ColumnCount(rows) <= 1 && decision.badBytes > 0)
-        ShowMessage(QStringLiteral("名单文件 %1 的编码：%2。\n无法识别的字节显示为“\uFFFD”，请检查这些名字。")
-                        .arg(QFileInfo(path).fileName(), encoding));
     FillNames(RunInBackground([&] { return ListColumnsText(rows, columns, skipFirstRow); }));
 }
 
