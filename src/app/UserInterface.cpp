@@ -67,6 +67,11 @@ bool AskYesNo(const QString& text)
     return CurrentUserInterface().AskYesNo(text);
 }
 
+bool AskYesNoDefaultNo(const QString& text)
+{
+    return CurrentUserInterface().AskYesNoDefaultNo(text);
+}
+
 int AskErrorChoice(const QString& text, const QStringList& buttons)
 {
     return CurrentUserInterface().AskErrorChoice(text, buttons);

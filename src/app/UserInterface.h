@@ -16,6 +16,8 @@ public:
     virtual void ShowInfo(const QString& text) = 0;    // caption "完成"
     virtual void ShowError(const QString& text) = 0;   // caption "错误"
     virtual bool AskYesNo(const QString& text) = 0;    // caption "确认"
+    // The same with No as the button Enter presses, for a question whose Yes cannot be taken back.
+    virtual bool AskYesNoDefaultNo(const QString& text) { return AskYesNo(text); }
     // Caption "错误" with a button of each caption; the index of the one pressed (closing the box
     // presses the last).
     virtual int AskErrorChoice(const QString& text, const QStringList& buttons) = 0;
@@ -31,6 +33,7 @@ void ShowMessage(const QString& text);
 void ShowInfo(const QString& text);
 void ShowError(const QString& text);
 [[nodiscard]] bool AskYesNo(const QString& text);
+[[nodiscard]] bool AskYesNoDefaultNo(const QString& text);
 [[nodiscard]] int AskErrorChoice(const QString& text, const QStringList& buttons);
 void ProcessPendingEvents();
 

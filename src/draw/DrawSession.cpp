@@ -76,6 +76,8 @@ void DrawSession::OnSpaceKey()
         StartRoll();
         break;
     case DrawState::Rolling:
+        if (m_rollRunning && m_minimumRollMs > 0 && m_rollClock.isValid() && m_rollClock.elapsed() < m_minimumRollMs)
+            break; // too soon to be a stop anyone meant: the roll goes on
         StopRoll();
         break;
     case DrawState::Results:
@@ -193,6 +195,13 @@ void DrawSession::LoadCurrentPrize()
         ShowError(invalid.join(u'\n'));
         return;
     }
+    // A new program has no tier at all: nothing was drawn, and nothing is asked.
+    if (SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile).FieldAsInteger(0) == 0) {
+        m_state = DrawState::Idle;
+        m_view.SetShowLuckyNameEnabled(false);
+        m_view.SetStatusText(NoTiersStatus);
+        return;
+    }
     m_view.SetStatusText(AllDrawnStatus);
     if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
         m_state = DrawState::Results;
@@ -230,6 +239,7 @@ void DrawSession::StartRoll()
     m_roundSetIds.clear();
     m_view.PlayCue(DrawCue::Roll);
     m_rollRunning = true;
+    m_rollClock.start();
     LoadPool();
     m_view.StartRollTimer();
 }

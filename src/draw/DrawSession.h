@@ -3,6 +3,7 @@
 #include "draw/CandidatePool.h"
 #include "draw/DrawView.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,7 @@ inline const QString ParticipantsChangedText = QStringLiteral("参选名单已�
 inline const QString RetryCaption = QStringLiteral("重试");
 inline const QString GiveUpCaption = QStringLiteral("放弃本轮");
 inline const QString AllDrawnStatus = QStringLiteral("所有奖项已经抽取完毕");
+inline const QString NoTiersStatus = QStringLiteral("还没有设置奖项：请在右键菜单中选择「第一步：设置奖项」");
 inline const QString NoCandidatesStatus = QStringLiteral("没有可以抽取的人员");
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
 
@@ -77,6 +79,9 @@ public:
     void MenuLeaveResults();
 
     void SetNotAllowRepeat(bool notAllowRepeat) { m_notAllowRepeat = notAllowRepeat; }
+    // A stop pressed sooner than this after the roll started is ignored (stray typing reaching the stage
+    // must not store a round nobody saw); 0 lets every stop through.
+    void SetMinimumRollTime(int milliseconds) { m_minimumRollMs = milliseconds; }
 
     [[nodiscard]] DrawState State() const noexcept { return m_state; }
     [[nodiscard]] const QString& PrizeSort() const noexcept { return m_prizeSort; }
@@ -155,8 +160,10 @@ private:
     qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
     std::mt19937_64 m_random;
     bool m_rollRunning = false; // from a roll's start to its stop
-    bool m_busy = false;        // a re-entrant space press or menu choice is dropped
-    bool m_inTick = false;      // a tick is drawing its set
+    QElapsedTimer m_rollClock;  // since the roll started
+    int m_minimumRollMs = 0;
+    bool m_busy = false;   // a re-entrant space press or menu choice is dropped
+    bool m_inTick = false; // a tick is drawing its set
     bool m_spaceDuringTick = false;
 };
 

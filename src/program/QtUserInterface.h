@@ -10,6 +10,7 @@ public:
     void ShowInfo(const QString& text) override;
     void ShowError(const QString& text) override;
     bool AskYesNo(const QString& text) override;
+    bool AskYesNoDefaultNo(const QString& text) override;
     int AskErrorChoice(const QString& text, const QStringList& buttons) override;
     void ProcessPendingEvents() override;
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +131,21 @@ TEST(MessageBoxes, CaptionsIconsAndAnswers)
     AnswerNextBox(QMessageBox::Ok, seen);
     ui.ShowMessage(QStringLiteral("plain"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+}
+
+// A question whose Yes cannot be taken back (the end of the program) has No as the button Enter presses.
+TEST(MessageBoxes, AQuestionWithNoAsTheDefault)
+{
+    QtUserInterface ui;
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        preset = box->standardButton(box->defaultButton());
+        box->defaultButton()->click();
+    });
+    EXPECT_FALSE(ui.AskYesNoDefaultNo(QStringLiteral("确定要退出抽奖程序吗？")));
+    EXPECT_EQ(preset, QMessageBox::No);
 }
 
 // The box of a round that could not be stored: its own two buttons, closing it picks the last.

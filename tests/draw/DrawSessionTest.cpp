@@ -433,3 +433,16 @@ TEST_F(Draw, NoRollOnAReadOnlyDataFolder)
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
 }
+
+// A new program has no tier: space says what to do first and asks nothing (it is no end of a draw).
+TEST_F(Draw, NoTierYetSaysWhatToDo)
+{
+    AddNames(3);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.status, NoTiersStatus);
+    EXPECT_TRUE(m_ui.shown.empty()) << "no question";
+    EXPECT_EQ(m_session.State(), DrawState::Idle);
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+}

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -27,7 +28,11 @@ namespace {
 class FrmMain : public testing::Test
 {
 protected:
-    FrmMain() { m_folder.AddAssets({VARNELO_TEST_CUES}); }
+    FrmMain()
+    {
+        m_folder.AddAssets({VARNELO_TEST_CUES});
+        m_frm->SetGuards({0, 0}); // the keys of these tests come as fast as they like
+    }
 
     QLabel* Label(const char* name) { return m_frm->findChild<QLabel*>(QString::fromLatin1(name)); }
     QAction* Item(const char* name) { return m_frm->findChild<QAction*>(QString::fromLatin1(name)); }
@@ -480,4 +485,49 @@ TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
     EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
                   .GetFieldValByName(QStringLiteral("N")),
               QStringLiteral("3"));
+}
+
+// The stage keeps stray input away: closing it is asked about; a stop in the first second of a roll is
+// ignored (the roll goes on); a key in the moment after the stage took the keyboard back from another
+// window is ignored (typing meant for that window).
+TEST_F(FrmMain, StrayInputNeverEndsTheEventOrStoresARound)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 1);
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    m_ui.answers = {false};
+    m_frm->close();
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("确定要退出抽奖程序吗？"));
+    EXPECT_TRUE(m_frm->isVisible()) << "No keeps the event going";
+
+    m_frm->SetGuards({1000, 0});
+    const auto space = [this] { QTest::keyClick(m_frm.get(), Qt::Key_Space); };
+    space(); // the tier
+    space(); // the roll
+    ASSERT_EQ(m_frm->Session().State(), DrawState::Rolling);
+    space(); // at once: a stray press
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Rolling) << "the roll goes on";
+    QTest::qWait(1100);
+    space();
+    EXPECT_NE(m_frm->Session().State(), DrawState::Rolling) << "a stop after the first second is a stop";
+
+    m_frm->SetGuards({0, 500});
+    QDialog other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.close();
+    QApplication::setActiveWindow(m_frm.get());
+    ASSERT_TRUE(m_frm->isActiveWindow());
+    const DrawState before = m_frm->Session().State();
+    space();
+    EXPECT_EQ(m_frm->Session().State(), before) << "typing meant for the closed window";
+    QTest::qWait(600);
+    space();
+    EXPECT_NE(m_frm->Session().State(), before);
+
+    m_ui.answers = {true};
+    m_frm->close();
+    EXPECT_FALSE(m_frm->isVisible());
 }

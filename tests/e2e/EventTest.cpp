@@ -43,6 +43,7 @@ protected:
     {
         m_folder.AddAssets({VARNELO_TEST_CUES, "奖品图片/一等奖.jpg"});
         m_windows = std::make_unique<ProgramWindows>();
+        m_windows->frmMain.SetGuards({0, 0}); // the keys of these tests come as fast as they like
         m_windows->frmMain.show();
         QApplication::setActiveWindow(&m_windows->frmMain);
         QApplication::processEvents();

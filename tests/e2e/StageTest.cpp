@@ -31,6 +31,7 @@ protected:
                                            "select x + 1 from c where x < 30) select '员工' || x from c"),
                             DatabaseFile));
         m_windows = std::make_unique<ProgramWindows>();
+        m_windows->frmMain.SetGuards({0, 0}); // the keys of these tests come as fast as they like
         m_windows->frmMain.show();
         QApplication::setActiveWindow(&m_windows->frmMain);
         QApplication::processEvents();

@@ -123,6 +123,7 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     CreateTimers();
     CreatePlayer();
     LayoutAnchored();
+    SetGuards(StageGuards{});
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -543,8 +544,26 @@ void TFrmMain::resizeEvent(QResizeEvent* event)
     LayoutAnchored();
 }
 
+void TFrmMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The stage takes the keyboard back (another window closed, a box answered): what is typed in the
+    // next moment was meant for that window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_sinceFocusReturned.start();
+}
+
+void TFrmMain::SetGuards(StageGuards guards)
+{
+    m_guards = guards;
+    m_session.SetMinimumRollTime(guards.minimumRollMs);
+}
+
 void TFrmMain::keyPressEvent(QKeyEvent* event)
 {
+    if (m_guards.afterOtherWindowMs > 0 && m_sinceFocusReturned.isValid() &&
+        m_sinceFocusReturned.elapsed() < m_guards.afterOtherWindowMs)
+        return; // typing meant for the window that just closed
     FormKeyDown(event->key());
 }
 
@@ -566,7 +585,12 @@ void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
-    // The draw window is the main window: closing it ends the program, whatever else is open.
+    // The draw window is the main window: closing it ends the program, whatever else is open. A click on
+    // 退出程序 or the window's close button in the middle of an event is asked about, No by default.
+    if (!AskYesNoDefaultNo(QStringLiteral("确定要退出抽奖程序吗？"))) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }

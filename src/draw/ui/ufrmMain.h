@@ -4,6 +4,7 @@
 #include "draw/DrawSession.h"
 #include "draw/DrawView.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QSet>
 #include <QVector>
@@ -17,6 +18,15 @@ class QLabel;
 class QMenu;
 class QTimer;
 class StretchImage;
+
+// What keeps stray input off the stage: a stop sooner than minimumRollMs after the roll started is
+// ignored, and so is a key pressed sooner than afterOtherWindowMs after the stage took the keyboard back
+// from another of the program's windows (typing meant for a window just closed). Zero turns one off.
+struct StageGuards
+{
+    int minimumRollMs = 1000;
+    int afterOtherWindowMs = 500;
+};
 
 // The windows the draw window's menu opens.
 struct DrawWindowPeers
@@ -40,6 +50,7 @@ public:
     ~TFrmMain() override;
 
     void SetPeers(DrawWindowPeers peers) { m_peers = std::move(peers); }
+    void SetGuards(StageGuards guards);
     // Announces the rounds it stores and the winners it clears; follows the winners others change.
     void WatchChanges(DataChanges& changes);
 
@@ -82,6 +93,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -117,6 +129,8 @@ private:
     DrawSession m_session;
     DrawWindowPeers m_peers;
     DataChanges* m_changes = nullptr;
+    StageGuards m_guards;
+    QElapsedTimer m_sinceFocusReturned; // since the stage took the keyboard back from another window
 
     StretchImage* imgBottom = nullptr;
     StretchImage* imgBg = nullptr;
