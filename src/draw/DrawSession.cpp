@@ -150,6 +150,7 @@ std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& inval
 void DrawSession::ShowTier(const Tier& tier)
 {
     TakeTier(tier);
+    m_pendingPanel.reset();
     m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.picName);
     m_view.SetStatusText(TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
     m_view.SetTitlesVisible(true);
@@ -173,13 +174,26 @@ void DrawSession::TakeTier(const Tier& tier)
 
 void DrawSession::LoadCurrentPrize()
 {
+    LoadTier(false);
+}
+
+void DrawSession::LoadTier(bool afterStop)
+{
     BusyScope busy(*this);
     m_rollRunning = false; // whatever ran, the stage now shows a tier or the end
     QStringList invalid;
     QStringList undrawn;
     const std::optional<Tier> tier = ReadCurrentTier(invalid, &undrawn);
     if (tier) {
-        ShowTier(*tier);
+        if (afterStop) {
+            // The winners just stored stay beside their own tier's panel until the next press.
+            TakeTier(*tier);
+            m_pendingPanel = PendingPanel{m_title, m_prizeTitle, tier->picName};
+            m_view.SetStatusText(
+                TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
+        } else {
+            ShowTier(*tier);
+        }
         if (!invalid.isEmpty())
             ShowError(invalid.join(u'\n'));
         return;
@@ -187,6 +201,13 @@ void DrawSession::LoadCurrentPrize()
     m_state = DrawState::AllDrawn;
     m_view.SetShowLuckyNameEnabled(true);
     m_roundCount = 0;
+    if (afterStop && undrawn.isEmpty()) {
+        // The last round: its winners stay on the stage with their tier; the question comes with the next
+        // press, not over them.
+        m_view.SetStatusText(AllDrawnStatus);
+        return;
+    }
+    m_pendingPanel.reset();
     m_view.ClearPrizePanel();
     if (!undrawn.isEmpty()) {
         // Places are left, but only in tiers whose figures cannot be drawn: the draw is not over, and the
@@ -216,6 +237,11 @@ void DrawSession::StartRoll()
     if (DataReadOnly()) {
         m_view.SetStatusText(ReadOnlyDrawStatus);
         return;
+    }
+    // The tier the status line announces takes the prize panel now (the stopped round's stayed till here).
+    if (m_pendingPanel) {
+        m_view.ShowPrizePanel(m_pendingPanel->title, m_pendingPanel->prizeTitle, m_pendingPanel->picName);
+        m_pendingPanel.reset();
     }
     // The prize list may have changed the repeat rule or the tiers since the tier was shown. Both are read
     // again; a tier that is gone, full or no longer first is shown as it is now instead of being drawn.
@@ -348,6 +374,8 @@ void DrawSession::StopRoll()
         ProcessPendingEvents(); // the stop is seen and heard before the round is stored
         if (!CommitRound(winners))
             return;
+        LoadTier(true);
+        return;
     }
     LoadCurrentPrize();
 }

@@ -55,6 +55,7 @@ public:
     DrawSession(IDrawView& view, std::uint64_t seed);
 
     void OnSpaceKey();
+    // Reads the current tier and shows it (or the end of the draw, with its question).
     void LoadCurrentPrize();
     void LoadPool();
     void RollTick();
@@ -130,6 +131,9 @@ private:
     void CapRoundToDistinctNames();
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
     // their reports added to invalid.
+    // LoadCurrentPrize; after a stored round the stopped tier's panel stays and the end's question waits for
+    // the next press.
+    void LoadTier(bool afterStop);
     // invalidTitles, when given, receives the titles of the skipped tiers.
     [[nodiscard]] std::optional<Tier> ReadCurrentTier(QStringList& invalid, QStringList* invalidTitles = nullptr);
     // The tier's figures become the session's (state Ready); ShowTier also shows it on the stage.
@@ -155,7 +159,15 @@ private:
     QStringList m_roundSet;
     QList<qint64> m_roundSetIds;
     bool m_notAllowRepeat = true;
-    std::optional<bool> m_anyWinner; // unknown until read or until the session changes the winners
+    std::optional<bool> m_anyWinner;
+    // The next tier's panel, shown when its roll starts (the stopped round's panel stays until then).
+    struct PendingPanel
+    {
+        QString title;
+        QString prizeTitle;
+        QString picName;
+    };
+    std::optional<PendingPanel> m_pendingPanel; // unknown until read or until the session changes the winners
 
     qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
     std::mt19937_64 m_random;

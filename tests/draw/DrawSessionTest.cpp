@@ -138,15 +138,23 @@ TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)
     AddTier(QStringLiteral("未抽"), 0, 1);
     AddNames(1, QStringLiteral("O'Neil "));
     m_session.OnSpaceKey();
-    (void)Round(); // no answer scripted: No
+    const QString panel = m_view.prizePanel;
+    (void)Round();
+    // The last winner stays on the stage beside the tier's panel; nothing is asked over them.
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
     EXPECT_TRUE(m_view.showLuckyNameEnabled);
-    EXPECT_EQ(m_view.prizePanel, QString());
+    EXPECT_EQ(m_view.prizePanel, panel);
     EXPECT_EQ(m_view.status, AllDrawnStatus);
-    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+    EXPECT_TRUE(m_ui.shown.empty());
     EXPECT_EQ(m_session.RoundCount(), 0);
     EXPECT_EQ(Holdings().at(QStringLiteral("O'Neil 1")), QStringLiteral("一等奖"));
 
+    // The next press asks (no answer scripted: No), and every press after it.
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
+    EXPECT_EQ(m_view.prizePanel, QString());
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
     EXPECT_EQ(m_ui.shown.size(), 2u);
@@ -445,4 +453,21 @@ TEST_F(Draw, NoTierYetSaysWhatToDo)
     AddTier(QStringLiteral("一等奖"), 1, 1);
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Ready);
+}
+
+// The winners of a stop stand beside their own tier: the panel keeps it until the next press, which shows
+// the next tier's panel as its roll starts; the status line already names what comes next.
+TEST_F(Draw, ThePanelKeepsTheStoppedTierUntilTheNextPress)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1, QStringLiteral("电视"));
+    AddTier(QStringLiteral("二等奖"), 1, 1, QStringLiteral("耳机"));
+    AddNames(3);
+    m_session.OnSpaceKey();
+    EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("一等奖|电视")));
+    (void)Round();
+    EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("一等奖|电视"))) << "beside its winner";
+    EXPECT_TRUE(m_view.status.startsWith(QStringLiteral("准备抽取 二等奖")));
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("二等奖|耳机")));
 }

@@ -20,8 +20,10 @@ protected:
         AddTier(QStringLiteral("一等奖"), 1, 1);
         AddNames(3);
         m_session.OnSpaceKey();
-        m_ui.answers = {true}; // show the results
-        return Round();
+        const QStringList won = Round();
+        m_ui.answers = {true}; // the next press asks; show the results
+        m_session.OnSpaceKey();
+        return won;
     }
     static int Forfeits()
     {

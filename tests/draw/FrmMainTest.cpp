@@ -297,7 +297,8 @@ TEST_F(FrmMain, EscapeTogglesTheFullScreenInEveryState)
     ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("张三"))));
     Show();
     m_ui.answers = {true};
-    const DrawState states[] = {DrawState::Idle, DrawState::Ready, DrawState::Rolling, DrawState::Results};
+    const DrawState states[] = {DrawState::Idle, DrawState::Ready, DrawState::Rolling, DrawState::AllDrawn,
+                                DrawState::Results};
     for (const DrawState state : states) {
         ASSERT_EQ(m_frm->Session().State(), state);
         const bool before = m_frm->IsFullScreenPresentation();
@@ -343,11 +344,14 @@ TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
     }
     EXPECT_EQ(drawn.size(), 4);
     EXPECT_EQ(m_frm->Session().State(), DrawState::AllDrawn);
-    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+    EXPECT_TRUE(m_ui.shown.empty()) << "nothing is asked over the last winners";
+    EXPECT_EQ(Label("lblPrizeTitle")->text(), QStringLiteral("奖项：二等奖")) << "the last round's tier stays";
     EXPECT_TRUE(Item("NShowLuckyName")->isEnabled());
 
     m_ui.answers = {true};
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
     EXPECT_EQ(m_frm->Session().State(), DrawState::Results);
     EXPECT_TRUE(lucky->text().startsWith(QStringLiteral("Varnelo抽奖软件\n抽奖结果\n")));
     for (const QString& name : drawn)

@@ -233,6 +233,8 @@ TEST_F(Stop, ATierWithUnusableFiguresIsReportedAndSkipped)
     m_ui.shown.clear();
     (void)Round();
     EXPECT_EQ(m_view.status, AllDrawnStatus);
+    EXPECT_TRUE(m_ui.shown.empty()) << "the question waits for the next press";
+    m_session.OnSpaceKey();
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
 }

@@ -208,9 +208,11 @@ protected:
                 Forfeit(); // the first winner is not in the hall
         }
         ASSERT_EQ(session.State(), DrawState::AllDrawn);
-        EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+        // The question comes with the next press, not over the last winners.
+        EXPECT_NE(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
         m_ui.answers = {true};
         Space();
+        EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
         EXPECT_EQ(session.State(), DrawState::Results);
     }
 
