@@ -1,5 +1,6 @@
 // Several windows open at once over the same rows: whatever one window or the draw stores or clears, every
 // other open window shows at once, and the forfeits go with the winners they belong to.
+#include "app/ExeFolder.h"
 #include "program/ProgramWindows.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -224,4 +227,35 @@ TEST_F(Changes, TheMenuOpensWithoutAskingTheDatabase)
     menu = OpenDrawMenu(main);
     EXPECT_FALSE(forfeitItem->isEnabled());
     menu->close();
+}
+
+// A Data folder on a read-only disk opens to be viewed: what would write is greyed out in every window,
+// what reads and exports stays.
+TEST_F(Changes, OnAReadOnlyFolderWhatWritesIsGreyed)
+{
+    SetDataReadOnly(true);
+    const std::pair<QWidget*, std::vector<const char*>> writers[] = {
+        {&m_windows->frmName, {"btnAdd", "btnDelete", "btnClean", "btnCleanAllLucky", "btnAutoCreate", "btnImport"}},
+        {&m_windows->frmPrize,
+         {"btnAdd", "btnEdit", "btnDelete", "btnMoveUp", "btnMoveDown", "btnCleanLucky", "btnCleanAll", "cbbPrizeSort",
+          "chkNotAllowRepeat"}},
+        {&m_windows->frmSetting, {"btnSave"}},
+        {&m_windows->frmForfeit, {"btnForfeit"}},
+    };
+    for (const auto& [window, names] : writers) {
+        window->show();
+        QApplication::processEvents();
+        for (const char* name : names) {
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_FALSE(control->isEnabled()) << window->objectName().toStdString() << " " << name;
+        }
+        window->hide();
+    }
+    for (const char* reader : {"btnAllName", "btnLucky", "btnSearch", "btnExportAll", "btnExportLucky"})
+        EXPECT_TRUE(m_windows->frmName.findChild<QWidget*>(QString::fromLatin1(reader))->isEnabled()) << reader;
+    QMenu* menu = OpenDrawMenu(m_windows->frmMain);
+    EXPECT_FALSE(m_windows->frmMain.findChild<QAction*>(QStringLiteral("NPrizeAgain"))->isEnabled());
+    menu->close();
+    SetDataReadOnly(false);
 }

@@ -1,5 +1,6 @@
 #include "app/ui/Controls.h"
 
+#include "app/ExeFolder.h"
 #include "app/ui/ButtonIcons.h"
 
 #include <QComboBox>
@@ -67,4 +68,14 @@ OkCancelButtons CreateOkCancel(QWidget* parent, const char* okName, const QStrin
     pair.ok->setDefault(true);
     pair.cancel = NamedButton(parent, cancelName, cancelCaption, 2);
     return pair;
+}
+
+void EnableUnlessReadOnly(std::initializer_list<QWidget*> writers)
+{
+    const bool readOnly = DataReadOnly();
+    for (QWidget* writer : writers) {
+        writer->setEnabled(!readOnly);
+        if (readOnly)
+            writer->setToolTip(QStringLiteral("数据文件夹是只读的：只能查看，不能修改"));
+    }
 }

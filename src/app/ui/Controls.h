@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,6 +25,10 @@ class QWidget;
 // the caption (without its colon) as its name unless it has one already; a label or a drop-down list keeps
 // its value as its name, so that a count, a preview or the chosen entry is heard, not hidden.
 void CaptionFor(QLabel* caption, QWidget* control);
+
+// The controls that write to the Data folder are greyed out, saying why, while it is read-only (a Data folder
+// on a read-only disk opens to be viewed); enabled otherwise.
+void EnableUnlessReadOnly(std::initializer_list<QWidget*> writers);
 
 // The confirm and cancel pair of a dialog: the save icon on the default button, the cancel icon beside it.
 struct OkCancelButtons

@@ -101,6 +101,7 @@ void TfrmForfeit::ConnectHandlers()
 void TfrmForfeit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    EnableUnlessReadOnly({btnForfeit});
     RunHandler([this] { FillGrids(); });
 }
 

@@ -579,7 +579,8 @@ void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
 {
     // A winner can give up the prize only while no roll runs and someone may hold a prize. The menu opens
     // at once: nothing here waits on the database.
-    NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners());
+    NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners() && !DataReadOnly());
+    NPrizeAgain->setEnabled(!DataReadOnly());
     pmMain->popup(event->globalPos());
 }
 

@@ -1,5 +1,6 @@
 #include "participants/ui/ufrmName.h"
 
+#include "app/ExeFolder.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
@@ -66,7 +67,7 @@ TfrmName::TfrmName()
     // FormCreate
     m_adapter = std::make_unique<TVirtualTreeAdapter>(vst, true);
     InitNameColumns();
-    vst->SetEditing([](int, int column) { return column == 2; });
+    vst->SetEditing([](int, int column) { return column == 2 && !DataReadOnly(); });
     vst->SetNewText(
         [this](int row, int column, const QString& text) { RunHandler([&] { vstNewText(row, column, text); }); });
 }
@@ -129,6 +130,9 @@ void TfrmName::InitNameColumns()
 void TfrmName::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    EnableUnlessReadOnly({m_buttons[QStringLiteral("btnAdd")], m_buttons[QStringLiteral("btnDelete")],
+                          m_buttons[QStringLiteral("btnClean")], m_buttons[QStringLiteral("btnCleanAllLucky")],
+                          m_buttons[QStringLiteral("btnAutoCreate")], m_buttons[QStringLiteral("btnImport")]});
     RunHandler([this] { LoadNameList(false); });
 }
 

@@ -113,6 +113,8 @@ void TFrmPrize::ConnectHandlers()
 void TFrmPrize::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    EnableUnlessReadOnly({btnAdd, btnEdit, btnDelete, btnMoveUp, btnMoveDown, btnCleanLucky, btnCleanAll, cbbPrizeSort,
+                          chkNotAllowRepeat});
     RunHandler([this] { FillPrizeGrid(*m_adapter); });
 }
 

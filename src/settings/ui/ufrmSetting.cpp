@@ -260,6 +260,7 @@ void TfrmSetting::LayoutTitleGroup(QGroupBox* group, const char* textLabel, cons
 void TfrmSetting::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    EnableUnlessReadOnly({btnSave});
     if (m_draw)
         move(m_draw->geometry().center() - rect().center());
     RunHandler([this] {
