@@ -47,19 +47,34 @@ ListRows RefuseOverlongCells(const QString& path, ListRows rows)
     throw AppError(QStringLiteral("文件太大，无法导入：%1\n名单文件最大 64 MB。").arg(QDir::toNativeSeparators(path)));
 }
 
-QByteArray ReadWholeFile(const QString& path)
+void StopIfCancelled(const std::atomic_bool* cancelled)
+{
+    if (cancelled && cancelled->load())
+        throw ReadCancelled();
+}
+
+QByteArray ReadWholeFile(const QString& path, const std::atomic_bool* cancelled)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法打开文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     if (file.size() > MaxTextFileBytes)
         TooLargeFile(path);
-    QByteArray bytes = file.read(MaxTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法读取文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (bytes.size() > MaxTextFileBytes)
-        TooLargeFile(path);
-    return bytes;
+    // A megabyte at a time, so that a cancel is seen while a long read goes on.
+    constexpr qint64 Chunk = qint64{1024} * 1024;
+    QByteArray bytes;
+    for (;;) {
+        StopIfCancelled(cancelled);
+        const QByteArray part = file.read(Chunk);
+        if (file.error() != QFileDevice::NoError)
+            throw AppError(
+                QStringLiteral("无法读取文件：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        bytes += part;
+        if (bytes.size() > MaxTextFileBytes)
+            TooLargeFile(path);
+        if (part.isEmpty())
+            return bytes;
+    }
 }
 
 bool NamesNames(const QString& cell)
@@ -140,7 +155,8 @@ ListRows ParseCsv(QStringView text)
     return rows;
 }
 
-ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding encoding)
+ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding encoding,
+                      const std::atomic_bool* cancelled)
 {
     // Only a file: a device, a pipe or a folder (also behind a link named list.txt) never ends or never
     // starts, and reading it would hold the window or fill the memory.
@@ -150,21 +166,25 @@ ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding 
                            .arg(QDir::toNativeSeparators(path)));
     const QString suffix = info.suffix().toLower();
     if (suffix == u"xlsx")
-        return ReadXlsxFirstSheet(path);
+        return ReadXlsxFirstSheet(path, cancelled);
     if (suffix == u"xls" || suffix == u"et")
         throw AppError(QStringLiteral("不能直接导入旧格式的工作簿：%1\n请在 Excel 或 WPS 中另存为 .xlsx 后再导入。")
                            .arg(QDir::toNativeSeparators(path)));
     if (suffix != u"txt" && suffix != u"csv")
         throw AppError(QStringLiteral("只能导入 txt、csv 或 xlsx 名单文件：%1").arg(QDir::toNativeSeparators(path)));
-    const QString text = DecodeText(ReadWholeFile(path), decision, encoding);
+    const QString text = DecodeText(ReadWholeFile(path, cancelled), decision, encoding);
+    StopIfCancelled(cancelled);
     // Two million lines at most (a list of a million names fits twice): each line becomes a row of its
     // own, and a file of millions of tiny lines would cost many times its size.
     if (std::max(text.count(u'\n'), text.count(u'\r')) > MaxListLines)
         throw AppError(QStringLiteral("文件的行数太多，无法导入：%1\n名单文件最多 %2 行。")
                            .arg(QDir::toNativeSeparators(path))
                            .arg(MaxListLines));
-    if (suffix == u"csv")
-        return RefuseOverlongCells(path, ParseCsv(text));
+    if (suffix == u"csv") {
+        ListRows rows = ParseCsv(text);
+        StopIfCancelled(cancelled);
+        return RefuseOverlongCells(path, std::move(rows));
+    }
     // One row a line, split as a pasted text is.
     ListRows rows;
     for (const QString& line : SplitImportLines(text))
@@ -181,6 +201,7 @@ ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding 
             row = cells;
         }
     }
+    StopIfCancelled(cancelled);
     return RefuseOverlongCells(path, std::move(rows));
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/AppError.h"
 #include "app/TextEncoding.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
 
 // A list of participants as a file holds it: rows of cells (a text file has one cell per line).
 using ListRows = QList<QStringList>;
@@ -15,9 +18,18 @@ using ListRows = QList<QStringList>;
 // whole file. Raises AppError naming the file when it cannot be read, is not what its name says, or is of
 // another kind (an old .xls workbook gets a hint to save it as .xlsx).
 // decision, when given, tells how a text file's text was read (nothing for a workbook).
-// encoding: how a text file is read (Auto: as DecodeText decides).
+// A read the operator cancelled (or the program ending meanwhile): nothing to show.
+class ReadCancelled : public AppError
+{
+public:
+    ReadCancelled() : AppError(QStringLiteral("已取消读取")) {}
+};
+
+// encoding: how a text file is read (Auto: as DecodeText decides). cancelled, when given, is looked at
+// while the file is read and parsed: once it is set the read stops with ReadCancelled.
 [[nodiscard]] ListRows ReadListFile(const QString& path, TextDecision* decision = nullptr,
-                                    TextEncoding encoding = TextEncoding::Auto);
+                                    TextEncoding encoding = TextEncoding::Auto,
+                                    const std::atomic_bool* cancelled = nullptr);
 
 // RFC 4180 fields: comma-separated, a field in double quotes may hold commas, line breaks and doubled
 // quotes. Lines end with CR LF, LF or CR; an empty line is a row of one empty cell; a final line break

@@ -109,7 +109,7 @@ QString ReadStringItem(QXmlStreamReader& reader)
 class ZipPackage
 {
 public:
-    explicit ZipPackage(const QString& path) : m_path(path)
+    ZipPackage(const QString& path, const std::atomic_bool* cancelled) : m_path(path), m_cancelled(cancelled)
     {
         const QByteArray name = QFile::encodeName(path);
         m_zip = unzOpen64(name.constData());
@@ -121,6 +121,12 @@ public:
     ~ZipPackage() { unzClose(m_zip); }
 
     [[nodiscard]] const QString& Path() const { return m_path; }
+    // The operator cancelled the read: it stops here.
+    void StopIfCancelled() const
+    {
+        if (m_cancelled && m_cancelled->load())
+            throw ReadCancelled();
+    }
 
     // The bytes of one part, or nothing when the package has no such part. A part that cannot be read,
     // is encrypted, or whose checksum is wrong, means a damaged file.
@@ -136,6 +142,10 @@ public:
         char buffer[64 * 1024];
         int read = 0;
         while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+            if (m_cancelled && m_cancelled->load()) {
+                unzCloseCurrentFile(m_zip);
+                throw ReadCancelled();
+            }
             if (bytes.size() + read > MaxPartBytes) {
                 unzCloseCurrentFile(m_zip);
                 TooLarge(m_path);
@@ -153,6 +163,7 @@ private:
     static constexpr uLong EncryptedFlag = 1;
 
     QString m_path;
+    const std::atomic_bool* m_cancelled;
     unzFile m_zip = nullptr;
 };
 
@@ -230,6 +241,8 @@ QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"si")
             continue;
+        if (strings.size() % 65536 == 0)
+            zip.StopIfCancelled();
         if (strings.size() >= MaxSharedStrings)
             TooLarge(zip.Path());
         strings.append(ReadStringItem(reader));
@@ -320,6 +333,7 @@ ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shar
     SheetRows rows(zip.Path());
     qsizetype row = -1;
     int column = -1;
+    qsizetype cells = 0;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -332,6 +346,8 @@ ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shar
         }
         if (reader.name() != u"c")
             continue;
+        if (++cells % 65536 == 0)
+            zip.StopIfCancelled();
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString type = attributes.value(QStringLiteral("t")).toString();
         std::optional<int> refColumn;
@@ -363,11 +379,14 @@ ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shar
 
 } // namespace
 
-ListRows ReadXlsxFirstSheet(const QString& path)
+ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled)
 {
     CheckSignature(path);
-    ZipPackage zip(path);
+    ZipPackage zip(path, cancelled);
     const WorkbookParts parts = FindParts(zip);
     const QStringList shared = ReadSharedStrings(zip, parts.sharedStrings);
-    return ReadSheet(zip, parts.sheet, shared);
+    zip.StopIfCancelled();
+    ListRows rows = ReadSheet(zip, parts.sheet, shared);
+    zip.StopIfCancelled();
+    return rows;
 }

@@ -7,4 +7,5 @@
 // FALSE, the cached result of a formula; a cell stored as text keeps its leading zeros. Missing cells
 // and rows are empty. Raises AppError naming the file when it is not a readable .xlsx workbook
 // (damaged, password-protected, or another format).
-[[nodiscard]] ListRows ReadXlsxFirstSheet(const QString& path);
+// cancelled, when given and set, stops the read with ReadCancelled.
+[[nodiscard]] ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled = nullptr);

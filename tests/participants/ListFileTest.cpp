@@ -469,3 +469,19 @@ TEST_F(ListFiles, HostileFilesAreRefusedBeforeTheyFillTheMemory)
             << error.toStdString();
     }
 }
+
+// A read the operator cancelled stops, whatever kind of file it reads.
+TEST_F(ListFiles, ACancelledReadStops)
+{
+    const std::atomic_bool cancelled{true};
+    const QString workbook = Workbook(QStringLiteral("w.xlsx"), false, [](lxw_worksheet* sheet) {
+        worksheet_write_string(sheet, 0, 0, "张三", nullptr);
+    });
+    for (const QString& path :
+         {Write(QStringLiteral("a.txt"), "张三\n"), Write(QStringLiteral("a.csv"), "a,b\n"), workbook}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(ErrorText([&] { (void)ReadListFile(path, nullptr, TextEncoding::Auto, &cancelled); }),
+                  QStringLiteral("已取消读取"));
+        EXPECT_EQ(ReadListFile(path).size(), 1) << "read whole when nobody cancels";
+    }
+}

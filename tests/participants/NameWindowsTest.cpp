@@ -574,6 +574,38 @@ TEST_F(NameWindows, TheEncodingOfATextFileCanBeChosen)
     EXPECT_TRUE(In<QPlainTextEdit>(&m_import, "mmName")->toPlainText().startsWith(QStringLiteral("员工1\n员工2\n")));
 }
 
+// While a long file is read, the file button cancels the read: the box keeps what it had, nothing is
+// said, and the button is the file button again.
+TEST_F(NameWindows, ALongReadCanBeCancelled)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QByteArray line = QStringLiteral("员工名字很长的一行，财务部门，工号 A000001\n").toUtf8(); // a million lines
+    WriteFile(path, line.repeated(60 * 1024 * 1024 / line.size()));
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    const QString before = text->toPlainText();
+    auto* fromFile = In<QPushButton>(&m_import, "btnFromFile");
+    const QString caption = fromFile->text();
+    bool cancelled = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (fromFile->text() != QStringLiteral("取消读取"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        EXPECT_TRUE(fromFile->isEnabled());
+        QTest::mouseClick(fromFile, Qt::LeftButton);
+        cancelled = true;
+    });
+    poll->start(1);
+    ImportFile(path);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(text->toPlainText(), before);
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_EQ(fromFile->text(), caption);
+    EXPECT_TRUE(In<QPushButton>(&m_import, "btnImport")->isEnabled());
+}
+
 // A list file dropped onto the text box is read like one chosen with the button; a one-column workbook
 // loses its title row; plain text dropped is inserted as text.
 TEST_F(NameWindows, AListFileDroppedOntoTheTextBox)

@@ -13,6 +13,7 @@
 #include "participants/ui/ufrmImportColumn.h"
 #include "store/DataChanges.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -94,6 +95,7 @@ TfrmNameImport::TfrmNameImport()
     CreateControls();
     CreateLayout();
     ConnectHandlers();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_cancelRead = true; });
 }
 
 void TfrmNameImport::CreateControls()
@@ -236,6 +238,11 @@ void TfrmNameImport::btnImportClick()
 
 void TfrmNameImport::btnFromFileClick()
 {
+    // While a file is read the button cancels the read.
+    if (m_reading) {
+        m_cancelRead = true;
+        return;
+    }
     QFileDialog dialog(this, QStringLiteral("从文件导入"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -263,16 +270,32 @@ void TfrmNameImport::LoadListFile(const QString& path)
 {
     // The file is read on a thread of its own and its names are put in the box a part at a time, so the
     // window stays responsive; meanwhile nothing here can start another load or an import.
-    if (!btnFromFile->isEnabled() || !btnImport->isEnabled())
+    if (m_reading || !btnFromFile->isEnabled() || !btnImport->isEnabled())
         return;
-    const DisabledWhileRunning loading(btnFromFile);
     const DisabledWhileRunning importing(btnImport);
     const DisabledWhileRunning cleaning(btnClean);
     mmName->setReadOnly(true);
     const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
 
     TextDecision decision;
-    ListRows rows = RunInBackground([path, &decision] { return ReadListFile(path, &decision); });
+    ListRows rows;
+    {
+        // The file button cancels the read meanwhile; so does the program ending.
+        m_reading = true;
+        m_cancelRead = false;
+        const QString caption = btnFromFile->text();
+        btnFromFile->setText(QStringLiteral("取消读取"));
+        const auto restore = qScopeGuard([this, caption] {
+            btnFromFile->setText(caption);
+            m_reading = false;
+        });
+        try {
+            rows = RunInBackground(
+                [this, path, &decision] { return ReadListFile(path, &decision, TextEncoding::Auto, &m_cancelRead); });
+        } catch (const ReadCancelled&) {
+            return; // the box keeps what it had
+        }
+    }
     QList<int> columns = {0};
     // A one-column list loses its first row only when that row is nothing but the names' title.
     bool skipFirstRow = FirstRowIsNameTitle(rows);

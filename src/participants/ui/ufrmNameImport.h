@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <atomic>
+
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -46,4 +48,6 @@ private:
     QPushButton* btnFromFile = nullptr;
     QPushButton* btnTemplate = nullptr;
     DataChanges* m_changes = nullptr;
+    bool m_reading = false;               // a list file is being read
+    std::atomic_bool m_cancelRead{false}; // the operator (or the program's end) cancelled that read
 };
