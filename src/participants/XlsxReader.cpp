@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // room too), shared strings by number and by length.
 constexpr qsizetype MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
-constexpr qsizetype MaxPlacedCells = 4'000'000;
+constexpr qsizetype MaxPlacedCells = 8'000'000;
 constexpr qsizetype MaxSharedStrings = 2'000'000;
 constexpr qsizetype MaxStringCharacters = qsizetype{64} * 1024 * 1024;
 constexpr qsizetype MaxPartBytes = qsizetype{256} * 1024 * 1024;
@@ -28,7 +29,7 @@ constexpr qsizetype MaxPartBytes = qsizetype{256} * 1024 * 1024;
 {
     throw AppError(
         QStringLiteral(
-            "工作表太大，无法导入：%1\n一次最多导入 400 万个单元格；请只保留名单所在的列和行，另存后再导入。")
+            "工作表太大，无法导入：%1\n一次最多导入 800 万个单元格；请只保留名单所在的列和行，另存后再导入。")
             .arg(QDir::toNativeSeparators(path)));
 }
 
@@ -105,6 +106,62 @@ QString ReadStringItem(QXmlStreamReader& reader)
     return UnescapeXstring(text);
 }
 
+// One part of the package read as the XML reader asks for it: a worksheet is never whole in memory, only
+// what was parsed from it. What went wrong is kept for the reader's caller to say.
+class PartDevice : public QIODevice
+{
+public:
+    enum class Failure
+    {
+        None,
+        TooLarge,
+        Damaged,
+        Cancelled,
+    };
+
+    PartDevice(unzFile zip, const std::atomic_bool* cancelled) : m_zip(zip), m_cancelled(cancelled)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] bool atEnd() const override { return m_ended; }
+    [[nodiscard]] Failure Failed() const { return m_failure; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_ended)
+            return -1;
+        if (m_cancelled && m_cancelled->load())
+            return Fail(Failure::Cancelled);
+        const int read = unzReadCurrentFile(m_zip, data, static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
+        if (read < 0)
+            return Fail(Failure::Damaged);
+        m_total += read;
+        if (m_total > MaxPartBytes)
+            return Fail(Failure::TooLarge);
+        if (read == 0)
+            m_ended = true;
+        return read;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 Fail(Failure failure)
+    {
+        m_failure = failure;
+        m_ended = true;
+        return -1;
+    }
+
+    unzFile m_zip;
+    const std::atomic_bool* m_cancelled;
+    qint64 m_total = 0;
+    bool m_ended = false;
+    Failure m_failure = Failure::None;
+};
+
 // The package: a zip archive, closed on every path.
 class ZipPackage
 {
@@ -126,6 +183,47 @@ public:
     {
         if (m_cancelled && m_cancelled->load())
             throw ReadCancelled();
+    }
+
+    // Parses one part as it is inflated; false when the package has no such part. A part that cannot be
+    // read, is encrypted, is not well-formed or whose checksum is wrong means a damaged file; one that
+    // inflates beyond MaxPartBytes is too large.
+    bool ParsePart(const QString& name, const std::function<void(QXmlStreamReader&)>& parse)
+    {
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), CaseInsensitive) != UNZ_OK)
+            return false;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            (info.flag & EncryptedFlag) != 0 || unzOpenCurrentFile(m_zip) != UNZ_OK)
+            Damaged(m_path);
+        bool parsed = false;
+        PartDevice::Failure failure = PartDevice::Failure::None;
+        {
+            PartDevice device(m_zip, m_cancelled);
+            QXmlStreamReader reader(&device);
+            try {
+                parse(reader);
+            } catch (...) {
+                unzCloseCurrentFile(m_zip);
+                throw;
+            }
+            failure = device.Failed();
+            parsed = !reader.hasError();
+        }
+        const int closed = unzCloseCurrentFile(m_zip);
+        switch (failure) {
+        case PartDevice::Failure::Cancelled:
+            throw ReadCancelled();
+        case PartDevice::Failure::TooLarge:
+            TooLarge(m_path);
+        case PartDevice::Failure::Damaged:
+            Damaged(m_path);
+        case PartDevice::Failure::None:
+            break;
+        }
+        if (!parsed || closed != UNZ_OK)
+            Damaged(m_path);
+        return true;
     }
 
     // The bytes of one part, or nothing when the package has no such part. A part that cannot be read,
@@ -230,13 +328,8 @@ WorkbookParts FindParts(ZipPackage& zip)
     return parts;
 }
 
-QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
+void ReadSharedStringItems(ZipPackage& zip, QXmlStreamReader& reader, QStringList& strings)
 {
-    QStringList strings;
-    const std::optional<QByteArray> part = zip.Part(name);
-    if (!part)
-        return strings;
-    QXmlStreamReader reader(*part);
     qsizetype characters = 0;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"si")
@@ -250,7 +343,12 @@ QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
         if (characters > MaxStringCharacters)
             TooLarge(zip.Path());
     }
-    CheckParsed(reader, zip.Path());
+}
+
+QStringList ReadSharedStrings(ZipPackage& zip, const QString& name)
+{
+    QStringList strings;
+    zip.ParsePart(name, [&](QXmlStreamReader& reader) { ReadSharedStringItems(zip, reader, strings); });
     return strings;
 }
 
@@ -300,10 +398,10 @@ public:
             return;
         if (row >= MaxRows || column >= MaxColumns)
             TooLarge(m_path);
-        // Every row and cell placed counts, the empty ones that pad the way to this one included.
-        const qsizetype newRows = std::max<qsizetype>(row + 1 - m_rows.size(), 0);
+        // Every cell placed counts, the empty ones that pad the way to this one included (rows are bounded
+        // by the sheet's own limit).
         const qsizetype width = row < m_rows.size() ? m_rows[row].size() : 0;
-        m_placed += newRows + std::max<qsizetype>(column + 1 - width, 0);
+        m_placed += std::max<qsizetype>(column + 1 - width, 0);
         m_characters += text.size();
         if (m_placed > MaxPlacedCells || m_characters > MaxStringCharacters)
             TooLarge(m_path);
@@ -324,13 +422,8 @@ private:
     qsizetype m_characters = 0;
 };
 
-ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shared)
+void ReadSheetCells(ZipPackage& zip, QXmlStreamReader& reader, const QStringList& shared, SheetRows& rows)
 {
-    const std::optional<QByteArray> part = zip.Part(name);
-    if (!part)
-        Damaged(zip.Path());
-    QXmlStreamReader reader(*part);
-    SheetRows rows(zip.Path());
     qsizetype row = -1;
     int column = -1;
     qsizetype cells = 0;
@@ -373,7 +466,13 @@ ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shar
         }
         rows.Set(std::max<qsizetype>(row, 0), column, CellText(type, value, inlineText, shared));
     }
-    CheckParsed(reader, zip.Path());
+}
+
+ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shared)
+{
+    SheetRows rows(zip.Path());
+    if (!zip.ParsePart(name, [&](QXmlStreamReader& reader) { ReadSheetCells(zip, reader, shared, rows); }))
+        Damaged(zip.Path());
     return rows.Take();
 }
 
