@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -47,12 +48,10 @@ enum class LockResult
 qintptr OpenLockFile(const QString& path, QString& why)
 {
     HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         file = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
         why = QStringLiteral("错误代码 %1").arg(GetLastError());
@@ -95,6 +94,12 @@ void CloseLockFile(qintptr handle)
 {
     CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
+
+// Opened without sharing deletion: nobody can remove or replace the file while it is held.
+bool IsFileAtPath(qintptr, const QString&)
+{
+    return true;
+}
 #else
 qintptr OpenLockFile(const QString& path, QString& why)
 {
@@ -135,6 +140,18 @@ void Rewrite(qintptr handle, const QByteArray& text)
 void CloseLockFile(qintptr handle)
 {
     ::close(static_cast<int>(handle));
+}
+
+bool IsFileAtPath(qintptr handle, const QString& path)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(static_cast<int>(handle), &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 #endif
 
@@ -203,7 +220,9 @@ QString DataFolderLock::Acquire()
     const QString path = ExeFolder() + QString::fromUtf8(DataFolderLockFile);
     const QString dataFolder = QDir::cleanPath(ExeFolder() + QString::fromUtf8(DataFolderName));
     const QString database = QDir::cleanPath(ExeFolder() + QStringLiteral("Data/Data.dll"));
-    if (!QFileInfo(dataFolder).isWritable() && !QFileInfo(database).isWritable()) {
+    // A database in a folder that cannot be written cannot be written either (the engine's journal goes
+    // beside it).
+    if (!QFileInfo(dataFolder).isWritable() || !QFileInfo(database).isWritable()) {
         m_readOnly = true;
         return QString();
     }
@@ -226,21 +245,28 @@ QString DataFolderLock::Acquire()
             return CannotLockText(path, QStringLiteral("无法删除它，请手工删除后再启动。"));
     }
 
-    QString why;
-    const qintptr handle = OpenLockFile(path, why);
-    if (handle < 0)
-        return CannotLockText(path, why);
-    switch (LockOpenFile(handle)) {
-    case LockResult::Taken:
-        break;
-    case LockResult::HeldElsewhere:
-        CloseLockFile(handle);
-        return InUseText(dataFolder);
-    case LockResult::Failed:
-        CloseLockFile(handle);
-        return CannotLockText(path, QString());
+    // The path may be replaced between the open and the lock (another start removing what was no file
+    // there): the file locked must still be the one the path names, else the lock is taken again.
+    for (int attempt = 0; m_handle < 0; ++attempt) {
+        QString why;
+        const qintptr handle = OpenLockFile(path, why);
+        if (handle < 0)
+            return CannotLockText(path, why);
+        switch (LockOpenFile(handle)) {
+        case LockResult::Taken:
+            break;
+        case LockResult::HeldElsewhere:
+            CloseLockFile(handle);
+            return InUseText(dataFolder);
+        case LockResult::Failed:
+            CloseLockFile(handle);
+            return CannotLockText(path, QString());
+        }
+        if (IsFileAtPath(handle, path) || attempt == 2)
+            m_handle = handle;
+        else
+            CloseLockFile(handle);
     }
-    m_handle = handle;
 
     // The system vouches that no copy on this computer holds the folder. A lock file written on another
     // computer may belong to a copy running there on a shared folder: that only the operator knows.

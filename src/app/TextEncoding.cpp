@@ -37,17 +37,25 @@ qsizetype Utf8SequenceAt(QByteArrayView bytes, qsizetype i)
     qsizetype length = 0;
     if (lead < 0x80)
         return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
+    // The second byte's range rules out overlong forms, surrogates and code points beyond U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-    else
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
         return 0;
-    if (i + length > bytes.size())
+    }
+    if (i + length > bytes.size() || byte(i + 1) < low || byte(i + 1) > high)
         return 0;
-    for (qsizetype k = 1; k < length; ++k) {
+    for (qsizetype k = 2; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80)
             return 0;
     }
@@ -110,6 +118,20 @@ std::optional<QStringConverter::Encoding> Utf16ByZeros(QByteArrayView bytes)
 
 namespace {
 
+// The places of a decoded text where nothing could be read (U+FFFD; side by side they are one place), with
+// the line of the first.
+QString CountUnreadable(QString text, TextDecision& made)
+{
+    made.badBytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar::ReplacementCharacter && (i == 0 || text[i - 1] != QChar::ReplacementCharacter))
+            ++made.badBytes;
+    }
+    if (const qsizetype first = text.indexOf(QChar::ReplacementCharacter); first >= 0)
+        made.firstBadLine = QStringView(text).left(first).count(u'\n') + 1;
+    return text;
+}
+
 // A text read in the encoding the operator chose: its mark, when it has that encoding's, is no part of it;
 // the characters that could not be read are counted, with the line of the first.
 QString DecodeAs(TextEncoding encoding, QByteArrayView view, TextDecision& made)
@@ -135,10 +157,7 @@ QString DecodeAs(TextEncoding encoding, QByteArrayView view, TextDecision& made)
         break;
     }
     made.encoding = TextEncodingNames().at(static_cast<int>(encoding));
-    made.badBytes = text.count(QChar::ReplacementCharacter);
-    if (const qsizetype first = text.indexOf(QChar::ReplacementCharacter); first >= 0)
-        made.firstBadLine = QStringView(text).left(first).count(u'\n') + 1;
-    return text;
+    return CountUnreadable(std::move(text), made);
 }
 
 } // namespace
@@ -159,16 +178,18 @@ QString DecodeText(const QByteArray& bytes, TextDecision* decision, TextEncoding
         return DecodeAs(chosen, view, made);
     if (bytes.startsWith(Utf8Bom)) {
         made.encoding = QStringLiteral("UTF-8");
-        return QString::fromUtf8(view.sliced(Utf8Bom.size()));
+        return CountUnreadable(QString::fromUtf8(view.sliced(Utf8Bom.size())), made);
     }
     if (bytes.startsWith(Utf16LeBom) || bytes.startsWith(Utf16BeBom)) {
         made.encoding = QStringLiteral("UTF-16");
-        return DecodeWith(bytes.startsWith(Utf16LeBom) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                          view.sliced(2));
+        return CountUnreadable(
+            DecodeWith(bytes.startsWith(Utf16LeBom) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                       view.sliced(2)),
+            made);
     }
     if (const auto utf16 = Utf16ByZeros(view)) {
         made.encoding = QStringLiteral("UTF-16");
-        return DecodeWith(*utf16, view);
+        return CountUnreadable(DecodeWith(*utf16, view), made);
     }
     const Utf8Evidence utf8 = ScanUtf8(view);
     // A few bad bytes among many valid UTF-8 characters (a file cut off, one damaged byte) do not make the
@@ -180,7 +201,7 @@ QString DecodeText(const QByteArray& bytes, TextDecision* decision, TextEncoding
         return QString::fromUtf8(bytes);
     }
     made.encoding = QStringLiteral("GB18030（GBK）");
-    return DecodeGb18030(bytes);
+    return CountUnreadable(DecodeGb18030(bytes), made);
 }
 
 QString TextDecisionText(const TextDecision& decision)

@@ -482,7 +482,8 @@ void DrawSession::OnListingMouseLeave()
 
 void DrawSession::MenuLoadCurrentPrize()
 {
-    if (FreeForCommand())
+    // Not while names roll: the space bar stops a roll, and only it.
+    if (FreeForCommand() && !m_rollRunning)
         LoadCurrentPrize();
 }
 

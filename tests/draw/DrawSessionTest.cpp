@@ -471,3 +471,16 @@ TEST_F(Draw, ThePanelKeepsTheStoppedTierUntilTheNextPress)
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
     EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("二等奖|耳机")));
 }
+
+// 第三步：开始抽奖 while names roll does nothing: only the space bar stops a roll.
+TEST_F(Draw, TheMenuDoesNotLoadATierDuringARoll)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    AddNames(3);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    ASSERT_EQ(m_session.State(), DrawState::Rolling);
+    m_session.MenuLoadCurrentPrize();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_FALSE(m_session.ForfeitAllowed());
+}

@@ -149,6 +149,12 @@ TEST_F(ListFiles, AFewBadBytesDoNotMakeAUtf8FileAnotherEncoding)
     EXPECT_EQ(rows[11].front(), QStringLiteral("员工12"));
     EXPECT_EQ(TextDecisionText(decision), QStringLiteral("UTF-8（第 13 行有 1 处无法识别的字节）"));
 
+    // A surrogate written as UTF-8 is no character either; a marked file counts what it could not read.
+    (void)ReadListFile(Write(QStringLiteral("surrogate.txt"), bytes.chopped(2) + "\xED\xA0\x80\n"), &decision);
+    EXPECT_EQ(decision.badBytes, 1);
+    (void)ReadListFile(Write(QStringLiteral("marked.txt"), "\xEF\xBB\xBF" + bytes), &decision);
+    EXPECT_EQ(TextDecisionText(decision), QStringLiteral("UTF-8（第 13 行有 1 处无法识别的字节）"));
+
     // Names keep no control characters: NUL is left out, a TAB inside is a space.
     EXPECT_EQ(CleanName(QStringView(u"\t张\u0000三\tA\u007F ", 8)), QStringLiteral("张三 A"));
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -113,6 +114,13 @@ void TfrmImportColumn::cbbEncodingChange(int index)
 {
     if (!m_reread)
         return;
+    // Nothing here can be chosen again until the file is read anew.
+    for (QWidget* control : std::initializer_list<QWidget*>{cbbEncoding, lstColumns, chkHeader, btnOK})
+        control->setEnabled(false);
+    const auto enable = qScopeGuard([this] {
+        for (QWidget* control : std::initializer_list<QWidget*>{cbbEncoding, lstColumns, chkHeader, btnOK})
+            control->setEnabled(true);
+    });
     TextDecision decision;
     ListRows rows = RunInBackground([&] { return m_reread(static_cast<TextEncoding>(index), decision); });
     m_rows = std::move(rows);

@@ -291,7 +291,8 @@ void TfrmNameImport::LoadListFile(const QString& path)
         });
         try {
             rows = RunInBackground(
-                [this, path, &decision] { return ReadListFile(path, &decision, TextEncoding::Auto, &m_cancelRead); });
+                [this, path, &decision] { return ReadListFile(path, &decision, TextEncoding::Auto, &m_cancelRead); },
+                &m_cancelRead);
         } catch (const ReadCancelled&) {
             return; // the box keeps what it had
         }
