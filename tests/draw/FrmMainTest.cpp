@@ -535,3 +535,15 @@ TEST_F(FrmMain, StrayInputNeverEndsTheEventOrStoresARound)
     m_frm->close();
     EXPECT_FALSE(m_frm->isVisible());
 }
+
+// A title of 60 points would run over the subtitle at its usual place: the subtitle goes just below it.
+TEST_F(FrmMain, ALargeTitleNeverCoversTheSubtitle)
+{
+    Set("MainTitleFontSize", "60");
+    Set("SubTitleFontSize", "40");
+    Show();
+    const QRect main = Label("lblMainTitle")->geometry();
+    const QRect sub = Label("lblSubTitle")->geometry();
+    EXPECT_FALSE(main.intersects(sub)) << main.bottom() << " / " << sub.top();
+    EXPECT_GT(sub.top(), main.bottom());
+}

@@ -284,6 +284,9 @@ void TFrmMain::ApplyAppearance()
 
     PlaceTitle(lblMainTitle, look.mainTitle, ConfigKeys::MainTitle.fontColor, DrawDefaults::MainTitleFontColor, 65);
     PlaceTitle(lblSubTitle, look.subTitle, ConfigKeys::SubTitle.fontColor, DrawDefaults::SubTitleFontColor, 123);
+    // A large title would run over the subtitle at its place: the subtitle goes just below the title.
+    if (lblSubTitle->geometry().intersects(lblMainTitle->geometry()))
+        lblSubTitle->move(lblSubTitle->x(), lblMainTitle->geometry().bottom() + 1);
 
     QFont font = lblLucky->font();
     font.setFamily(FamilyOrDefault(look.luckyFont));
