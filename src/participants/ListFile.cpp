@@ -246,16 +246,27 @@ bool FirstRowIsNameTitle(const ListRows& rows)
                        [&](const QString& title) { return cell.compare(title, Qt::CaseInsensitive) == 0; });
 }
 
+namespace {
+
+// A row's cell as one line of the import box: a line break inside it becomes a space, so that one cell
+// stays one participant. A row without that column gives an empty line.
+QString CellOnOneLine(const QStringList& row, int column)
+{
+    QString cell = column >= 0 && column < row.size() ? row[column] : QString();
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    cell.replace(u'\r', u' ');
+    cell.replace(u'\n', u' ');
+    return cell;
+}
+
+} // namespace
+
 QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow)
 {
     QStringList lines;
     lines.reserve(rows.size());
     for (qsizetype i = skipFirstRow ? 1 : 0; i < rows.size(); ++i) {
-        QString cell = column >= 0 && column < rows[i].size() ? rows[i][column] : QString();
-        cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        cell.replace(u'\r', u' ');
-        cell.replace(u'\n', u' ');
-        lines.append(cell);
+        lines.append(CellOnOneLine(rows[i], column));
     }
     return lines.join(u'\n');
 }
@@ -270,11 +281,7 @@ QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool sk
     for (qsizetype i = skipFirstRow ? 1 : 0; i < rows.size(); ++i) {
         parts.clear();
         for (const int column : columns) {
-            QString cell = column >= 0 && column < rows[i].size() ? rows[i][column] : QString();
-            cell.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            cell.replace(u'\r', u' ');
-            cell.replace(u'\n', u' ');
-            cell = TrimControl(cell);
+            const QString cell = TrimControl(CellOnOneLine(rows[i], column));
             if (!cell.isEmpty())
                 parts.append(cell);
         }

@@ -5,6 +5,7 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
+#include "support/StageWindows.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@
 
 namespace {
 
-class Changes : public testing::Test
+class Changes : public testing::Test, protected StageWindows
 {
 protected:
     Changes()
@@ -30,19 +31,9 @@ protected:
         EXPECT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all "
                                            "select x + 1 from c where x < 10) select '员工' || x from c"),
                             DatabaseFile));
-        m_windows = std::make_unique<ProgramWindows>();
-        m_windows->frmMain.SetGuards({0, 0}); // the keys of these tests come as fast as they like
-        m_windows->frmMain.show();
-        QApplication::setActiveWindow(&m_windows->frmMain);
-        QApplication::processEvents();
-    }
-    ~Changes() override
-    {
-        m_windows.reset();
-        QApplication::processEvents();
+        OpenStage();
     }
 
-    void Space() { QTest::keyClick(&m_windows->frmMain, Qt::Key_Space); }
     // Loads the tier when needed, then one roll stopped after its first names.
     void StoreRound()
     {
@@ -76,10 +67,6 @@ protected:
             .GetFieldValByName(QStringLiteral("N"))
             .toInt();
     }
-
-    TempExeFolder m_folder;
-    RecordingUserInterface m_ui;
-    std::unique_ptr<ProgramWindows> m_windows;
 };
 
 } // namespace

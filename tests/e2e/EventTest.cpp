@@ -7,6 +7,7 @@
 #include "program/ProgramWindows.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
+#include "support/StageWindows.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -36,22 +37,13 @@
 
 namespace {
 
-class Event : public testing::TestWithParam<bool>
+class Event : public testing::TestWithParam<bool>, protected StageWindows
 {
 protected:
     Event()
     {
         m_folder.AddAssets({VARNELO_TEST_CUES, "奖品图片/一等奖.jpg"});
-        m_windows = std::make_unique<ProgramWindows>();
-        m_windows->frmMain.SetGuards({0, 0}); // the keys of these tests come as fast as they like
-        m_windows->frmMain.show();
-        QApplication::setActiveWindow(&m_windows->frmMain);
-        QApplication::processEvents();
-    }
-    ~Event() override
-    {
-        m_windows.reset();
-        QApplication::processEvents();
+        OpenStage();
     }
 
     template <typename T> static T* In(QWidget* window, const char* name)
@@ -89,7 +81,6 @@ protected:
     {
         QTimer::singleShot(0, [act = std::move(act)] { act(QApplication::activeModalWidget()); });
     }
-    void Space() { QTest::keyClick(&m_windows->frmMain, Qt::Key_Space); }
 
     void EnterTiers()
     {
@@ -247,9 +238,6 @@ protected:
         return ReadFile(path);
     }
 
-    TempExeFolder m_folder;
-    RecordingUserInterface m_ui;
-    std::unique_ptr<ProgramWindows> m_windows;
     QTemporaryDir m_exportDir;
     const bool m_repeatsAllowed = GetParam();
     std::map<QString, int> m_drawn;

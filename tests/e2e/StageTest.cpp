@@ -5,6 +5,7 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
+#include "support/StageWindows.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@
 
 namespace {
 
-class Stage : public testing::Test
+class Stage : public testing::Test, protected StageWindows
 {
 protected:
     Stage()
@@ -30,19 +31,9 @@ protected:
         EXPECT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all "
                                            "select x + 1 from c where x < 30) select '员工' || x from c"),
                             DatabaseFile));
-        m_windows = std::make_unique<ProgramWindows>();
-        m_windows->frmMain.SetGuards({0, 0}); // the keys of these tests come as fast as they like
-        m_windows->frmMain.show();
-        QApplication::setActiveWindow(&m_windows->frmMain);
-        QApplication::processEvents();
-    }
-    ~Stage() override
-    {
-        m_windows.reset();
-        QApplication::processEvents();
+        OpenStage();
     }
 
-    void Space() { QTest::keyClick(&m_windows->frmMain, Qt::Key_Space); }
     // One roll: start, let the timer draw, stop. Returns the names on screen at the stop.
     QStringList Round()
     {
@@ -66,10 +57,6 @@ protected:
             .toInt();
     }
     QString Status() const { return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblCurrentPrize"))->text(); }
-
-    TempExeFolder m_folder;
-    RecordingUserInterface m_ui;
-    std::unique_ptr<ProgramWindows> m_windows;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "app/ui/RunGuard.h"
 
-#include <QAbstractButton>
+#include <QWidget>
 
-DisabledWhileRunning::DisabledWhileRunning(QAbstractButton* button) : m_button(button)
+DisabledWhileRunning::DisabledWhileRunning(QWidget* button) : m_button(button)
 {
     m_button->setEnabled(false);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-class QAbstractButton;
+class QWidget;
 
-// Disables a button for a scope: a run that lets pending events run cannot be started again inside it.
+// Disables a control for a scope: a run that lets pending events run cannot be started again inside it.
 class DisabledWhileRunning
 {
 public:
-    explicit DisabledWhileRunning(QAbstractButton* button);
+    explicit DisabledWhileRunning(QWidget* button);
     ~DisabledWhileRunning();
     DisabledWhileRunning(const DisabledWhileRunning&) = delete;
     DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
 
 private:
-    QAbstractButton* m_button;
+    QWidget* m_button;
 };

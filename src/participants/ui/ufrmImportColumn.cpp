@@ -3,6 +3,7 @@
 #include "app/UserInterface.h"
 #include "app/ui/BackgroundWork.h"
 #include "app/ui/Controls.h"
+#include "app/ui/RunGuard.h"
 #include "app/ui/Wiring.h"
 #include "participants/NameImport.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -114,15 +114,16 @@ void TfrmImportColumn::cbbEncodingChange(int index)
 {
     if (!m_reread)
         return;
-    // Nothing here can be chosen again until the file is read anew.
-    for (QWidget* control : std::initializer_list<QWidget*>{cbbEncoding, lstColumns, chkHeader, btnOK})
-        control->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        for (QWidget* control : std::initializer_list<QWidget*>{cbbEncoding, lstColumns, chkHeader, btnOK})
-            control->setEnabled(true);
-    });
     TextDecision decision;
-    ListRows rows = RunInBackground([&] { return m_reread(static_cast<TextEncoding>(index), decision); });
+    ListRows rows;
+    {
+        // Nothing here can be chosen again until the file is read anew.
+        const DisabledWhileRunning encodings(cbbEncoding);
+        const DisabledWhileRunning columns(lstColumns);
+        const DisabledWhileRunning header(chkHeader);
+        const DisabledWhileRunning ok(btnOK);
+        rows = RunInBackground([&] { return m_reread(static_cast<TextEncoding>(index), decision); });
+    }
     m_rows = std::move(rows);
     m_decision = decision;
     ShowFileLine();
