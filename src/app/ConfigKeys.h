@@ -38,5 +38,7 @@ inline const QString LuckyFontSize = QStringLiteral("LuckyFontSize");
 inline const QString LuckyFontColor = QStringLiteral("LuckyFontColor");
 inline const QString PrizeSort = QStringLiteral("PrizeSort");
 inline const QString NotAllowRepeat = QStringLiteral("NotAllowRepeat");
+// The screen the draw is shown on, by the name the system gives it; empty: the screen the window is on.
+inline const QString StageScreen = QStringLiteral("StageScreen");
 
 } // namespace ConfigKeys

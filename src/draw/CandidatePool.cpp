@@ -1,5 +1,8 @@
 #include "draw/CandidatePool.h"
 
+#include <algorithm>
+#include <utility>
+
 void CandidatePool::Clear()
 {
     // The buffers keep their room: the next roll's pool is about as large, and growing a million-name
@@ -28,5 +31,22 @@ QStringList CandidatePool::Names() const
     names.reserve(Size());
     for (qsizetype i = 0; i < Size(); ++i)
         names.append(Name(i));
+    return names;
+}
+
+QStringList CandidatePool::LongestNames(qsizetype count) const
+{
+    std::vector<std::pair<qsizetype, qsizetype>> lengths; // (bytes, index)
+    lengths.reserve(m_ends.size());
+    for (qsizetype i = 0; i < Size(); ++i) {
+        const qsizetype begin = i == 0 ? 0 : m_ends[static_cast<std::size_t>(i - 1)];
+        lengths.emplace_back(m_ends[static_cast<std::size_t>(i)] - begin, i);
+    }
+    const auto kept = std::min<std::size_t>(lengths.size(), static_cast<std::size_t>(std::max<qsizetype>(count, 0)));
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(kept), lengths.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList names;
+    for (std::size_t i = 0; i < kept; ++i)
+        names.append(Name(lengths[i].second));
     return names;
 }

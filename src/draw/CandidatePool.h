@@ -22,6 +22,9 @@ public:
     [[nodiscard]] QString Name(qsizetype index) const;
     // Every name, in pool order.
     [[nodiscard]] QStringList Names() const;
+    // The names of most bytes, at most count of them: the widest on the stage are among them (a Chinese
+    // character takes three bytes and about the width of two Latin letters).
+    [[nodiscard]] QStringList LongestNames(qsizetype count) const;
 
 private:
     QByteArray m_text;

@@ -51,6 +51,7 @@ DrawAppearance ReadDrawAppearance()
     look.luckyFontSize = FontSizeOrDefault(ReadNumber(ConfigKeys::LuckyFontSize, DrawDefaults::LuckyFontSize),
                                            DrawDefaults::LuckyFontSize);
     look.luckyFontColor = ReadText(ConfigKeys::LuckyFontColor, DrawDefaults::LuckyFontColor);
+    look.stageScreen = ReadText(ConfigKeys::StageScreen, QString());
     look.notAllowRepeat = IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);
     return look;
 }

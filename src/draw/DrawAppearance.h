@@ -43,6 +43,7 @@ struct DrawAppearance
     QString luckyFont;
     int luckyFontSize = 0;
     QString luckyFontColor;
+    QString stageScreen; // a screen's name; empty: the screen the window is on
     bool notAllowRepeat = true;
 };
 

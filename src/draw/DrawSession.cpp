@@ -18,6 +18,11 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+// The names of most bytes the stage measures to size a round's cells.
+constexpr qsizetype WidestNamesMeasured = 48;
+} // namespace
+
 // Marks an operation that lets pending events run; space presses and menu choices that arrive
 // meanwhile are dropped, and roll ticks skip, so nothing acts on half-loaded or half-committed data.
 class DrawSession::BusyScope
@@ -267,6 +272,8 @@ void DrawSession::StartRoll()
     m_rollRunning = true;
     m_rollClock.start();
     LoadPool();
+    m_view.PrepareRound(static_cast<int>(std::min<qsizetype>(m_roundCount, m_pool.Size())),
+                        m_pool.LongestNames(WidestNamesMeasured));
     m_view.StartRollTimer();
 }
 
@@ -374,6 +381,7 @@ void DrawSession::StopRoll()
         ProcessPendingEvents(); // the stop is seen and heard before the round is stored
         if (!CommitRound(winners))
             return;
+        m_view.RevealWinners();
         LoadTier(true);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The music the draw plays; the window maps each to its file.
 enum class DrawCue
@@ -30,6 +31,11 @@ public:
     virtual void ShowRoundSet(const QString& text) = 0;    // roll placement
     virtual void ShowPrompt(const QString& text) = 0;      // centred
     virtual void ShowResultsText(const QString& text) = 0; // centred across, top unchanged
+    // A roll of count names starts; the widest names the pool may show come with it, so that the draw area
+    // is laid out once for the whole roll.
+    virtual void PrepareRound(int count, const QStringList& widestNames) = 0;
+    // The round on screen was stored: its names are the winners, shown as such.
+    virtual void RevealWinners() = 0;
 
     // lblMainTitle (its text heads the results listing), lblSubTitle and lblCurrentPrize.
     [[nodiscard]] virtual QString MainTitleText() const = 0;

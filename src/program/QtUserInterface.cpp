@@ -1,5 +1,6 @@
 #include "program/QtUserInterface.h"
 
+#include "app/ui/OperatorScreen.h"
 #include "program/Program.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& capti
     box.setWindowModality(Qt::ApplicationModal);
     // The boxes must be seen over the full-screen draw window, which stays on top.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    OperatorScreen::Place(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -65,6 +67,7 @@ int QtUserInterface::AskErrorChoice(const QString& text, const QStringList& butt
         box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
         box.setEscapeButton(added.back());
     }
+    OperatorScreen::Place(&box);
     box.exec();
     const qsizetype pressed = added.indexOf(box.clickedButton());
     return static_cast<int>(pressed >= 0 ? pressed : added.size() - 1);

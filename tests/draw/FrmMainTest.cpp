@@ -1,7 +1,9 @@
 #include "app/AppError.h"
 #include "app/IniHelper.h"
 #include "app/ui/ColourHelper.h"
+#include "draw/StageLayout.h"
 #include "draw/ui/CuePlayers.h"
+#include "draw/ui/RoundBoard.h"
 #include "draw/ui/StretchImage.h"
 #include "draw/ui/ufrmMain.h"
 #include "store/LuckyHelper.h"
@@ -47,6 +49,10 @@ protected:
         QApplication::processEvents();
     }
     [[nodiscard]] int ScreenWidth() const { return m_frm->screen()->geometry().width(); }
+    // A length of the 1080-pixel design on the test's screen; a settings size in points as pixels.
+    [[nodiscard]] int Px(int designPixels) const { return StageLayout::Scaled(designPixels, m_frm->StageScale()); }
+    [[nodiscard]] int FontPx(int points) const { return StageLayout::FontPixels(points, m_frm->StageScale()); }
+    [[nodiscard]] TRoundBoard* Board() const { return m_frm->findChild<TRoundBoard*>(QStringLiteral("boardRound")); }
 
     TempExeFolder m_folder;
     RecordingUserInterface m_ui;
@@ -110,19 +116,20 @@ TEST_F(FrmMain, TheDefaultAppearance)
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->text(), QStringLiteral("Varnelo抽奖软件"));
     EXPECT_EQ(main->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(main->font().pointSize(), 35);
+    EXPECT_EQ(main->font().pixelSize(), FontPx(35));
     EXPECT_TRUE(main->font().bold());
     EXPECT_EQ(Colour(main), QColor(Qt::white));
-    EXPECT_EQ(main->pos(), QPoint((ScreenWidth() - main->width()) / 2, 65));
+    EXPECT_EQ(main->pos(), QPoint((ScreenWidth() - main->width()) / 2, Px(65)));
     EXPECT_EQ(sub->text(), QStringLiteral("抽奖仪式"));
-    EXPECT_EQ(sub->font().pointSize(), 25);
+    EXPECT_EQ(sub->font().pixelSize(), FontPx(25));
     EXPECT_TRUE(sub->font().bold());
     EXPECT_EQ(Colour(sub), QColor(Qt::yellow));
-    EXPECT_EQ(sub->y(), 123);
-    EXPECT_EQ(lucky->font().pointSize(), 35);
+    EXPECT_EQ(sub->y(), Px(123));
+    EXPECT_EQ(lucky->font().pixelSize(), FontPx(35));
     EXPECT_EQ(Colour(lucky), QColor(Qt::yellow));
     EXPECT_TRUE(lucky->isVisible());
-    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, (m_frm->height() - lucky->height()) / 2));
+    EXPECT_LE((lucky->geometry().center() - m_frm->DrawArea().center()).manhattanLength(), 1)
+        << "the prompt is centred in the draw area";
     EXPECT_TRUE(m_frm->Session().NotAllowRepeat());
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(Label("lblTime")->text()).hasMatch());
@@ -145,14 +152,14 @@ TEST_F(FrmMain, OffsetsFontsAndColoursFromTheSettings)
     Show();
     QLabel* main = Label("lblMainTitle");
     EXPECT_EQ(main->text(), QStringLiteral("年会"));
-    EXPECT_EQ(main->pos(), QPoint((ScreenWidth() - main->width()) / 2 + 20, 45));
-    EXPECT_EQ(main->font().pointSize(), 40);
+    EXPECT_EQ(main->pos(), QPoint((ScreenWidth() - main->width()) / 2 + Px(20), Px(65 + 10 - 30)));
+    EXPECT_EQ(main->font().pixelSize(), FontPx(40));
     EXPECT_EQ(Colour(main), QColor(255, 0, 0));
     QLabel* sub = Label("lblSubTitle");
-    EXPECT_EQ(sub->pos(), QPoint((ScreenWidth() - sub->width()) / 2 - 7, 120));
+    EXPECT_EQ(sub->pos(), QPoint((ScreenWidth() - sub->width()) / 2 - Px(7), Px(123 - 3)));
     EXPECT_EQ(Colour(sub), SystemColour(QStringLiteral("clBtnFace")));
     EXPECT_EQ(Colour(Label("lblLucky")), QColor(0, 255, 0));
-    EXPECT_EQ(Label("lblLucky")->font().pointSize(), 35) << "a size that is no number counts as the default";
+    EXPECT_EQ(Label("lblLucky")->font().pixelSize(), FontPx(35)) << "a size that is no number counts as the default";
     EXPECT_FALSE(m_frm->Session().NotAllowRepeat());
 }
 
@@ -228,7 +235,7 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     m_frm->ShowPrizePanel(QStringLiteral("一等奖"), QStringLiteral("  "), QStringLiteral("prize.jpg"));
     EXPECT_EQ(title->text(), QStringLiteral("奖项：一等奖"));
     EXPECT_FALSE(picture->Picture().isNull());
-    EXPECT_EQ(picture->y(), title->y() + title->height() + 5);
+    EXPECT_EQ(picture->y(), title->geometry().bottom() + Px(5));
     m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("电视"), QStringLiteral("../outside.png"));
     EXPECT_EQ(title->text(), QStringLiteral("奖项：二等奖\n奖品：电视"));
     EXPECT_TRUE(picture->Picture().isNull());
@@ -253,13 +260,19 @@ TEST_F(FrmMain, TheDrawAreaPlacements)
 {
     Show();
     QLabel* lucky = Label("lblLucky");
-    QLabel* sub = Label("lblSubTitle");
+    // A round's names go to the board over the draw area, below both titles; the prompt gives way to it.
+    m_frm->PrepareRound(2, {QStringLiteral("张三")});
     m_frm->ShowRoundSet(QStringLiteral("张三\r\n李四\r\n"));
-    EXPECT_EQ(lucky->text(), QStringLiteral("张三\n李四\n"));
-    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2,
-                                   (m_frm->height() + sub->y() - sub->height() - lucky->height()) / 2));
+    EXPECT_EQ(Board()->Names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+    EXPECT_EQ(Board()->geometry(), m_frm->DrawArea());
+    EXPECT_GT(m_frm->DrawArea().top(), Label("lblSubTitle")->geometry().bottom());
+    EXPECT_TRUE(Board()->isVisible());
+    EXPECT_FALSE(lucky->isVisible());
     m_frm->ShowPrompt(QStringLiteral("请按空格键开始抽奖"));
-    EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, (m_frm->height() - lucky->height()) / 2));
+    EXPECT_FALSE(Board()->isVisible());
+    EXPECT_TRUE(Board()->Names().isEmpty());
+    EXPECT_TRUE(lucky->isVisible());
+    EXPECT_LE((lucky->geometry().center() - m_frm->DrawArea().center()).manhattanLength(), 1);
     lucky->move(lucky->x(), 17);
     m_frm->ShowResultsText(QStringLiteral("标题\r抽奖结果\r很长很长的一行文字\r"));
     EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, 17));
@@ -336,7 +349,7 @@ TEST_F(FrmMain, ACompleteDrawByKeysToTheScrollingResults)
         EXPECT_TRUE(status->text().startsWith(QStringLiteral("正在抽取")));
         EXPECT_TRUE(Timer("tmrPreview")->isActive());
         QTest::qWait(350); // a few real ticks of the roll timer
-        const QStringList onScreen = lucky->text().split(u'\n', Qt::SkipEmptyParts);
+        const QStringList onScreen = Board()->Names();
         EXPECT_FALSE(onScreen.isEmpty());
         drawn += onScreen;
         QTest::keyClick(m_frm.get(), Qt::Key_Space);

@@ -39,6 +39,13 @@ public:
         drawArea = text;
         log << QStringLiteral("results");
     }
+    void PrepareRound(int count, const QStringList& widestNames) override
+    {
+        preparedCount = count;
+        widest = widestNames;
+        log << QStringLiteral("prepare");
+    }
+    void RevealWinners() override { log << QStringLiteral("reveal"); }
     QString MainTitleText() const override { return QStringLiteral("年会"); }
     void SetTitlesVisible(bool visible) override
     {
@@ -86,5 +93,7 @@ public:
     bool showLuckyNameEnabled = true;
     bool returnBackEnabled = false;
     int roundSetsShown = 0;
+    int preparedCount = 0;
+    QStringList widest;
     QStringList log;
 };

@@ -2,6 +2,8 @@
 // stored is lost, and the program goes on.
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
+#include "draw/StageLayout.h"
+#include "draw/ui/RoundBoard.h"
 #include "participants/NameImport.h"
 #include "program/ProgramWindows.h"
 #include "store/DataChanges.h"
@@ -96,8 +98,9 @@ TEST_F(BadInput, SettingsValuesPastAnyScreen)
     TFrmMain draw(3);
     draw.show();
     QApplication::processEvents();
-    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->font().pointSize(), 400);
-    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblLucky"))->font().pointSize(), 400);
+    const int largest = StageLayout::FontPixels(400, draw.StageScale());
+    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->font().pixelSize(), largest);
+    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblLucky"))->font().pixelSize(), largest);
     EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->text().size(), 2047)
         << "values are read to 2047";
     for (const auto& shown : m_ui.shown) // this folder has no music
@@ -145,8 +148,11 @@ TEST_F(BadInput, PastedListsOfHugeSizeBinaryBytesAndOneMegabyteLine)
     EXPECT_EQ(names.Adapter().Cell(2, names.Adapter().RowCount() - 1), huge);
     EXPECT_TRUE(m_ui.shown.empty());
     TFrmMain draw(5);
+    draw.PrepareRound(1, {huge});
     draw.ShowRoundSet(huge + QStringLiteral("\r\n"));
-    EXPECT_LE(draw.findChild<QLabel*>(QStringLiteral("lblLucky"))->text().size(), 300);
+    const QStringList shown = draw.findChild<TRoundBoard*>(QStringLiteral("boardRound"))->Names();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_LE(shown.front().size(), 300);
 }
 
 TEST_F(BadInput, ADatabaseThatIsNoDatabaseOrKeyedOtherwise)

@@ -1,6 +1,7 @@
 // What the audience sees is what is stored, with the other windows of the program changing the tiers
 // under the draw: the prize editor between rounds, the prize list during a roll. Driven through the
 // real windows with keys and clicks.
+#include "draw/ui/RoundBoard.h"
 #include "program/ProgramWindows.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -43,8 +44,12 @@ protected:
         Space();
         return onScreen;
     }
+    // The round's names while the board shows one, else the draw area's text by lines.
     QStringList OnScreen() const
     {
+        if (auto* board = m_windows->frmMain.findChild<TRoundBoard*>(QStringLiteral("boardRound"));
+            board->isVisible())
+            return board->Names();
         return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblLucky"))
             ->text()
             .split(u'\n', Qt::SkipEmptyParts);

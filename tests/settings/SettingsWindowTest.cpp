@@ -1,4 +1,5 @@
 #include "app/IniHelper.h"
+#include "draw/StageLayout.h"
 #include "draw/ui/ufrmMain.h"
 #include "settings/SettingsRules.h"
 #include "settings/ui/ufrmSetting.h"
@@ -85,7 +86,7 @@ TEST_F(SettingsWindow, AChangeSavesAllTwentyKeysAndRelaysTheDrawWindow)
     m_draw.show();
     QApplication::processEvents();
     auto* title = m_draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"));
-    const int top = title->y();
+    EXPECT_EQ(title->y(), StageLayout::Scaled(65, m_draw.StageScale()));
     m_setting.show();
     In<QLineEdit>("edtSubTitleBottom")->setText(QStringLiteral("9"));
     In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("  年会  "));
@@ -95,7 +96,7 @@ TEST_F(SettingsWindow, AChangeSavesAllTwentyKeysAndRelaysTheDrawWindow)
     EXPECT_EQ(Read("SubTitleBottom"), QStringLiteral("9"));
     EXPECT_TRUE(Config().contains("SubTitlebottom=9"));
     EXPECT_EQ(title->text(), QStringLiteral("年会"));
-    EXPECT_EQ(title->y(), top + 12) << "the draw window is laid out anew";
+    EXPECT_EQ(title->y(), StageLayout::Scaled(65 + 12, m_draw.StageScale())) << "the draw window is laid out anew";
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^在 \\d\\d:\\d\\d:\\d\\d 保存成功！ $"))
                     .match(In<QLabel>("lblMsg")->text())
                     .hasMatch());

@@ -11,7 +11,9 @@
 #include "app/ui/PictureHelper.h"
 #include "app/ui/Wiring.h"
 #include "draw/ui/CuePlayers.h"
+#include "app/ui/OperatorScreen.h"
 #include "draw/ui/ListingLabel.h"
+#include "draw/ui/RoundBoard.h"
 #include "draw/ui/StretchImage.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
@@ -20,6 +22,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -32,10 +35,21 @@
 
 namespace {
 
-// The design the window's places are measured in.
+// The window's size before it first shows.
 constexpr int DesignWidth = 856;
 constexpr int DesignHeight = 462;
-constexpr int BottomStripHeight = 35;
+
+// The stage's places, in pixels of a screen 1080 pixels high (see StageLayout::Scale). The status band and the
+// prize panel are sized for the back of the hall.
+constexpr int StatusBandHeight = 60;
+constexpr int StatusFontPixels = 32;
+constexpr int CornerFontPixels = 20; // the clock and the hint, for the operator
+constexpr int PanelWidth = 400;
+constexpr int PanelFontPixels = 34;
+constexpr int PanelPictureHeight = 320;
+constexpr int Margin = 24;
+constexpr int MainTitleTop = 65;
+constexpr int SubTitleTop = 123;
 
 // The menu draws its icons at 28 x 28.
 class MenuIconStyle : public QProxyStyle
@@ -122,7 +136,7 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     CreateMenu();
     CreateTimers();
     CreatePlayer();
-    LayoutAnchored();
+    LayOutStage();
     SetGuards(StageGuards{});
 }
 
@@ -144,6 +158,8 @@ void TFrmMain::CreateControls()
     lblLucky->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblLucky->move(249, 233);
     lblLucky->hide();
+    m_board = new TRoundBoard(this);
+    m_board->hide();
     lblMainTitle = NewLabel(this, "lblMainTitle", QString(), DesignFont(QStringLiteral("Tahoma"), 47, true), white);
     lblMainTitle->move(280, 65);
     lblMainTitle->hide();
@@ -251,19 +267,36 @@ QString TFrmMain::CuePath(DrawCue cue)
 
 // ---- appearance and layout ----
 
-void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey,
-                          const QString& defaultColour, int designTop)
+QScreen* TFrmMain::StageScreen() const
 {
+    if (!m_look.stageScreen.isEmpty()) {
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            if (candidate->name() == m_look.stageScreen)
+                return candidate;
+        }
+    }
+    return screen();
+}
+
+double TFrmMain::StageScale() const
+{
+    const QScreen* stage = StageScreen();
+    return StageLayout::Scale(stage ? stage->geometry().height() : height());
+}
+
+void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, int designTop)
+{
+    const double scale = StageScale();
     label->setText(look.text);
     QFont font = label->font();
     font.setFamily(FamilyOrDefault(look.font));
-    font.setPointSize(look.fontSize);
+    font.setPixelSize(StageLayout::FontPixels(look.fontSize, scale));
     label->setFont(font);
-    SetTextColour(label, ColourOrDefault(look.fontColor, colourKey, defaultColour));
     label->adjustSize();
-    const int screenWidth = screen() ? screen()->geometry().width() : width();
-    label->move((screenWidth - label->width()) / 2 + look.left - look.right, designTop + look.top - look.bottom);
-    label->show();
+    const QScreen* stage = StageScreen();
+    const int screenWidth = stage ? stage->geometry().width() : width();
+    label->move((screenWidth - label->width()) / 2 + StageLayout::Scaled(look.left - look.right, scale),
+                StageLayout::Scaled(designTop + look.top - look.bottom, scale));
 }
 
 void TFrmMain::ApplyAppearance()
@@ -281,58 +314,104 @@ void TFrmMain::ApplyAppearance()
             imgBg->SetPicture(QPixmap(QStringLiteral(":/builtin/background.jpg")));
         }
     }
-
-    PlaceTitle(lblMainTitle, look.mainTitle, ConfigKeys::MainTitle.fontColor, DrawDefaults::MainTitleFontColor, 65);
-    PlaceTitle(lblSubTitle, look.subTitle, ConfigKeys::SubTitle.fontColor, DrawDefaults::SubTitleFontColor, 123);
-    // A large title would run over the subtitle at its place: the subtitle goes just below the title.
-    if (lblSubTitle->geometry().intersects(lblMainTitle->geometry()))
-        lblSubTitle->move(lblSubTitle->x(), lblMainTitle->geometry().bottom() + 1);
-
+    m_look = look;
+    m_lookRead = true;
+    m_mainTitleColour =
+        ColourOrDefault(look.mainTitle.fontColor, ConfigKeys::MainTitle.fontColor, DrawDefaults::MainTitleFontColor);
+    m_subTitleColour =
+        ColourOrDefault(look.subTitle.fontColor, ConfigKeys::SubTitle.fontColor, DrawDefaults::SubTitleFontColor);
+    SetTextColour(lblMainTitle, m_mainTitleColour);
+    SetTextColour(lblSubTitle, m_subTitleColour);
     QFont font = lblLucky->font();
     font.setFamily(FamilyOrDefault(look.luckyFont));
-    font.setPointSize(look.luckyFontSize);
     lblLucky->setFont(font);
     SetTextColour(lblLucky,
                   ColourOrDefault(look.luckyFontColor, ConfigKeys::LuckyFontColor, DrawDefaults::LuckyFontColor));
-    lblLucky->adjustSize();
-    PlaceLucky(m_luckyPlacement);
-    lblLucky->show();
+    LayOutStage();
+    if (!lblMainTitle->isVisible() && m_luckyPlacement != Placement::Results) {
+        lblMainTitle->show();
+        lblSubTitle->show();
+    }
+    if (!m_board->isVisible())
+        lblLucky->show();
 
     m_session.SetNotAllowRepeat(look.notAllowRepeat);
 }
 
-void TFrmMain::LayoutAnchored()
+void TFrmMain::LayOutStage()
 {
+    const double scale = StageScale();
+    const auto scaled = [scale](int designPixels) { return StageLayout::Scaled(designPixels, scale); };
     const int w = width();
     const int h = height();
-    imgBottom->setGeometry(0, h - BottomStripHeight, w, BottomStripHeight);
-    imgBg->setGeometry(0, 0, w, h - BottomStripHeight);
-    lblTime->move(6, h - (DesignHeight - 435));
-    lblTips->move(w - (DesignWidth - 673), h - (DesignHeight - 435));
-    lblCurrentPrize->move(lblCurrentPrize->x(), h - (DesignHeight - 436));
+
+    // The status band: the clock, the status line and the hint.
+    const int band = scaled(StatusBandHeight);
+    imgBottom->setGeometry(0, h - band, w, band);
+    imgBg->setGeometry(0, 0, w, h - band);
+    for (QLabel* corner : {lblTime, lblTips}) {
+        QFont font = corner->font();
+        font.setPixelSize(scaled(CornerFontPixels));
+        corner->setFont(font);
+        corner->adjustSize();
+    }
+    QFont statusFont = lblCurrentPrize->font();
+    statusFont.setPixelSize(scaled(StatusFontPixels));
+    lblCurrentPrize->setFont(statusFont);
+    lblTime->move(scaled(8), h - band + (band - lblTime->height()) / 2);
+    lblTips->move(w - lblTips->width() - scaled(8), h - band + (band - lblTips->height()) / 2);
+    lblCurrentPrize->move(lblCurrentPrize->x(), h - band + (band - lblCurrentPrize->fontMetrics().height()) / 2);
     PlaceStatus();
-    const int right = w - (DesignWidth - 592);
-    imgPrizePic->move(right, imgPrizePic->y());
-    lblPrizeTitle->move(right, lblPrizeTitle->y());
+
+    // The titles, at their offsets from the settings.
+    int titlesBottom = scaled(SubTitleTop + 45);
+    if (m_lookRead) {
+        PlaceTitle(lblMainTitle, m_look.mainTitle, MainTitleTop);
+        PlaceTitle(lblSubTitle, m_look.subTitle, SubTitleTop);
+        // A large title would run over the subtitle at its place: the subtitle goes just below the title.
+        if (lblSubTitle->geometry().intersects(lblMainTitle->geometry()))
+            lblSubTitle->move(lblSubTitle->x(), lblMainTitle->geometry().bottom() + 1);
+        titlesBottom = std::max(lblMainTitle->geometry().bottom(), lblSubTitle->geometry().bottom());
+    }
+
+    // The prize panel's column on the right, the draw area left of it, between the titles and the band.
+    const int margin = scaled(Margin);
+    const int panelWidth = std::min(scaled(PanelWidth), w / 4);
+    const int top = titlesBottom + scaled(16);
+    const int panelLeft = w - margin - panelWidth;
+    QFont panelFont = lblPrizeTitle->font();
+    panelFont.setPixelSize(scaled(PanelFontPixels));
+    lblPrizeTitle->setFont(panelFont);
+    lblPrizeTitle->move(panelLeft, top);
+    imgPrizePic->setGeometry(panelLeft, top, panelWidth, scaled(PanelPictureHeight));
+    PlacePrizePanel();
+    m_drawArea = QRect(QPoint(margin, top), QPoint(panelLeft - margin - 1, h - band - scaled(12) - 1));
+    if (!m_drawArea.isValid())
+        m_drawArea = QRect(0, 0, std::max(1, panelLeft), std::max(1, h - band));
+    m_board->setGeometry(m_drawArea);
+
+    const int luckyPixels = StageLayout::FontPixels(m_lookRead ? m_look.luckyFontSize : DrawDefaults::LuckyFontSize, scale);
+    QFont luckyFont = lblLucky->font();
+    luckyFont.setPixelSize(luckyPixels);
+    lblLucky->setFont(luckyFont);
+    lblLucky->adjustSize();
+    const QScreen* stage = StageScreen();
+    m_board->SetLook(luckyFont.family(), luckyPixels, scaled(StageLayout::FloorPixels), lblLucky->palette().color(QPalette::WindowText),
+                     stage ? stage->geometry().height() : h);
     PlaceLucky(m_luckyPlacement);
 }
 
 void TFrmMain::PlaceLucky(Placement placement)
 {
     m_luckyPlacement = placement;
-    const int cw = width();
-    const int ch = height();
     const int w = lblLucky->width();
     const int h = lblLucky->height();
     switch (placement) {
-    case Placement::Roll:
-        lblLucky->move((cw - w) / 2, (ch + lblSubTitle->y() - lblSubTitle->height() - h) / 2);
-        break;
     case Placement::Centred:
-        lblLucky->move((cw - w) / 2, (ch - h) / 2);
+        lblLucky->move(m_drawArea.center().x() - w / 2, m_drawArea.center().y() - h / 2);
         break;
     case Placement::Results:
-        lblLucky->move((cw - w) / 2, lblLucky->y());
+        lblLucky->move((width() - w) / 2, lblLucky->y());
         break;
     }
 }
@@ -372,11 +451,28 @@ void TFrmMain::PlaceStatus()
 
 void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName)
 {
+    m_panelTier = title;
+    m_panelPrize = TrimControl(prizeTitle).isEmpty() ? QString() : prizeTitle;
     QString text = QStringLiteral("奖项：") + title;
-    if (!TrimControl(prizeTitle).isEmpty())
+    if (!m_panelPrize.isEmpty())
         text += QStringLiteral("\r奖品：") + prizeTitle;
     lblPrizeTitle->setText(DisplayText(text));
-    // A long tier or prize name wraps within the panel's width instead of running off the screen.
+    const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
+    imgPrizePic->Clear();
+    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+        // A picture that cannot be read leaves the panel without one; the tier is shown all the same.
+        try {
+            imgPrizePic->SetPicture(LoadPicture(picture, imgPrizePic->size()));
+        } catch (const AppError& e) {
+            ReportOnce(e.Text());
+        }
+    }
+    PlacePrizePanel();
+}
+
+// The tier and prize at the panel's top, wrapped within its width, the picture beneath them.
+void TFrmMain::PlacePrizePanel()
+{
     lblPrizeTitle->setWordWrap(false);
     lblPrizeTitle->adjustSize();
     const int panelWidth = imgPrizePic->width();
@@ -384,21 +480,15 @@ void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, c
         lblPrizeTitle->setWordWrap(true);
         lblPrizeTitle->resize(panelWidth, lblPrizeTitle->heightForWidth(panelWidth));
     }
-    const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
-    imgPrizePic->Clear();
-    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
-        // A picture that cannot be read leaves the panel without one; the tier is shown all the same.
-        try {
-            imgPrizePic->SetPicture(LoadPicture(picture, imgPrizePic->size()));
-            imgPrizePic->move(imgPrizePic->x(), lblPrizeTitle->y() + lblPrizeTitle->height() + 5);
-        } catch (const AppError& e) {
-            ReportOnce(e.Text());
-        }
-    }
+    const int gap = StageLayout::Scaled(5, StageScale());
+    imgPrizePic->move(lblPrizeTitle->x(), lblPrizeTitle->text().isEmpty() ? lblPrizeTitle->y()
+                                                                        : lblPrizeTitle->geometry().bottom() + gap);
 }
 
 void TFrmMain::ClearPrizePanel()
 {
+    m_panelTier.clear();
+    m_panelPrize.clear();
     lblPrizeTitle->setText(QString());
     lblPrizeTitle->adjustSize();
     imgPrizePic->Clear();
@@ -406,17 +496,35 @@ void TFrmMain::ClearPrizePanel()
 
 void TFrmMain::ShowRoundSet(const QString& text)
 {
-    SetLuckyText(text, Placement::Roll);
+    lblLucky->hide();
+    m_board->ShowSet(DisplayText(text).split(u'\n', Qt::SkipEmptyParts));
+    m_board->show();
+}
+
+void TFrmMain::PrepareRound(int count, const QStringList& widestNames)
+{
+    m_board->Prepare(count, DisplayText(widestNames.join(u'\n')).split(u'\n'));
+}
+
+void TFrmMain::RevealWinners()
+{
+    m_board->Reveal(m_panelTier, m_panelPrize);
 }
 
 void TFrmMain::ShowPrompt(const QString& text)
 {
+    m_board->Clear();
+    m_board->hide();
     SetLuckyText(text, Placement::Centred);
+    lblLucky->show();
 }
 
 void TFrmMain::ShowResultsText(const QString& text)
 {
+    m_board->Clear();
+    m_board->hide();
     SetLuckyText(text, Placement::Results);
+    lblLucky->show();
 }
 
 QString TFrmMain::MainTitleText() const
@@ -522,9 +630,19 @@ void TFrmMain::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_session.RereadWinners();
+    OperatorScreen::SetStage(this);
+    // The stage follows its screen: a window dragged to another screen or a screen unplugged.
+    winId();
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, [this] { FollowScreen(); });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+        QTimer::singleShot(0, this, [this] { FollowScreen(); });
+    });
     RunHandler([this] {
-        // Slide in from the top edge over 1.5 s, at the screen's size.
-        const QRect screenArea = screen() ? screen()->availableGeometry() : geometry();
+        m_look = ReadDrawAppearance(); // the stage screen the settings name
+        // Slide in from the top edge over 1.5 s, at the stage screen's size.
+        const QScreen* stage = StageScreen();
+        const QRect screenArea = stage ? stage->availableGeometry() : geometry();
         setGeometry(screenArea);
         auto* slide = new QPropertyAnimation(this, "pos", this);
         slide->setDuration(1500);
@@ -544,7 +662,7 @@ void TFrmMain::showEvent(QShowEvent* event)
 void TFrmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    LayoutAnchored();
+    LayOutStage();
 }
 
 void TFrmMain::changeEvent(QEvent* event)
@@ -576,6 +694,8 @@ void TFrmMain::FormKeyDown(int key)
         RunHandler([this] { m_session.OnSpaceKey(); });
     if (key == Qt::Key_Escape)
         RunHandler([this] { ToggleFullScreen(); });
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && m_board->isVisible())
+        m_board->TurnPage(key == Qt::Key_Left ? -1 : 1);
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
@@ -614,31 +734,53 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmMain::ToggleFullScreen()
 {
-    const QRect screenArea = screen() ? screen()->geometry() : geometry();
+    // Both ways the stage stays on its screen: full screen covers it, a window fills its working area.
+    QScreen* stage = StageScreen();
     if (!m_fullScreen) {
         m_fullScreen = true;
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        setGeometry(screenArea);
+        if (stage)
+            setGeometry(stage->geometry());
         show();
         NFullWindow->setText(QStringLiteral("退出全屏显示(&ESC)"));
     } else {
         m_fullScreen = false;
         setWindowFlags(Qt::Window);
+        if (stage)
+            setGeometry(stage->availableGeometry());
         showMaximized();
         NFullWindow->setText(QStringLiteral("进入全屏显示(&ESC)"));
     }
+    LayOutStage();
     activateWindow();
     setFocus();
+}
+
+void TFrmMain::FollowScreen()
+{
+    QScreen* stage = StageScreen();
+    if (!stage)
+        return;
+    // A stage whose screen went away is put on the screen the system moved it to, whole.
+    if (m_fullScreen && geometry() != stage->geometry())
+        setGeometry(stage->geometry());
+    else if (!m_fullScreen && !stage->availableGeometry().contains(geometry().center()))
+        setGeometry(stage->availableGeometry());
+    LayOutStage();
 }
 
 void TFrmMain::ShowPeer(QWidget* window)
 {
     if (!window)
         return;
-    // Kept above the draw window, also while that one is full screen and on top.
+    // On the operator's screen when there is one; else kept above the draw window, also while that one is
+    // full screen and on top.
+    OperatorScreen::Place(window);
     window->winId();
-    if (QWindow* handle = window->windowHandle())
-        handle->setTransientParent(windowHandle());
+    if (!OperatorScreen::Screen()) {
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(windowHandle());
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -16,8 +16,10 @@ class QAction;
 class CuePlayers;
 class QLabel;
 class QMenu;
+class QScreen;
 class QTimer;
 class StretchImage;
+class TRoundBoard;
 
 // What keeps stray input off the stage: a stop sooner than minimumRollMs after the roll started is
 // ignored, and so is a key pressed sooner than afterOtherWindowMs after the stage took the keyboard back
@@ -57,6 +59,12 @@ public:
     // Reads the appearance from the settings file and lays out background, titles and draw area.
     void ApplyAppearance();
     void ToggleFullScreen();
+    // The screen the stage is shown on: the one the settings name while it is there, else the window's.
+    [[nodiscard]] QScreen* StageScreen() const;
+    // Sizes and offsets are designed for a screen 1080 pixels high and scaled to the stage screen's.
+    [[nodiscard]] double StageScale() const;
+    // Where a round's names go: between the titles and the status band, left of the prize panel.
+    [[nodiscard]] QRect DrawArea() const noexcept { return m_drawArea; }
     void PlayCue(DrawCue cue) override;
 
     // imgButton: the 20x20 button icons the other windows show by index.
@@ -75,6 +83,8 @@ public:
     void ShowRoundSet(const QString& text) override;
     void ShowPrompt(const QString& text) override;
     void ShowResultsText(const QString& text) override;
+    void PrepareRound(int count, const QStringList& widestNames) override;
+    void RevealWinners() override;
     [[nodiscard]] QString MainTitleText() const override;
     void SetTitlesVisible(bool visible) override;
     void SetStatusVisible(bool visible) override;
@@ -99,7 +109,6 @@ protected:
 private:
     enum class Placement
     {
-        Roll,
         Centred,
         Results,
     };
@@ -108,12 +117,15 @@ private:
     void CreateMenu();
     void CreateTimers();
     void CreatePlayer();
-    void LayoutAnchored();
+    // Places every element of the stage for the window's size and the stage screen's scale.
+    void LayOutStage();
+    void PlacePrizePanel();
+    // The stage's screen went away or the window moved to another: the stage follows, at the new scale.
+    void FollowScreen();
     void PlaceLucky(Placement placement);
     void SetLuckyText(const QString& text, Placement placement);
     void PlaceStatus();
-    void PlaceTitle(QLabel* label, const TitleAppearance& look, const QString& colourKey, const QString& defaultColour,
-                    int designTop);
+    void PlaceTitle(QLabel* label, const TitleAppearance& look, int designTop);
     // The colour a settings text names; one that names nothing is reported and the key's default used.
     [[nodiscard]] QColor ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour);
     // Shows a problem in an error box after the step that met it, once per run for each problem: the
@@ -134,7 +146,8 @@ private:
 
     StretchImage* imgBottom = nullptr;
     StretchImage* imgBg = nullptr;
-    QLabel* lblLucky = nullptr;
+    QLabel* lblLucky = nullptr; // the prompt and the results listing
+    TRoundBoard* m_board = nullptr; // a round's names
     QLabel* lblMainTitle = nullptr;
     QLabel* lblSubTitle = nullptr;
     QLabel* lblCurrentPrize = nullptr;
@@ -164,6 +177,13 @@ private:
     QAction* NSetting = nullptr;
     QAction* NCloseAll = nullptr;
 
+    DrawAppearance m_look;
+    bool m_lookRead = false;
+    QColor m_mainTitleColour;
+    QColor m_subTitleColour;
+    QRect m_drawArea;
+    QString m_panelTier; // the tier the prize panel shows, for a lone winner's card
+    QString m_panelPrize;
     Placement m_luckyPlacement = Placement::Centred;
     bool m_fullScreen = false;
     bool m_shown = false;

@@ -1,0 +1,58 @@
+#include "app/ui/OperatorScreen.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+QPointer<QWidget> g_stage;
+} // namespace
+
+namespace OperatorScreen {
+
+void SetStage(QWidget* stage)
+{
+    g_stage = stage;
+}
+
+QScreen* Screen()
+{
+    if (!g_stage || !g_stage->isVisible())
+        return nullptr;
+    const QScreen* stageScreen = g_stage->screen();
+    // The primary screen first: on a laptop with a projector that is the laptop's own.
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && screens.removeOne(primary))
+        screens.prepend(primary);
+    for (QScreen* screen : screens) {
+        if (screen != stageScreen)
+            return screen;
+    }
+    return nullptr;
+}
+
+void Place(QWidget* window)
+{
+    if (!window || window == g_stage)
+        return;
+    if (QScreen* screen = Screen()) {
+        const QRect area = screen->availableGeometry();
+        QSize size = window->isVisible() ? window->frameGeometry().size() : window->sizeHint().expandedTo(window->size());
+        size = size.boundedTo(area.size());
+        // Only a window that is not already on that screen is moved: one the operator placed stays.
+        if (window->screen() != screen || !window->isVisible())
+            window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        return;
+    }
+    if (g_stage && g_stage->isVisible()) {
+        // One screen: kept above the stage, also while that one is full screen and on top.
+        window->winId();
+        if (QWindow* handle = window->windowHandle(); handle && handle->transientParent() == nullptr &&
+                                                      !window->parentWidget())
+            handle->setTransientParent(g_stage->windowHandle());
+    }
+}
+
+} // namespace OperatorScreen

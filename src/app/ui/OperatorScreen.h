@@ -1,0 +1,18 @@
+#pragma once
+
+class QScreen;
+class QWidget;
+
+// Where the operator's windows and boxes open while the stage is shown. With a second screen they open on
+// a screen the stage is not on, so the hall never sees them; with one screen they open above the stage,
+// never behind it.
+namespace OperatorScreen {
+
+// The draw window, whose screen is the audience's.
+void SetStage(QWidget* stage);
+// A screen other than the stage's, or none when the stage has the only screen.
+[[nodiscard]] QScreen* Screen();
+// Puts a window or box that is about to be shown where the operator sees it (see above).
+void Place(QWidget* window);
+
+} // namespace OperatorScreen

@@ -1,0 +1,111 @@
+#include "draw/StageLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace StageLayout {
+
+namespace {
+
+// Room around a name inside its cell, in parts of the font size: across, a name's width of gap keeps two
+// columns apart; down, the line's own leading is enough.
+constexpr double GapAcross = 0.8;
+constexpr double GapDown = 0.25;
+
+QSize CellAt(NameMetrics metrics, int pixels)
+{
+    return {static_cast<int>(std::ceil((metrics.widestEm + GapAcross) * pixels)),
+            static_cast<int>(std::ceil((metrics.lineEm + GapDown) * pixels))};
+}
+
+// The grid at one size, with columns balanced so that the rows are as even as they can be.
+RoundGrid GridAt(QSize area, int count, NameMetrics metrics, int pixels)
+{
+    RoundGrid grid;
+    grid.count = count;
+    grid.fontPixels = pixels;
+    grid.cell = CellAt(metrics, pixels);
+    const int across = std::max(1, area.width() / std::max(1, grid.cell.width()));
+    const int down = std::max(1, area.height() / std::max(1, grid.cell.height()));
+    const int n = std::max(1, count);
+    if (static_cast<qint64>(across) * down >= n) {
+        const int rows = std::max(1, (n + across - 1) / across);
+        grid.rows = rows;
+        grid.columns = (n + rows - 1) / rows;
+        grid.pages = 1;
+    } else {
+        grid.columns = across;
+        grid.rows = down;
+        grid.pages = (n + across * down - 1) / (across * down);
+    }
+    return grid;
+}
+
+bool Fits(const RoundGrid& grid, QSize area)
+{
+    return grid.pages == 1 && grid.cell.width() * grid.columns <= area.width() &&
+           grid.cell.height() * grid.rows <= area.height();
+}
+
+} // namespace
+
+double Scale(int screenHeight)
+{
+    return screenHeight > 0 ? static_cast<double>(screenHeight) / DesignHeight : 1.0;
+}
+
+int Scaled(int designPixels, double scale)
+{
+    const int scaled = static_cast<int>(std::lround(designPixels * scale));
+    return designPixels > 0 ? std::max(1, scaled) : scaled;
+}
+
+int FontPixels(int pointSize, double scale)
+{
+    return std::max(1, static_cast<int>(std::lround(pointSize * 96.0 / 72.0 * scale)));
+}
+
+RoundGrid FitRound(QSize area, int count, NameMetrics metrics, int largestPixels, int floorPixels)
+{
+    floorPixels = std::max(1, floorPixels);
+    largestPixels = std::max(floorPixels, largestPixels);
+    // The largest size that fits, found by halving: fitting only gets easier as the size shrinks.
+    if (Fits(GridAt(area, count, metrics, largestPixels), area))
+        return GridAt(area, count, metrics, largestPixels);
+    int fits = floorPixels;
+    if (!Fits(GridAt(area, count, metrics, fits), area))
+        return GridAt(area, count, metrics, floorPixels); // pages at the floor
+    int fails = largestPixels;
+    while (fails - fits > 1) {
+        const int middle = (fits + fails) / 2;
+        (Fits(GridAt(area, count, metrics, middle), area) ? fits : fails) = middle;
+    }
+    return GridAt(area, count, metrics, fits);
+}
+
+QRect CellRect(const RoundGrid& grid, QRect area, int index, int onPage)
+{
+    const int rowsUsed = std::max(1, (onPage + grid.columns - 1) / grid.columns);
+    const int row = index / grid.columns;
+    const int inRow = row == rowsUsed - 1 ? onPage - row * grid.columns : grid.columns;
+    const int column = index % grid.columns;
+    const int top = area.top() + (area.height() - rowsUsed * grid.cell.height()) / 2;
+    const int left = area.left() + (area.width() - inRow * grid.cell.width()) / 2;
+    return {left + column * grid.cell.width(), top + row * grid.cell.height(), grid.cell.width(),
+            grid.cell.height()};
+}
+
+int CardFontPixels(QSize area, NameMetrics metrics, int screenHeight)
+{
+    const double byWidth = area.width() / (metrics.widestEm + GapAcross / 2);
+    const double byHeight = std::min(screenHeight / 4.0, area.height() / (metrics.lineEm + GapDown));
+    return std::max(1, static_cast<int>(std::floor(std::min(byWidth, byHeight))));
+}
+
+int ListingColumns(int width, int widestName, int gap, int names, int maxColumns)
+{
+    const int across = std::max(1, (width + gap) / std::max(1, widestName + gap));
+    return std::clamp(std::min(across, names), 1, std::max(1, maxColumns));
+}
+
+} // namespace StageLayout

@@ -1,0 +1,365 @@
+#include "draw/ui/RoundBoard.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A tick's names slide into their cells in a little less than the tick's 100 ms.
+constexpr int SlideMs = 90;
+// After the stop: the names grow and glow for a moment, then stay marked.
+constexpr int RevealMs = 900;
+// The widest names are measured at this size; advances grow in proportion.
+constexpr double MeasurePixels = 100.0;
+
+double EaseOut(double t)
+{
+    return 1.0 - (1.0 - t) * (1.0 - t);
+}
+
+QStaticText Prepared(const QString& text, const QFont& font)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
+
+QFont PixelFont(const QString& family, int pixels, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, pixels));
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TRoundBoard::TRoundBoard(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("boardRound"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, [this] { Frame(); });
+    m_pageTurn.setInterval(StageLayout::PageTurnMs);
+    connect(&m_pageTurn, &QTimer::timeout, this, [this] { TurnPage(1); });
+}
+
+void TRoundBoard::SetLook(const QString& family, int largestPixels, int floorPixels, const QColor& colour,
+                          int screenHeight)
+{
+    m_family = family;
+    m_largest = std::max(1, largestPixels);
+    // A size set below the floor is the operator's choice: never larger than the settings say.
+    m_floor = std::clamp(floorPixels, 1, m_largest);
+    m_colour = colour;
+    m_screenHeight = screenHeight;
+    Refit();
+}
+
+void TRoundBoard::Prepare(int count, const QStringList& widestNames)
+{
+    const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
+    double widest = metrics.horizontalAdvance(QStringLiteral("张三丰"));
+    for (const QString& name : widestNames)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    m_metrics.widestEm = widest / MeasurePixels;
+    m_metrics.lineEm = metrics.height() / MeasurePixels;
+    m_count = count;
+    m_names.clear();
+    m_previous.clear();
+    m_revealed = false;
+    m_card = false;
+    m_pageTurn.stop();
+    Refit();
+}
+
+void TRoundBoard::ShowSet(const QStringList& names)
+{
+    m_previous = std::exchange(m_names, names);
+    m_previousText = std::exchange(m_text, {});
+    if (m_revealed || m_card) {
+        m_revealed = false;
+        m_card = false;
+        m_previous.clear();
+        m_previousText.clear();
+    }
+    if (static_cast<int>(names.size()) != m_count) {
+        // The pool held fewer different names than the round asked for.
+        m_count = static_cast<int>(names.size());
+        Refit();
+    } else {
+        LayOutNames();
+    }
+    m_sinceSet.start();
+    if (!m_frames.isActive()) {
+        const qreal rate = screen() ? screen()->refreshRate() : 60.0;
+        m_frames.start(std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0))));
+    }
+    update();
+}
+
+void TRoundBoard::Reveal(const QString& tier, const QString& prize)
+{
+    if (m_names.isEmpty())
+        return;
+    m_revealed = true;
+    m_sinceReveal.start();
+    m_card = m_names.size() == 1;
+    if (m_card) {
+        m_cardTier = QStringLiteral("奖项：") + tier;
+        m_cardPrize = prize.trimmed().isEmpty() ? QString() : QStringLiteral("奖品：") + prize;
+        const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
+        const StageLayout::NameMetrics one{metrics.horizontalAdvance(m_names.front()) / MeasurePixels,
+                                     metrics.height() / MeasurePixels};
+        // The card's lines beneath the name take about a half of its height again.
+        const QSize nameRoom(Area().width(), Area().height() * 2 / 3);
+        m_cardPixels = std::max(m_grid.fontPixels, StageLayout::CardFontPixels(nameRoom, one, m_screenHeight));
+        LayOutNames();
+    }
+    if (m_grid.pages > 1)
+        m_pageTurn.start();
+    if (!m_frames.isActive())
+        m_frames.start(16);
+    update();
+}
+
+void TRoundBoard::Clear()
+{
+    m_names.clear();
+    m_previous.clear();
+    m_text.clear();
+    m_previousText.clear();
+    m_revealed = false;
+    m_card = false;
+    m_page = 0;
+    m_frames.stop();
+    m_pageTurn.stop();
+    update();
+}
+
+bool TRoundBoard::TurnPage(int step)
+{
+    if (m_grid.pages <= 1 || m_card)
+        return false;
+    m_page = ((m_page + step) % m_grid.pages + m_grid.pages) % m_grid.pages;
+    m_previous.clear();
+    m_previousText.clear();
+    LayOutNames();
+    if (m_pageTurn.isActive())
+        m_pageTurn.start(); // a turn by hand gives the page its full time
+    update();
+    return true;
+}
+
+QString TRoundBoard::PageText() const
+{
+    if (m_grid.pages <= 1 || m_card || m_names.isEmpty())
+        return {};
+    return QStringLiteral("第 %1/%2 页").arg(m_page + 1).arg(m_grid.pages);
+}
+
+QRect TRoundBoard::Area() const
+{
+    return rect();
+}
+
+// The grid's part of the board: a round in pages keeps a line at the bottom for the page's marker.
+QRect TRoundBoard::PageArea() const
+{
+    if (m_grid.pages <= 1)
+        return Area();
+    return Area().adjusted(0, 0, 0, -static_cast<int>(std::ceil(m_floor * 1.6)));
+}
+
+int TRoundBoard::OnPage() const
+{
+    return std::clamp(static_cast<int>(m_names.size()) - FirstOnPage(), 0, m_grid.PerPage());
+}
+
+void TRoundBoard::Refit()
+{
+    const QSize area = Area().size();
+    m_grid = StageLayout::FitRound(area, std::max(1, m_count), m_metrics, m_largest, m_floor);
+    if (m_grid.pages > 1) {
+        const QSize shorter(area.width(), area.height() - static_cast<int>(std::ceil(m_floor * 1.6)));
+        m_grid = StageLayout::FitRound(shorter, std::max(1, m_count), m_metrics, m_largest, m_floor);
+    }
+    m_font = PixelFont(m_family, m_grid.fontPixels);
+    m_page = std::min(m_page, m_grid.pages - 1);
+    m_previous.clear();
+    m_previousText.clear();
+    LayOutNames();
+    update();
+}
+
+void TRoundBoard::LayOutNames()
+{
+    m_text.clear();
+    if (m_card) {
+        m_cardFonts = {PixelFont(m_family, m_cardPixels, true),
+                       PixelFont(m_family, std::max(m_floor, m_cardPixels * 3 / 10))};
+        const auto& [big, small] = m_cardFonts;
+        const QString name =
+            QFontMetrics(big).elidedText(m_names.front(), Qt::ElideRight, std::max(1, Area().width()));
+        m_text = {Prepared(name, big), Prepared(m_cardTier, small)};
+        if (!m_cardPrize.isEmpty())
+            m_text.push_back(Prepared(m_cardPrize, small));
+        return;
+    }
+    // Only the page shown is laid out; a name wider than its cell (one the widest were not measured on)
+    // is cut rather than let into its neighbour's cell.
+    const QFontMetrics metrics(m_font);
+    const int room = std::max(1, m_grid.cell.width() - m_grid.fontPixels / 4);
+    const int first = FirstOnPage();
+    const int shown = OnPage();
+    m_text.reserve(static_cast<std::size_t>(shown));
+    for (int i = first; i < first + shown; ++i)
+        m_text.push_back(Prepared(metrics.elidedText(m_names[i], Qt::ElideRight, room), m_font));
+}
+
+QRect TRoundBoard::NameRect(int index) const
+{
+    const int onPage = index - FirstOnPage();
+    if (m_names.isEmpty() || index < 0 || index >= m_names.size())
+        return {};
+    if (m_card) {
+        if (index != 0 || m_text.empty())
+            return {};
+        const QSizeF size = m_text.front().size();
+        const int total = static_cast<int>(size.height() + m_text[1].size().height() * (m_text.size() - 1));
+        const QRect area = Area();
+        return {area.center().x() - static_cast<int>(size.width()) / 2, area.top() + (area.height() - total) / 2,
+                static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+    }
+    if (onPage < 0 || onPage >= OnPage() || onPage >= static_cast<int>(m_text.size()))
+        return {};
+    const QRect cell = StageLayout::CellRect(m_grid, PageArea(), onPage, OnPage());
+    const QSizeF size = m_text[static_cast<std::size_t>(onPage)].size();
+    const int w = static_cast<int>(std::ceil(size.width()));
+    const int h = static_cast<int>(std::ceil(size.height()));
+    return QRect(cell.center().x() - w / 2, cell.center().y() - h / 2, w, h) & cell;
+}
+
+void TRoundBoard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Refit();
+}
+
+void TRoundBoard::Frame()
+{
+    const bool sliding = m_sinceSet.isValid() && m_sinceSet.elapsed() < SlideMs && !m_previous.isEmpty();
+    const bool revealing = m_revealed && m_sinceReveal.isValid() && m_sinceReveal.elapsed() < RevealMs;
+    update();
+    if (!sliding && !revealing)
+        m_frames.stop(); // this last frame paints the names at rest
+}
+
+void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
+{
+    if (m_names.isEmpty() || m_text.empty())
+        return;
+    QPainter painter(this);
+    painter.setPen(m_colour);
+    // A laid-out text is drawn in the painter's font: the font it was laid out with.
+    painter.setFont(m_card ? m_cardFonts.first : m_font);
+    const double reveal =
+        m_revealed && m_sinceReveal.isValid() ? std::min(1.0, m_sinceReveal.elapsed() / double(RevealMs)) : 1.0;
+    // The mark: a brief swell and glow, then a steady frame behind each winner.
+    const double swell = m_revealed ? 1.0 + 0.18 * std::sin(std::numbers::pi * reveal) : 1.0;
+    const bool glowing = m_revealed && reveal < 1.0;
+    QColor glow = m_colour.lighter(160);
+    glow.setAlpha(90);
+    QColor fill = m_colour;
+    fill.setAlpha(m_revealed ? static_cast<int>(50 * reveal) : 0);
+
+    const auto drawMarked = [&](const QRect& at, const QStaticText& text, double scale) {
+        painter.save();
+        painter.translate(at.center());
+        painter.scale(scale, scale);
+        const QPointF origin(-text.size().width() / 2, -text.size().height() / 2);
+        if (glowing) {
+            painter.setPen(glow);
+            const double d = std::max(1.0, text.size().height() / 18.0);
+            for (const QPointF offset : {QPointF(-d, 0), QPointF(d, 0), QPointF(0, -d), QPointF(0, d)})
+                painter.drawStaticText(origin + offset, text);
+            painter.setPen(m_colour);
+        }
+        painter.drawStaticText(origin, text);
+        painter.restore();
+    };
+
+    if (m_card) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect nameAt = NameRect(0);
+        // The card grows out of the cell the name was rolling in.
+        const double grow = reveal >= 1.0 ? 1.0
+                                          : double(m_grid.fontPixels) / m_cardPixels +
+                                                (1.0 - double(m_grid.fontPixels) / m_cardPixels) * EaseOut(reveal);
+        drawMarked(nameAt, m_text.front(), grow * (glowing ? swell : 1.0));
+        painter.setFont(m_cardFonts.second);
+        int top = nameAt.bottom() + 1;
+        for (std::size_t i = 1; i < m_text.size(); ++i) {
+            const QSizeF size = m_text[i].size();
+            painter.drawStaticText(QPointF(Area().center().x() - size.width() / 2, top), m_text[i]);
+            top += static_cast<int>(std::ceil(size.height()));
+        }
+        return;
+    }
+
+    const int shown = std::min(OnPage(), static_cast<int>(m_text.size()));
+    const QRect pageArea = PageArea();
+    const double slide = m_sinceSet.isValid() ? std::min(1.0, m_sinceSet.elapsed() / double(SlideMs)) : 1.0;
+    const bool sliding = slide < 1.0 && !m_previous.isEmpty();
+    if (sliding && m_previousText.empty() && !m_previous.isEmpty()) {
+        // The names leaving their cells, laid out once per tick.
+        const QFontMetrics metrics(m_font);
+        const int room = std::max(1, m_grid.cell.width() - m_grid.fontPixels / 4);
+        const int first = FirstOnPage();
+        for (int i = first; i < first + shown && i < m_previous.size(); ++i)
+            m_previousText.push_back(Prepared(metrics.elidedText(m_previous[i], Qt::ElideRight, room), m_font));
+    }
+    if (m_revealed)
+        painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < shown; ++i) {
+        const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage());
+        const QStaticText& text = m_text[static_cast<std::size_t>(i)];
+        const QSizeF size = text.size();
+        const QPointF atRest(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2);
+        if (sliding && i < static_cast<int>(m_previousText.size())) {
+            const double shift = EaseOut(slide) * cell.height();
+            const QStaticText& leaving = m_previousText[static_cast<std::size_t>(i)];
+            painter.save();
+            painter.setClipRect(cell);
+            painter.drawStaticText(QPointF(cell.center().x() - leaving.size().width() / 2,
+                                           cell.center().y() - leaving.size().height() / 2 - shift),
+                                   leaving);
+            painter.drawStaticText(atRest + QPointF(0, cell.height() - shift), text);
+            painter.restore();
+            continue;
+        }
+        if (m_revealed) {
+            const QRectF frame = QRectF(atRest, size).adjusted(-size.height() * 0.2, -2, size.height() * 0.2, 2);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(frame & QRectF(cell), size.height() * 0.2, size.height() * 0.2);
+            painter.setPen(m_colour);
+            drawMarked(NameRect(FirstOnPage() + i), text, glowing ? swell : 1.0);
+            continue;
+        }
+        painter.drawStaticText(atRest, text);
+    }
+    if (const QString marker = PageText(); !marker.isEmpty()) {
+        painter.setFont(PixelFont(m_family, m_floor));
+        painter.drawText(Area().adjusted(0, 0, -m_floor / 2, 0), Qt::AlignRight | Qt::AlignBottom, marker);
+    }
+}
