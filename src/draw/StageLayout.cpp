@@ -7,10 +7,10 @@ namespace StageLayout {
 
 namespace {
 
-// Room around a name inside its cell, in parts of the font size: across, a name's width of gap keeps two
-// columns apart; down, the line's own leading is enough.
-constexpr double GapAcross = 0.8;
-constexpr double GapDown = 0.25;
+// Room around a name inside its cell, in parts of the font size: across, over half a character keeps two
+// columns apart; down, a little more than the line's own leading.
+constexpr double GapAcross = 0.6;
+constexpr double GapDown = 0.15;
 
 QSize CellAt(NameMetrics metrics, int pixels)
 {
@@ -91,8 +91,7 @@ QRect CellRect(const RoundGrid& grid, QRect area, int index, int onPage)
     const int column = index % grid.columns;
     const int top = area.top() + (area.height() - rowsUsed * grid.cell.height()) / 2;
     const int left = area.left() + (area.width() - inRow * grid.cell.width()) / 2;
-    return {left + column * grid.cell.width(), top + row * grid.cell.height(), grid.cell.width(),
-            grid.cell.height()};
+    return {left + column * grid.cell.width(), top + row * grid.cell.height(), grid.cell.width(), grid.cell.height()};
 }
 
 int CardFontPixels(QSize area, NameMetrics metrics, int screenHeight)

@@ -47,8 +47,7 @@ protected:
     // The round's names while the board shows one, else the draw area's text by lines.
     QStringList OnScreen() const
     {
-        if (auto* board = m_windows->frmMain.findChild<TRoundBoard*>(QStringLiteral("boardRound"));
-            board->isVisible())
+        if (auto* board = m_windows->frmMain.findChild<TRoundBoard*>(QStringLiteral("boardRound")); board->isVisible())
             return board->Names();
         return m_windows->frmMain.findChild<QLabel*>(QStringLiteral("lblLucky"))
             ->text()

@@ -39,7 +39,8 @@ void Place(QWidget* window)
         return;
     if (QScreen* screen = Screen()) {
         const QRect area = screen->availableGeometry();
-        QSize size = window->isVisible() ? window->frameGeometry().size() : window->sizeHint().expandedTo(window->size());
+        QSize size =
+            window->isVisible() ? window->frameGeometry().size() : window->sizeHint().expandedTo(window->size());
         size = size.boundedTo(area.size());
         // Only a window that is not already on that screen is moved: one the operator placed stays.
         if (window->screen() != screen || !window->isVisible())
@@ -49,8 +50,8 @@ void Place(QWidget* window)
     if (g_stage && g_stage->isVisible()) {
         // One screen: kept above the stage, also while that one is full screen and on top.
         window->winId();
-        if (QWindow* handle = window->windowHandle(); handle && handle->transientParent() == nullptr &&
-                                                      !window->parentWidget())
+        if (QWindow* handle = window->windowHandle();
+            handle && handle->transientParent() == nullptr && !window->parentWidget())
             handle->setTransientParent(g_stage->windowHandle());
     }
 }

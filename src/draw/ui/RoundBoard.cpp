@@ -119,7 +119,7 @@ void TRoundBoard::Reveal(const QString& tier, const QString& prize)
         m_cardPrize = prize.trimmed().isEmpty() ? QString() : QStringLiteral("奖品：") + prize;
         const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
         const StageLayout::NameMetrics one{metrics.horizontalAdvance(m_names.front()) / MeasurePixels,
-                                     metrics.height() / MeasurePixels};
+                                           metrics.height() / MeasurePixels};
         // The card's lines beneath the name take about a half of its height again.
         const QSize nameRoom(Area().width(), Area().height() * 2 / 3);
         m_cardPixels = std::max(m_grid.fontPixels, StageLayout::CardFontPixels(nameRoom, one, m_screenHeight));
@@ -208,8 +208,7 @@ void TRoundBoard::LayOutNames()
         m_cardFonts = {PixelFont(m_family, m_cardPixels, true),
                        PixelFont(m_family, std::max(m_floor, m_cardPixels * 3 / 10))};
         const auto& [big, small] = m_cardFonts;
-        const QString name =
-            QFontMetrics(big).elidedText(m_names.front(), Qt::ElideRight, std::max(1, Area().width()));
+        const QString name = QFontMetrics(big).elidedText(m_names.front(), Qt::ElideRight, std::max(1, Area().width()));
         m_text = {Prepared(name, big), Prepared(m_cardTier, small)};
         if (!m_cardPrize.isEmpty())
             m_text.push_back(Prepared(m_cardPrize, small));

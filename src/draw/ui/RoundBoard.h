@@ -50,6 +50,8 @@ public:
     [[nodiscard]] int TextPixels() const noexcept { return m_card ? m_cardPixels : m_grid.fontPixels; }
     // Whether a frame is still to come (a slide, the settling, the mark).
     [[nodiscard]] bool IsAnimating() const noexcept { return m_frames.isActive(); }
+    // Whether the pages turn by themselves (after the stop of a round in pages).
+    [[nodiscard]] bool IsTurningPages() const noexcept { return m_pageTurn.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

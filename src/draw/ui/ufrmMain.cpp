@@ -8,10 +8,10 @@
 #include "app/UserInterface.h"
 #include "app/ui/ButtonIcons.h"
 #include "app/ui/ColourHelper.h"
+#include "app/ui/OperatorScreen.h"
 #include "app/ui/PictureHelper.h"
 #include "app/ui/Wiring.h"
 #include "draw/ui/CuePlayers.h"
-#include "app/ui/OperatorScreen.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/StretchImage.h"
@@ -390,14 +390,15 @@ void TFrmMain::LayOutStage()
         m_drawArea = QRect(0, 0, std::max(1, panelLeft), std::max(1, h - band));
     m_board->setGeometry(m_drawArea);
 
-    const int luckyPixels = StageLayout::FontPixels(m_lookRead ? m_look.luckyFontSize : DrawDefaults::LuckyFontSize, scale);
+    const int luckyPixels =
+        StageLayout::FontPixels(m_lookRead ? m_look.luckyFontSize : DrawDefaults::LuckyFontSize, scale);
     QFont luckyFont = lblLucky->font();
     luckyFont.setPixelSize(luckyPixels);
     lblLucky->setFont(luckyFont);
     lblLucky->adjustSize();
     const QScreen* stage = StageScreen();
-    m_board->SetLook(luckyFont.family(), luckyPixels, scaled(StageLayout::FloorPixels), lblLucky->palette().color(QPalette::WindowText),
-                     stage ? stage->geometry().height() : h);
+    m_board->SetLook(luckyFont.family(), luckyPixels, scaled(StageLayout::FloorPixels),
+                     lblLucky->palette().color(QPalette::WindowText), stage ? stage->geometry().height() : h);
     PlaceLucky(m_luckyPlacement);
 }
 
@@ -481,8 +482,8 @@ void TFrmMain::PlacePrizePanel()
         lblPrizeTitle->resize(panelWidth, lblPrizeTitle->heightForWidth(panelWidth));
     }
     const int gap = StageLayout::Scaled(5, StageScale());
-    imgPrizePic->move(lblPrizeTitle->x(), lblPrizeTitle->text().isEmpty() ? lblPrizeTitle->y()
-                                                                        : lblPrizeTitle->geometry().bottom() + gap);
+    imgPrizePic->move(lblPrizeTitle->x(),
+                      lblPrizeTitle->text().isEmpty() ? lblPrizeTitle->y() : lblPrizeTitle->geometry().bottom() + gap);
 }
 
 void TFrmMain::ClearPrizePanel()
@@ -635,9 +636,8 @@ void TFrmMain::showEvent(QShowEvent* event)
     winId();
     if (QWindow* handle = windowHandle())
         connect(handle, &QWindow::screenChanged, this, [this] { FollowScreen(); });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
-        QTimer::singleShot(0, this, [this] { FollowScreen(); });
-    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, [this] { FollowScreen(); }); });
     RunHandler([this] {
         m_look = ReadDrawAppearance(); // the stage screen the settings name
         // Slide in from the top edge over 1.5 s, at the stage screen's size.
@@ -645,6 +645,7 @@ void TFrmMain::showEvent(QShowEvent* event)
         const QRect screenArea = stage ? stage->availableGeometry() : geometry();
         setGeometry(screenArea);
         auto* slide = new QPropertyAnimation(this, "pos", this);
+        m_slideIn = slide;
         slide->setDuration(1500);
         slide->setStartValue(QPoint(screenArea.x(), screenArea.y() - screenArea.height()));
         slide->setEndValue(screenArea.topLeft());
@@ -735,6 +736,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 void TFrmMain::ToggleFullScreen()
 {
     // Both ways the stage stays on its screen: full screen covers it, a window fills its working area.
+    if (m_slideIn)
+        m_slideIn->stop(); // the first slide-in would carry the stage off its place
     QScreen* stage = StageScreen();
     if (!m_fullScreen) {
         m_fullScreen = true;

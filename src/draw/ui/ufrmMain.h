@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QSet>
 #include <QVector>
 #include <QWidget>
@@ -146,7 +148,7 @@ private:
 
     StretchImage* imgBottom = nullptr;
     StretchImage* imgBg = nullptr;
-    QLabel* lblLucky = nullptr; // the prompt and the results listing
+    QLabel* lblLucky = nullptr;     // the prompt and the results listing
     TRoundBoard* m_board = nullptr; // a round's names
     QLabel* lblMainTitle = nullptr;
     QLabel* lblSubTitle = nullptr;
@@ -186,6 +188,7 @@ private:
     QString m_panelPrize;
     Placement m_luckyPlacement = Placement::Centred;
     bool m_fullScreen = false;
+    QPointer<QPropertyAnimation> m_slideIn; // the window's first appearance
     bool m_shown = false;
     QSet<QString> m_reportedProblems;
 };
