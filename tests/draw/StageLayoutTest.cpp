@@ -32,9 +32,9 @@ TEST(StageLayout, ARoundIsFittedAtTheLargestSizeThatHoldsIt)
     const NameMetrics shortNames{3.0, 1.3};
     const NameMetrics longNames{11.5, 1.3};
     const FitCase cases[] = {
-        {{1400, 800}, 1, shortNames, 93, 24, false},   {{1400, 800}, 10, shortNames, 93, 24, false},
-        {{1400, 800}, 200, shortNames, 47, 24, false}, {{1400, 800}, 1000, shortNames, 47, 24, true},
-        {{1400, 800}, 200, longNames, 67, 24, true},   {{960, 520}, 50, longNames, 47, 17, false},
+        {{1400, 800}, 1, shortNames, 93, 24, false},    {{1400, 800}, 10, shortNames, 93, 24, false},
+        {{1400, 800}, 200, shortNames, 47, 24, false},  {{1400, 800}, 1000, shortNames, 47, 24, true},
+        {{1400, 800}, 200, longNames, 67, 24, true},    {{960, 520}, 50, longNames, 47, 17, false},
         {{2800, 1600}, 300, shortNames, 93, 48, false}, {{100, 30}, 3, longNames, 47, 24, true},
     };
     for (const FitCase& c : cases) {

@@ -39,7 +39,9 @@ inline QJsonObject ScreensConfiguration(const std::vector<TestScreen>& screens)
                                 {QStringLiteral("logicalBaseDpi"), 96},
                                 {QStringLiteral("dpr"), 1.0}});
     }
-    return QJsonObject{{QStringLiteral("synchronousWindowSystemEvents"), true}, {QStringLiteral("windowFrameMargins"), false}, {QStringLiteral("screens"), list}};
+    return QJsonObject{{QStringLiteral("synchronousWindowSystemEvents"), true},
+                       {QStringLiteral("windowFrameMargins"), false},
+                       {QStringLiteral("screens"), list}};
 }
 
 // Plugs and unplugs screens while the program runs (the offscreen platform's own hook).

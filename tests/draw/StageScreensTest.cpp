@@ -1,19 +1,21 @@
 // The stage as the hall sees it, on a rehearsal laptop, a projector and a 4K wall: every round fits or
 // is paged, never over the titles, the prize panel or the status band; the stage keeps to the screen the
 // settings give it, the operator's windows keep off it, and an unplugged screen does not end the event.
+#include "draw/StageScreens.h"
 #include "app/IniHelper.h"
 #include "app/ui/OperatorScreen.h"
 #include "draw/StageLayout.h"
-#include "draw/StageScreens.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/StretchImage.h"
 #include "draw/ui/ufrmMain.h"
+#include "settings/ui/ufrmSetting.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QSet>
@@ -45,9 +47,8 @@ QStringList StaffNames(int count, std::uint64_t seed, bool plain = false)
 
 QStringList Longest(QStringList names)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.toUtf8().size() > b.toUtf8().size();
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.toUtf8().size() > b.toUtf8().size(); });
     return names.mid(0, 48);
 }
 
@@ -79,10 +80,7 @@ protected:
         QApplication::processEvents();
     }
     TRoundBoard* Board() const { return m_frm->findChild<TRoundBoard*>(QStringLiteral("boardRound")); }
-    QRect Geometry(const char* name) const
-    {
-        return m_frm->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
-    }
+    QRect Geometry(const char* name) const { return m_frm->findChild<QWidget*>(QString::fromLatin1(name))->geometry(); }
     // What a name may never cover.
     std::vector<std::pair<const char*, QRect>> Forbidden() const
     {
@@ -127,39 +125,40 @@ protected:
 // size. A round of 200 plain names needs no pages on the projector.
 TEST_F(StageScreens, EveryRoundFitsEveryScreen)
 {
-  for (const bool plain : {false, true}) {
-    const QStringList pool = StaffNames(1000, 11, plain);
-    const QStringList widest = Longest(pool);
-    for (const TestScreen& screen : TestScreens()) {
-        for (const int points : {36, 50, 70}) {
-            Set(QStringLiteral("LuckyFontSize"), QString::number(points));
-            m_frm = std::make_unique<TFrmMain>(7);
-            ShowOn(screen.name);
-            ASSERT_EQ(m_frm->geometry(), screen.geometry);
-            m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("华为 MateBook X Pro 笔记本电脑"), QString());
-            const double scale = m_frm->StageScale();
-            EXPECT_DOUBLE_EQ(scale, screen.geometry.height() / 1080.0);
-            const int floor = StageLayout::Scaled(StageLayout::FloorPixels, scale);
-            for (const int count : {1, 10, 50, 200, 1000}) {
-                const QString trace = QStringLiteral("%1 at %2 pt, a round of %3%4")
-                                          .arg(QLatin1String(screen.name))
-                                          .arg(points)
-                                          .arg(count)
-                                          .arg(plain ? QStringLiteral(" plain names") : QString());
-                m_frm->PrepareRound(count, widest);
-                m_frm->ShowRoundSet(pool.mid(0, count).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-                const QSet<int> seen = CheckEveryPage(trace);
-                EXPECT_EQ(seen.size(), count) << trace.toStdString();
-                EXPECT_GE(Board()->TextPixels(), floor) << trace.toStdString();
-                EXPECT_LE(Board()->TextPixels(), StageLayout::FontPixels(points, scale)) << trace.toStdString();
-                EXPECT_EQ(Board()->PageText().isEmpty(), Board()->Grid().pages == 1);
-                if (plain && count <= 200 && screen.geometry.height() >= 1080) {
-                    EXPECT_EQ(Board()->Grid().pages, 1) << trace.toStdString() << ": a usual round needs no pages";
+    for (const bool plain : {false, true}) {
+        const QStringList pool = StaffNames(1000, 11, plain);
+        const QStringList widest = Longest(pool);
+        for (const TestScreen& screen : TestScreens()) {
+            for (const int points : {36, 50, 70}) {
+                Set(QStringLiteral("LuckyFontSize"), QString::number(points));
+                m_frm = std::make_unique<TFrmMain>(7);
+                ShowOn(screen.name);
+                ASSERT_EQ(m_frm->geometry(), screen.geometry);
+                m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("华为 MateBook X Pro 笔记本电脑"),
+                                      QString());
+                const double scale = m_frm->StageScale();
+                EXPECT_DOUBLE_EQ(scale, screen.geometry.height() / 1080.0);
+                const int floor = StageLayout::Scaled(StageLayout::FloorPixels, scale);
+                for (const int count : {1, 10, 50, 200, 1000}) {
+                    const QString trace = QStringLiteral("%1 at %2 pt, a round of %3%4")
+                                              .arg(QLatin1String(screen.name))
+                                              .arg(points)
+                                              .arg(count)
+                                              .arg(plain ? QStringLiteral(" plain names") : QString());
+                    m_frm->PrepareRound(count, widest);
+                    m_frm->ShowRoundSet(pool.mid(0, count).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                    const QSet<int> seen = CheckEveryPage(trace);
+                    EXPECT_EQ(seen.size(), count) << trace.toStdString();
+                    EXPECT_GE(Board()->TextPixels(), floor) << trace.toStdString();
+                    EXPECT_LE(Board()->TextPixels(), StageLayout::FontPixels(points, scale)) << trace.toStdString();
+                    EXPECT_EQ(Board()->PageText().isEmpty(), Board()->Grid().pages == 1);
+                    if (plain && count <= 200 && screen.geometry.height() >= 1080) {
+                        EXPECT_EQ(Board()->Grid().pages, 1) << trace.toStdString() << ": a usual round needs no pages";
+                    }
                 }
             }
         }
     }
-  }
 }
 
 // The roll keeps every cell where it is: new names of other widths do not move the grid.
@@ -294,4 +293,36 @@ TEST_F(StageScreens, TheStageSurvivesItsScreenGoingAway)
                   .FieldAsInteger(0),
               2);
     EXPECT_TRUE(Board()->IsRevealed());
+}
+
+// 舞台显示屏 in the settings: the screens by name and size; a choice moves the stage at once, and a screen
+// the settings name that is not connected is kept listed while the stage stays where it is.
+TEST_F(StageScreens, TheSettingsChooseTheStageScreen)
+{
+    ShowOn("laptop");
+    TfrmSetting settings;
+    settings.SetDrawWindow(m_frm.get());
+    m_frm->SetPeers({nullptr, nullptr, &settings, nullptr, {}});
+    m_frm->findChild<QAction*>(QStringLiteral("NSetting"))->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(settings.screen(), ScreenNamed("laptop")) << "not over the stage";
+    auto* screens = settings.findChild<QComboBox*>(QStringLiteral("cbbStageScreen"));
+    ASSERT_EQ(screens->count(), 4);
+    EXPECT_EQ(screens->currentData().toString(), QStringLiteral("laptop"));
+    EXPECT_EQ(screens->itemText(3), QStringLiteral("wall（3840×2160）"));
+
+    screens->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("StageScreen"), QString(), ConfigFile),
+              QStringLiteral("wall"));
+    EXPECT_EQ(m_frm->geometry(), ScreenNamed("wall")->geometry()) << "the stage moved, still full screen";
+    EXPECT_DOUBLE_EQ(m_frm->StageScale(), 2.0);
+    settings.hide();
+
+    Set(QStringLiteral("StageScreen"), QStringLiteral("HDMI-2"));
+    m_frm->findChild<QAction*>(QStringLiteral("NSetting"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(screens->currentText(), QStringLiteral("HDMI-2（未连接）"));
+    EXPECT_EQ(m_frm->StageScreen(), m_frm->screen()) << "a missing screen leaves the stage where it is";
+    m_frm->SetPeers({});
 }

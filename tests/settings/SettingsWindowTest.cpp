@@ -81,7 +81,7 @@ TEST_F(SettingsWindow, DefaultsShowAndNothingIsWrittenUntilAChange)
     EXPECT_EQ(Config(), before);
 }
 
-TEST_F(SettingsWindow, AChangeSavesAllTwentyKeysAndRelaysTheDrawWindow)
+TEST_F(SettingsWindow, AChangeSavesAllItsKeysAndRelaysTheDrawWindow)
 {
     m_draw.show();
     QApplication::processEvents();
@@ -107,14 +107,14 @@ TEST_F(SettingsWindow, AChangeSavesAllTwentyKeysAndRelaysTheDrawWindow)
         QStringLiteral("SubTitle"),          QStringLiteral("SubTitleFont"),       QStringLiteral("SubTitleFontSize"),
         QStringLiteral("SubTitleFontColor"), QStringLiteral("SubTitleTop"),        QStringLiteral("SubTitlebottom"),
         QStringLiteral("SubTitleLeft"),      QStringLiteral("SubTitleRight"),      QStringLiteral("LuckyFont"),
-        QStringLiteral("LuckyFontSize"),     QStringLiteral("LuckyFontColor")};
+        QStringLiteral("LuckyFontSize"),     QStringLiteral("LuckyFontColor"),     QStringLiteral("StageScreen")};
     QStringList written;
     for (const QByteArray& line : Config().split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0)
             written << QString::fromUtf8(line.left(eq));
     }
-    EXPECT_EQ(written, keys) << "twenty keys in table order";
+    EXPECT_EQ(written, keys) << "the twenty keys in table order, then the stage's screen";
 }
 
 TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)

@@ -314,8 +314,11 @@ void TFrmMain::ApplyAppearance()
             imgBg->SetPicture(QPixmap(QStringLiteral(":/builtin/background.jpg")));
         }
     }
+    const bool otherScreen = m_lookRead && look.stageScreen != m_look.stageScreen;
     m_look = look;
     m_lookRead = true;
+    if (otherScreen)
+        PlaceOnStageScreen(); // the settings chose another screen for the stage
     m_mainTitleColour =
         ColourOrDefault(look.mainTitle.fontColor, ConfigKeys::MainTitle.fontColor, DrawDefaults::MainTitleFontColor);
     m_subTitleColour =
@@ -761,15 +764,23 @@ void TFrmMain::ToggleFullScreen()
 
 void TFrmMain::FollowScreen()
 {
-    QScreen* stage = StageScreen();
-    if (!stage)
-        return;
     // A stage whose screen went away is put on the screen the system moved it to, whole.
-    if (m_fullScreen && geometry() != stage->geometry())
-        setGeometry(stage->geometry());
-    else if (!m_fullScreen && !stage->availableGeometry().contains(geometry().center()))
-        setGeometry(stage->availableGeometry());
+    PlaceOnStageScreen();
     LayOutStage();
+}
+
+void TFrmMain::PlaceOnStageScreen()
+{
+    QScreen* stage = StageScreen();
+    if (!stage || !isVisible())
+        return;
+    if (m_fullScreen) {
+        if (geometry() != stage->geometry())
+            setGeometry(stage->geometry());
+    } else if (screen() != stage || !stage->availableGeometry().contains(geometry().center())) {
+        setGeometry(stage->availableGeometry());
+        showMaximized();
+    }
 }
 
 void TFrmMain::ShowPeer(QWidget* window)

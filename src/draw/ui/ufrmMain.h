@@ -124,6 +124,8 @@ private:
     void PlacePrizePanel();
     // The stage's screen went away or the window moved to another: the stage follows, at the new scale.
     void FollowScreen();
+    // Puts the stage on its screen: covering it in full screen, else filling its working area.
+    void PlaceOnStageScreen();
     void PlaceLucky(Placement placement);
     void SetLuckyText(const QString& text, Placement placement);
     void PlaceStatus();

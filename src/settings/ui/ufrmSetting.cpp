@@ -10,6 +10,7 @@
 #include "app/ui/ColourHelper.h"
 #include "app/ui/Controls.h"
 #include "app/ui/DigitsOnly.h"
+#include "app/ui/OperatorScreen.h"
 #include "app/ui/PictureHelper.h"
 #include "app/ui/SearchFileHelper.h"
 #include "app/ui/ShellHelper.h"
@@ -23,6 +24,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -119,6 +122,10 @@ void TfrmSetting::CreateControls()
     clrbxLuckyFontColor->setObjectName(QStringLiteral("clrbxLuckyFontColor"));
     clrbxLuckyFontColor->setAccessibleName(QStringLiteral("抽奖显示颜色"));
 
+    cbbStageScreen = NamedList(this, "cbbStageScreen");
+    cbbStageScreen->setAccessibleName(QStringLiteral("舞台显示屏"));
+    cbbStageScreen->setToolTip(QStringLiteral("抽奖画面全屏显示在这个显示屏上；其余窗口显示在另一个显示屏上"));
+
     lblMsg = NamedLabel(this, "lblMsg");
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
     const OkCancelButtons buttons =
@@ -155,6 +162,10 @@ void TfrmSetting::CreateLayout()
     lucky->addWidget(Caption(grp1, "颜色:", clrbxLuckyFontColor));
     lucky->addWidget(clrbxLuckyFontColor, 1);
 
+    auto* stageRow = new QHBoxLayout;
+    stageRow->addWidget(Caption(this, "舞台显示屏:", cbbStageScreen));
+    stageRow->addWidget(cbbStageScreen, 1);
+
     auto* dataRow = new QHBoxLayout;
     dataRow->addWidget(Caption(this, "数据文件夹:", edtDataFolder));
     dataRow->addWidget(edtDataFolder, 1);
@@ -170,9 +181,10 @@ void TfrmSetting::CreateLayout()
     layout->addWidget(grpTitle);
     layout->addWidget(grp3);
     layout->addWidget(grp1);
+    layout->addLayout(stageRow);
     layout->addLayout(dataRow);
     layout->addLayout(bottom);
-    setFixedSize(660, 590);
+    setFixedSize(660, 625);
 }
 
 void TfrmSetting::ConnectHandlers()
@@ -188,6 +200,7 @@ void TfrmSetting::ConnectHandlers()
     }
     for (QComboBox* list : {cbbLuckyFont, cbbLuckyFontSize, static_cast<QComboBox*>(clrbxLuckyFontColor)})
         OnEvent(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
+    OnEvent(cbbStageScreen, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
     OnEvent(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
     OnEvent(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::FillBackgroundList);
     OnEvent(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
@@ -261,7 +274,10 @@ void TfrmSetting::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     EnableUnlessReadOnly({btnSave});
-    if (m_draw)
+    // On the operator's screen when there is one, else over the middle of the draw window.
+    if (OperatorScreen::Screen())
+        OperatorScreen::Place(this);
+    else if (m_draw)
         move(m_draw->geometry().center() - rect().center());
     RunHandler([this] {
         edtDataFolder->setText(QDir::toNativeSeparators(DataFolder()));
@@ -325,7 +341,27 @@ void TfrmSetting::LoadSettings()
     SelectItemByText(cbbLuckyFont, read(ConfigKeys::LuckyFont, "宋体"));
     SelectItemByText(cbbLuckyFontSize, read(ConfigKeys::LuckyFontSize, "30"));
     clrbxLuckyFontColor->SetColourText(read(ConfigKeys::LuckyFontColor, "clYellow"), ConfigKeys::LuckyFontColor);
+    FillStageScreens(read(ConfigKeys::StageScreen, ""));
     m_settingsLoaded = true;
+}
+
+// The screens connected now, by name and size; a screen the settings name that is not connected stays
+// listed (and chosen), so that saving another setting does not forget it.
+void TfrmSetting::FillStageScreens(const QString& configured)
+{
+    cbbStageScreen->clear();
+    cbbStageScreen->addItem(QStringLiteral("抽奖窗口所在的显示屏"), QString());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->geometry().size();
+        cbbStageScreen->addItem(QStringLiteral("%1（%2×%3）").arg(screen->name()).arg(size.width()).arg(size.height()),
+                                screen->name());
+    }
+    int chosen = cbbStageScreen->findData(configured);
+    if (chosen < 0) {
+        cbbStageScreen->addItem(configured + QStringLiteral("（未连接）"), configured);
+        chosen = cbbStageScreen->count() - 1;
+    }
+    cbbStageScreen->setCurrentIndex(configured.isEmpty() ? 0 : chosen);
 }
 
 // The installed families, each drawn in its own font; filled at the first showing, not at start-up.
@@ -399,6 +435,7 @@ void TfrmSetting::SaveSettings()
         write(ConfigKeys::LuckyFont, chosen(cbbLuckyFont));
         write(ConfigKeys::LuckyFontSize, chosen(cbbLuckyFontSize));
         write(ConfigKeys::LuckyFontColor, clrbxLuckyFontColor->ColourText());
+        write(ConfigKeys::StageScreen, cbbStageScreen->currentData().toString());
         if (allWritten)
             lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
                             QStringLiteral(" 保存成功！ "));

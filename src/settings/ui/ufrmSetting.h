@@ -54,6 +54,7 @@ private:
     QString BackgroundRefusal(const QString& name);
     void FillFontLists();
     static void SelectItemByText(QComboBox* list, const QString& text);
+    void FillStageScreens(const QString& configured);
 
     QGroupBox* grp4 = nullptr;
     QComboBox* cbbBackgroundPicList = nullptr;
@@ -69,6 +70,7 @@ private:
     QComboBox* cbbLuckyFont = nullptr;
     QComboBox* cbbLuckyFontSize = nullptr;
     TColourBox* clrbxLuckyFontColor = nullptr;
+    QComboBox* cbbStageScreen = nullptr; // 舞台显示屏: by name; the first item is the window's own screen
     QLabel* lblMsg = nullptr;
     QLineEdit* edtDataFolder = nullptr;
     QPushButton* btnOpenDataFolder = nullptr;
