@@ -28,16 +28,17 @@ double CpuSeconds()
 
 void ScrollOf5000Winners(benchmark::State& state)
 {
-    QString listing = QStringLiteral("年会\r抽奖结果\r") + QString(26, QChar(0x00A8));
+    ResultsListing listing{QStringLiteral("年会"), {}};
     for (int tier = 1; tier <= 10; ++tier) {
-        listing += QStringLiteral("\r第%1等奖（500名）\r").arg(tier);
+        ResultsListing::Tier winners{QStringLiteral("第%1等奖（500名）").arg(tier), QString(), {}};
         for (int i = 1; i <= 500; ++i)
-            listing += QStringLiteral("参选人%1-%2\r").arg(tier).arg(i);
+            winners.winners << QStringLiteral("参选人%1-%2").arg(tier).arg(i);
+        listing.tiers.push_back(std::move(winners));
     }
     QLabel* lucky = g_frm->findChild<QLabel*>(QStringLiteral("lblLucky"));
     constexpr int Seconds = 4;
     for (auto _ : state) {
-        g_frm->ShowResultsText(listing);
+        g_frm->ShowResults(listing);
         lucky->move(lucky->x(), 0);
         QApplication::processEvents();
         const int startTop = lucky->y();

@@ -429,7 +429,7 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds)
 void DrawSession::ShowResults()
 {
     BusyScope busy(*this);
-    m_view.ShowResultsText(BuildResultsText(m_view.MainTitleText()));
+    m_view.ShowResults(BuildResultsListing(m_view.MainTitleText()));
     m_view.SetTitlesVisible(false);
     m_view.StartScrollTimer();
     m_view.SetReturnBackEnabled(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draw/ResultsText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +30,9 @@ public:
     virtual void ClearPrizePanel() = 0;
 
     // lblLucky, the draw area, in its three placements.
-    virtual void ShowRoundSet(const QString& text) = 0;    // roll placement
-    virtual void ShowPrompt(const QString& text) = 0;      // centred
-    virtual void ShowResultsText(const QString& text) = 0; // centred across, top unchanged
+    virtual void ShowRoundSet(const QString& text) = 0;          // roll placement
+    virtual void ShowPrompt(const QString& text) = 0;            // centred
+    virtual void ShowResults(const ResultsListing& listing) = 0; // centred across, top unchanged
     // A roll of count names starts; the widest names the pool may show come with it, so that the draw area
     // is laid out once for the whole roll.
     virtual void PrepareRound(int count, const QStringList& widestNames) = 0;

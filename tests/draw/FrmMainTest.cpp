@@ -274,7 +274,8 @@ TEST_F(FrmMain, TheDrawAreaPlacements)
     EXPECT_TRUE(lucky->isVisible());
     EXPECT_LE((lucky->geometry().center() - m_frm->DrawArea().center()).manhattanLength(), 1);
     lucky->move(lucky->x(), 17);
-    m_frm->ShowResultsText(QStringLiteral("标题\r抽奖结果\r很长很长的一行文字\r"));
+    m_frm->ShowResults({QStringLiteral("标题"),
+                        {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("很长很长的一行文字")}}}});
     EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, 17));
     m_frm->SetStatusText(QStringLiteral("准备抽取 一等奖"));
     QLabel* status = Label("lblCurrentPrize");
@@ -293,7 +294,7 @@ TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
 {
     Show();
     QLabel* lucky = Label("lblLucky");
-    m_frm->ShowResultsText(QStringLiteral("a\rb\r"));
+    m_frm->ShowResults({QStringLiteral("a"), {}});
     lucky->move(lucky->x(), 100);
     m_frm->StartScrollTimer();
     ASSERT_TRUE(WaitUntil([&] { return lucky->y() < 100; }));

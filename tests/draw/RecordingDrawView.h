@@ -34,9 +34,9 @@ public:
         drawArea = text;
         log << QStringLiteral("prompt");
     }
-    void ShowResultsText(const QString& text) override
+    void ShowResults(const ResultsListing& listing) override
     {
-        drawArea = text;
+        drawArea = listing.Text();
         log << QStringLiteral("results");
     }
     void PrepareRound(int count, const QStringList& widestNames) override

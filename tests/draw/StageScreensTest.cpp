@@ -5,6 +5,7 @@
 #include "app/IniHelper.h"
 #include "app/ui/OperatorScreen.h"
 #include "draw/StageLayout.h"
+#include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/StretchImage.h"
 #include "draw/ui/ufrmMain.h"
@@ -325,4 +326,29 @@ TEST_F(StageScreens, TheSettingsChooseTheStageScreen)
     EXPECT_EQ(screens->currentText(), QStringLiteral("HDMI-2（未连接）"));
     EXPECT_EQ(m_frm->StageScreen(), m_frm->screen()) << "a missing screen leaves the stage where it is";
     m_frm->SetPeers({});
+}
+
+// The results of 250 winners on the projector: each tier's winners in columns across the stage, so that
+// the whole listing passes in about two minutes at the scroll's 50 pixels a second; a tier of one stays
+// a single centred name.
+TEST_F(StageScreens, TheResultsStandInColumns)
+{
+    ShowOn("projector");
+    const QStringList names = StaffNames(250, 21);
+    ResultsListing listing{QStringLiteral("年会"), {}};
+    const int sizes[] = {1, 9, 40, 200};
+    qsizetype next = 0;
+    for (const int size : sizes) {
+        listing.tiers.push_back(
+            {QStringLiteral("奖项（%1名）").arg(size), QStringLiteral("（奖品：电视）"), names.mid(next, size)});
+        next += size;
+    }
+    m_frm->ShowResults(listing);
+    auto* shown = m_frm->findChild<TListingLabel*>(QStringLiteral("lblLucky"));
+    EXPECT_EQ(shown->ColumnsOfTier(0), 1);
+    EXPECT_GE(shown->ColumnsOfTier(3), 3) << "names with departments, three across at the least";
+    EXPECT_LE(shown->width(), m_frm->width());
+    EXPECT_LE(shown->height() / 50, 130) << "seconds for the listing to pass";
+    for (const QString& name : names)
+        EXPECT_TRUE(shown->text().contains(u'\n' + name + u'\n')) << name.toStdString();
 }

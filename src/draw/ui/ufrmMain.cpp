@@ -398,7 +398,12 @@ void TFrmMain::LayOutStage()
     QFont luckyFont = lblLucky->font();
     luckyFont.setPixelSize(luckyPixels);
     lblLucky->setFont(luckyFont);
-    lblLucky->adjustSize();
+    if (lblLucky->HasListing()) {
+        const ResultsListing shown = *lblLucky->Listing();
+        lblLucky->SetListing(shown, w - 2 * margin);
+    } else {
+        lblLucky->adjustSize();
+    }
     const QScreen* stage = StageScreen();
     m_board->SetLook(luckyFont.family(), luckyPixels, scaled(StageLayout::FloorPixels),
                      lblLucky->palette().color(QPalette::WindowText), stage ? stage->geometry().height() : h);
@@ -519,15 +524,17 @@ void TFrmMain::ShowPrompt(const QString& text)
 {
     m_board->Clear();
     m_board->hide();
+    lblLucky->ClearListing();
     SetLuckyText(text, Placement::Centred);
     lblLucky->show();
 }
 
-void TFrmMain::ShowResultsText(const QString& text)
+void TFrmMain::ShowResults(const ResultsListing& listing)
 {
     m_board->Clear();
     m_board->hide();
-    SetLuckyText(text, Placement::Results);
+    lblLucky->SetListing(listing, width() - 2 * StageLayout::Scaled(Margin, StageScale()));
+    PlaceLucky(Placement::Results);
     lblLucky->show();
 }
 

@@ -21,6 +21,7 @@ class QMenu;
 class QScreen;
 class QTimer;
 class StretchImage;
+class TListingLabel;
 class TRoundBoard;
 
 // What keeps stray input off the stage: a stop sooner than minimumRollMs after the roll started is
@@ -84,7 +85,7 @@ public:
     void ClearPrizePanel() override;
     void ShowRoundSet(const QString& text) override;
     void ShowPrompt(const QString& text) override;
-    void ShowResultsText(const QString& text) override;
+    void ShowResults(const ResultsListing& listing) override;
     void PrepareRound(int count, const QStringList& widestNames) override;
     void RevealWinners() override;
     [[nodiscard]] QString MainTitleText() const override;
@@ -150,8 +151,8 @@ private:
 
     StretchImage* imgBottom = nullptr;
     StretchImage* imgBg = nullptr;
-    QLabel* lblLucky = nullptr;     // the prompt and the results listing
-    TRoundBoard* m_board = nullptr; // a round's names
+    TListingLabel* lblLucky = nullptr; // the prompt and the results listing
+    TRoundBoard* m_board = nullptr;    // a round's names
     QLabel* lblMainTitle = nullptr;
     QLabel* lblSubTitle = nullptr;
     QLabel* lblCurrentPrize = nullptr;
