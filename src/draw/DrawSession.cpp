@@ -342,7 +342,9 @@ void DrawSession::RollTick()
         const qint64 rejectionsBeforeCounting = 1000 + 32 * static_cast<qint64>(m_roundCount);
         qint64 rejections = 0;
         for (qint32 i = 0; i < m_roundCount; ++i) {
-            ProcessPendingEvents();
+            // A large round lets the window breathe now and then; every name would cost the stage a frame.
+            if (i % 64 == 63)
+                ProcessPendingEvents();
             qsizetype at = index(m_random);
             QString name = m_pool.Name(at);
             while (chosen.contains(name) && i < m_roundCount) {

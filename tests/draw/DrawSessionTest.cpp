@@ -308,8 +308,9 @@ TEST_F(Draw, TheMusicRepeatsOnlyWhereTheStateSaysSo)
 // roll timer before its commits, during which neither a tick nor a space press can act.
 TEST_F(Draw, ConcurrentEventsCannotBreakTheRound)
 {
-    AddTier(QStringLiteral("一等奖"), 10, 5);
-    AddNames(30);
+    // Rounds large enough that a tick lets pending events run while it draws.
+    AddTier(QStringLiteral("一等奖"), 200, 100);
+    AddNames(300);
     m_session.OnSpaceKey();
     m_session.OnSpaceKey();
 
@@ -319,22 +320,22 @@ TEST_F(Draw, ConcurrentEventsCannotBreakTheRound)
             m_session.RollTick(); // the timer falls due while the tick is drawing
     };
     m_session.RollTick();
-    EXPECT_EQ(m_session.RoundSet().size(), 5);
+    EXPECT_EQ(m_session.RoundSet().size(), 100);
     EXPECT_EQ(m_view.roundSetsShown, 1);
 
     // A space press that arrives in the middle of a tick is handled once the set is on screen.
     QStringList onScreenWhenStopped;
     int picks = 0;
     m_ui.onPendingEvents = [&] {
-        if (++picks == 3)
+        if (++picks == 1)
             m_session.OnSpaceKey();
     };
     m_session.RollTick();
     const QStringList shown = m_view.drawArea.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.size(), 100);
     for (const QString& name : shown)
         EXPECT_EQ(Holdings().at(name), QStringLiteral("一等奖")) << "the committed set is the one on screen";
-    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 5);
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 100);
     EXPECT_EQ(m_session.State(), DrawState::Ready);
 
     // During the commit loop: the timer is off, a tick changes nothing and a space press starts no roll.
@@ -355,7 +356,7 @@ TEST_F(Draw, ConcurrentEventsCannotBreakTheRound)
     EXPECT_FALSE(timerOnDuringCommit);
     EXPECT_EQ(m_view.log.count(QStringLiteral("cue roll")), rollCuesBefore);
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
-    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 10);
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 200);
     for (const QString& name : round2)
         EXPECT_EQ(Holdings().at(name), QStringLiteral("一等奖"));
 }

@@ -256,7 +256,7 @@ void TRoundBoard::resizeEvent(QResizeEvent* event)
 
 void TRoundBoard::Frame()
 {
-    const bool sliding = m_sinceSet.isValid() && m_sinceSet.elapsed() < SlideMs && !m_previous.isEmpty();
+    const bool sliding = !m_revealed && m_sinceSet.isValid() && m_sinceSet.elapsed() < SlideMs;
     const bool revealing = m_revealed && m_sinceReveal.isValid() && m_sinceReveal.elapsed() < RevealMs;
     update();
     if (!sliding && !revealing)
@@ -318,7 +318,7 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
     const int shown = std::min(OnPage(), static_cast<int>(m_text.size()));
     const QRect pageArea = PageArea();
     const double slide = m_sinceSet.isValid() ? std::min(1.0, m_sinceSet.elapsed() / double(SlideMs)) : 1.0;
-    const bool sliding = slide < 1.0 && !m_previous.isEmpty();
+    const bool sliding = slide < 1.0 && !m_revealed; // the first set of a roll slides into empty cells
     if (sliding && m_previousText.empty() && !m_previous.isEmpty()) {
         // The names leaving their cells, laid out once per tick.
         const QFontMetrics metrics(m_font);
@@ -334,16 +334,17 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
         const QStaticText& text = m_text[static_cast<std::size_t>(i)];
         const QSizeF size = text.size();
         const QPointF atRest(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2);
-        if (sliding && i < static_cast<int>(m_previousText.size())) {
+        if (sliding) {
             const double shift = EaseOut(slide) * cell.height();
-            const QStaticText& leaving = m_previousText[static_cast<std::size_t>(i)];
-            painter.save();
-            painter.setClipRect(cell);
-            painter.drawStaticText(QPointF(cell.center().x() - leaving.size().width() / 2,
-                                           cell.center().y() - leaving.size().height() / 2 - shift),
-                                   leaving);
+            painter.setClipRect(cell); // cheaper than saving the painter's whole state for each cell
+            if (i < static_cast<int>(m_previousText.size())) {
+                const QStaticText& leaving = m_previousText[static_cast<std::size_t>(i)];
+                painter.drawStaticText(QPointF(cell.center().x() - leaving.size().width() / 2,
+                                               cell.center().y() - leaving.size().height() / 2 - shift),
+                                       leaving);
+            }
             painter.drawStaticText(atRest + QPointF(0, cell.height() - shift), text);
-            painter.restore();
+            painter.setClipping(false);
             continue;
         }
         if (m_revealed) {
