@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     AddTier(QStringLiteral("一等奖"), 100000, 100);
     AddParticipants(100000, QStringLiteral("P"));
     TFrmMain frm(1);
+    frm.SetGuards({0, 0}); // the benchmark presses keys as fast as it likes
     g_frm = &frm;
     frm.show();
     QApplication::processEvents();

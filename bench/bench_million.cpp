@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     AddTier(QStringLiteral("一等奖"), 1000000, 100);
     AddParticipants(1000000, QStringLiteral("参选人 "));
     TFrmMain draw(1);
+    draw.SetGuards({0, 0}); // the benchmark presses keys as fast as it likes
     g_draw = &draw;
     draw.show();
     TfrmName list;

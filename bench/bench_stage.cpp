@@ -127,11 +127,11 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     frm.ToggleFullScreen();
     QApplication::processEvents();
-    const int status = RunBenchmarks(
-        argc, argv,
-        {{"roll of 200 at 1080p: share of a core", "RollOf200At1080p", "", 0.25, "cpu_per_second"},
-         {"roll of 200 at 1080p: longest time between frames (ms)", "RollOf200At1080p", "", 2 * 1000.0 / 60,
-          "longest_frame_gap_ms"}});
+    const int status =
+        RunBenchmarks(argc, argv,
+                      {{"roll of 200 at 1080p: share of a core", "RollOf200At1080p", "", 0.25, "cpu_per_second"},
+                       {"roll of 200 at 1080p: longest time between frames (ms)", "RollOf200At1080p", "",
+                        2 * 1000.0 / 60, "longest_frame_gap_ms"}});
     InstallUserInterface(nullptr);
     return status;
 }

@@ -38,13 +38,12 @@ void Place(QWidget* window)
     if (!window || window == g_stage)
         return;
     if (QScreen* screen = Screen()) {
+        // A window already on that screen stays where the operator put it.
         const QRect area = screen->availableGeometry();
-        QSize size =
-            window->isVisible() ? window->frameGeometry().size() : window->sizeHint().expandedTo(window->size());
-        size = size.boundedTo(area.size());
-        // Only a window that is not already on that screen is moved: one the operator placed stays.
-        if (window->screen() != screen || !window->isVisible())
+        if (!area.contains(window->frameGeometry().center())) {
+            const QSize size = window->frameGeometry().size().boundedTo(area.size());
             window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
         return;
     }
     if (g_stage && g_stage->isVisible()) {

@@ -1,5 +1,7 @@
 #include "app/ui/ToolWindow.h"
 
+#include "app/ui/OperatorScreen.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -17,6 +19,10 @@ void PrepareToolWindow(QWidget* window, const char* name, const QString& caption
 
 void CentreOnDesktop(QWidget* window)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // While the stage shows, on the operator's screen when there is one.
+    const QScreen* screen = OperatorScreen::Screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
