@@ -172,3 +172,11 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Target>& targets)
     }
     return allMet ? 0 : 1;
 }
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}

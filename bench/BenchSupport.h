@@ -46,6 +46,9 @@ void AddTier(const QString& title, int allNum, int perNum);
 
 // A figure compared with its limit after the run: the ratio of two benchmarks' times per iteration,
 // one benchmark's time per iteration in milliseconds, or a counter a benchmark reports.
+// The process's processor time so far, user and system, in seconds.
+[[nodiscard]] double CpuSeconds();
+
 struct Target
 {
     std::string what;

@@ -17,19 +17,9 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 namespace {
 
 TFrmMain* g_frm = nullptr;
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void Press(int key)
 {

@@ -29,10 +29,11 @@ public:
     virtual void ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName) = 0;
     virtual void ClearPrizePanel() = 0;
 
-    // lblLucky, the draw area, in its three placements.
-    virtual void ShowRoundSet(const QString& text) = 0;          // roll placement
-    virtual void ShowPrompt(const QString& text) = 0;            // centred
-    virtual void ShowResults(const ResultsListing& listing) = 0; // centred across, top unchanged
+    // The draw area: a round's names (one per line) in the round's grid, the prompt centred in it, and the
+    // results listing across the stage, its top unchanged (it scrolls).
+    virtual void ShowRoundSet(const QString& text) = 0;
+    virtual void ShowPrompt(const QString& text) = 0;
+    virtual void ShowResults(const ResultsListing& listing) = 0;
     // A roll of count names starts; the widest names the pool may show come with it, so that the draw area
     // is laid out once for the whole roll.
     virtual void PrepareRound(int count, const QStringList& widestNames) = 0;
