@@ -127,4 +127,6 @@ cd ../icons
 for size in 48 256; do
     rsvg-convert -w "$size" -h "$size" varnelo.svg -o "varnelo-$size.png"
 done
+# The Windows program's and installer's icon, with the sizes Explorer asks for.
+convert varnelo-256.png -define icon:auto-resize=256,64,48,32,16 varnelo.ico
 ls -la .

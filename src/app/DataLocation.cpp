@@ -63,12 +63,19 @@ DataLocation InstalledDataLocation()
 {
     DataLocation location;
     location.programFolder = QCoreApplication::applicationDirPath();
+#ifdef Q_OS_WIN
+    // The installer puts the template beside the program and the engine in it; the user's Data folder
+    // gets a copy of the engine.
+    const QString installedTemplate = location.programFolder + QStringLiteral("/template/Data");
+    location.systemEngine = installedTemplate + QStringLiteral("/qoxel.dll");
+#else
     const QString installedTemplate =
         QDir::cleanPath(location.programFolder + QStringLiteral("/../../share/varnelo/Data"));
+    location.systemEngine = QStringLiteral(VARNELO_SYSTEM_ENGINE);
+#endif
     if (QFileInfo(installedTemplate).isDir())
         location.templateFolder = installedTemplate;
     location.userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    location.systemEngine = QStringLiteral(VARNELO_SYSTEM_ENGINE);
     return location;
 }
 
@@ -105,14 +112,20 @@ QString PrepareUserDataFolder(const DataLocation& location)
         if (QString failure = CopyMissingFiles(location.templateFolder, dataFolder); !failure.isEmpty())
             return failure;
     }
+    const QString engine = QDir(location.userFolder).filePath(EngineLibraryFile());
+#ifdef Q_OS_WIN
+    // The engine is a copy of the installed one (Windows has no links a library loader follows).
+    if (!QFileInfo(engine).exists() && !QFile::copy(location.systemEngine, engine))
+        return QStringLiteral("无法复制数据库引擎：\n%1").arg(Native(engine));
+#else
     // The engine is a link to the system's library; a link whose library is gone is made again, a real
     // file is never touched.
-    const QString engine = QDir(location.userFolder).filePath(EngineLibraryFile());
     const QFileInfo engineInfo(engine);
     if (engineInfo.isSymLink() && !engineInfo.exists())
         QFile::remove(engine);
     if (!QFileInfo(engine).exists() && !QFile::link(location.systemEngine, engine))
         return QStringLiteral("无法创建数据库引擎的链接：\n%1").arg(Native(engine));
+#endif
 
     if (QFileInfo::exists(database))
         return QString();

@@ -11,11 +11,12 @@ struct DataLocation
     QString programFolder;  // the program file's folder
     QString templateFolder; // the installed template Data folder (pictures, music), or empty
     QString userFolder;     // the folder the user's Data folder goes into
-    QString systemEngine;   // the engine library the user's Data folder links to
+    QString systemEngine;   // the engine library the user's Data folder links to (on Windows: copies)
 };
 
 // The places for this program: the template under ../../share/varnelo/Data from the program's folder
-// (as the package lays it out), the user's folder from QStandardPaths::AppDataLocation.
+// (as the package lays it out; on Windows template\Data beside the program, as the installer lays it
+// out), the user's folder from QStandardPaths::AppDataLocation.
 [[nodiscard]] DataLocation InstalledDataLocation();
 
 // True when folder holds a Data folder this user can write: the folder itself or its database.

@@ -1,0 +1,7 @@
+# Read by CPack for each generator: the zip is the portable folder, the installer the program with its
+# template.
+if(CPACK_GENERATOR STREQUAL "ZIP")
+    set(CPACK_COMPONENTS_ALL program portable)
+elseif(CPACK_GENERATOR STREQUAL "NSIS")
+    set(CPACK_COMPONENTS_ALL program installed)
+endif()
