@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -189,6 +191,7 @@ TEST_F(IniFile, AMissingDataFolderIsNotCreated)
     EXPECT_FALSE(QFileInfo::exists(m_dir.path() + QStringLiteral("/nowhere")));
 }
 
+#ifndef _WIN32 // a file size limit and modes in a forked child
 // A write that fails part-way (here: the file size limit cuts it off) must leave the old file whole.
 TEST_F(IniFile, AWriteCutOffPartWayLeavesTheOldFileWhole)
 {
@@ -211,7 +214,9 @@ TEST_F(IniFile, AWriteCutOffPartWayLeavesTheOldFileWhole)
     const QStringList left = QDir(m_dir.path() + QStringLiteral("/Data")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{QStringLiteral("Config.ini")});
 }
+#endif
 
+#ifndef _WIN32 // a file size limit and modes in a forked child
 // A Data folder the program cannot write holding a settings file it can: the file is rewritten in place
 // (as an ordinary user, in a child process: the root user writes through folder permissions).
 TEST_F(IniFile, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
@@ -239,6 +244,7 @@ TEST_F(IniFile, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Read(), QByteArray("[Main]\r\nA=2\r\n"));
 }
+#endif
 
 // Code page 936 as Windows writes it: 0x80 is the euro sign; a line another tool wrote in UTF-8 inside
 // a GBK file reads as UTF-8; saving another setting leaves both lines' bytes as they were.

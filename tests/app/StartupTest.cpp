@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 
 #include <sched.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 
@@ -223,9 +225,11 @@ TEST_F(Lock, ALockNoCopyHoldsNeverKeepsTheProgramOut)
         {"another computer",
          [](const QString& p) { WriteFile(p, "4242\nvarnelo\nstagelaptop\n2026-12-13T09:40:00\n"); }, Expect::Asked},
         {"a folder", [](const QString& p) { QDir().mkpath(p); }, Expect::Asked},
+#ifndef _WIN32 // devices and pipes in the file system
         {"a link to a device", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }, Expect::Asked},
         {"a pipe", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); },
          Expect::Asked},
+#endif
     };
     for (const Case& c : cases) {
         for (const int choice : {1, 0}) { // 退出, then 继续
@@ -290,6 +294,7 @@ TEST_F(Lock, ASecondCopyIsRefusedAndACopiedFolderIsNot)
     SetExeFolder(m_folder.Path());
 }
 
+#ifndef _WIN32 // a read-only mount in a forked child
 // A Data folder on a read-only disk opens to be viewed: no lock is needed (nothing can change it), the
 // lists read, and what would write is refused by the engine.
 TEST_F(Lock, AReadOnlyDataFolderOpensToBeViewed)
@@ -315,3 +320,4 @@ TEST_F(Lock, AReadOnlyDataFolderOpensToBeViewed)
         GTEST_SKIP() << "no read-only mount can be made here";
     EXPECT_EQ(result, 0);
 }
+#endif

@@ -8,9 +8,11 @@
 
 #include <functional>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -320,6 +322,7 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
     EXPECT_EQ(m_view.status, Status("一等奖", 2, 2, 5, 10, 5));
 }
 
+#ifndef _WIN32 // file modes and a file size limit in a forked child
 // A read-only file and a full disk (a file size limit), each in a child process: every attempt is
 // refused with the engine's reason while the names stay up, and nothing at all is stored.
 TEST_F(Stop, AFileThatCannotBeWrittenStoresNothing)
@@ -370,3 +373,4 @@ TEST_F(Stop, AFileThatCannotBeWrittenStoresNothing)
     const ResultTable check = SelectTable(QStringLiteral("pragma integrity_check"), DatabaseFile);
     EXPECT_EQ(check.GetFieldValByName(QStringLiteral("integrity_check")), QStringLiteral("ok"));
 }
+#endif

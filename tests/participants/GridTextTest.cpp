@@ -9,7 +9,9 @@
 
 #include <csignal>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <clocale>
 
@@ -84,6 +86,7 @@ TEST(GridText, TheExportFormat)
                 }).startsWith(QStringLiteral("无法创建文件：")));
 }
 
+#ifndef _WIN32 // a file size limit in a forked child
 // An export that cannot be completed (a full disk, made by a file size limit in a child process) leaves
 // the file it was to replace as it was, leaves nothing beside it, and says why.
 TEST(GridText, AFailedExportKeepsTheOldFile)
@@ -107,6 +110,7 @@ TEST(GridText, AFailedExportKeepsTheOldFile)
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("all.txt")});
 }
+#endif
 
 // The text export is GBK: the names it cannot hold are found (each once) before they become "?", and a
 // TAB inside a name is written as a space so that it stays one cell.

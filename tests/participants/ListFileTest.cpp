@@ -11,8 +11,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <unzip.h>
 #include <xlsxwriter.h>
@@ -409,6 +411,7 @@ TEST(ListFile, ColumnsJoinedAndTheRepeatsTheyLeave)
             "所选列中有 4 个重复的名字，重复的人将不能参加抽奖：张伟、李娜、王芳…；可以再选择 工号 或 部门 列来区分"));
 }
 
+#ifndef _WIN32 // a memory limit, devices and pipes in a forked child
 // Hostile files cost about what their text costs, or are refused with a message before the memory runs
 // away: rows that each reach column XFD (the empty cells on the way count), a shared-strings part of
 // millions of tiny strings, a text of millions of empty lines, and names that are no file at all.
@@ -475,6 +478,7 @@ TEST_F(ListFiles, HostileFilesAreRefusedBeforeTheyFillTheMemory)
             << error.toStdString();
     }
 }
+#endif
 
 // A read the operator cancelled stops, whatever kind of file it reads.
 TEST_F(ListFiles, ACancelledReadStops)

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 bool RecordingUserInterface::AskYesNo(const QString& text)
 {
@@ -96,6 +98,7 @@ int OpenFileDescriptorCount()
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
+#ifndef _WIN32
 int InChild(const std::function<int()>& body)
 {
     const pid_t child = fork();
@@ -105,6 +108,7 @@ int InChild(const std::function<int()>& body)
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
+#endif
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -95,8 +95,11 @@ template <typename Body> [[nodiscard]] QString ErrorText(Body&& body)
 [[nodiscard]] int OpenFileDescriptorCount();
 
 // Runs body in a forked child process (for limits and identities that must not touch the test itself);
-// the child's exit code is body's result, 100 + the signal when it was killed.
+// the child's exit code is body's result, 100 + the signal when it was killed. POSIX only: the tests
+// that need it (and file size limits, modes, pipes, mounts) are built for POSIX systems only.
+#ifndef _WIN32
 [[nodiscard]] int InChild(const std::function<int()>& body);
+#endif
 
 // Writes bytes to a file, replacing it.
 void WriteFile(const QString& path, const QByteArray& bytes);
