@@ -34,13 +34,36 @@ QStringList CandidatePool::Names() const
     return names;
 }
 
-QStringList CandidatePool::LongestNames(qsizetype count) const
+namespace {
+
+// A name's width in twentieths of the font size, estimated from its UTF-8 bytes: a one-byte character
+// (Latin letters, digits) about 0.55, a two-byte one (accented Latin, Cyrillic) 0.6, a three- or
+// four-byte one (Chinese, Japanese, Korean, full-width forms) 1.
+qsizetype EstimatedWidth(const char* utf8, qsizetype bytes)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> lengths; // (bytes, index)
+    qsizetype width = 0;
+    for (qsizetype i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80)
+            width += 11;
+        else if (byte >= 0xE0)
+            width += 20;
+        else if (byte >= 0xC0)
+            width += 12;
+    }
+    return width;
+}
+
+} // namespace
+
+QStringList CandidatePool::WidestNames(qsizetype count) const
+{
+    std::vector<std::pair<qsizetype, qsizetype>> lengths; // (estimated width, index)
     lengths.reserve(m_ends.size());
     for (qsizetype i = 0; i < Size(); ++i) {
         const qsizetype begin = i == 0 ? 0 : m_ends[static_cast<std::size_t>(i - 1)];
-        lengths.emplace_back(m_ends[static_cast<std::size_t>(i)] - begin, i);
+        lengths.emplace_back(EstimatedWidth(m_text.constData() + begin, m_ends[static_cast<std::size_t>(i)] - begin),
+                             i);
     }
     const auto kept = std::min<std::size_t>(lengths.size(), static_cast<std::size_t>(std::max<qsizetype>(count, 0)));
     std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(kept), lengths.end(),

@@ -22,9 +22,10 @@ public:
     [[nodiscard]] QString Name(qsizetype index) const;
     // Every name, in pool order.
     [[nodiscard]] QStringList Names() const;
-    // The names of most bytes, at most count of them: the widest on the stage are among them (a Chinese
-    // character takes three bytes and about the width of two Latin letters).
-    [[nodiscard]] QStringList LongestNames(qsizetype count) const;
+    // The names that look widest, at most count of them, by an estimate from their bytes: a Chinese
+    // character (three bytes) counts about as wide as two Latin letters (one byte each). The stage
+    // measures these with its font.
+    [[nodiscard]] QStringList WidestNames(qsizetype count) const;
 
 private:
     QByteArray m_text;

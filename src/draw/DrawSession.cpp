@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace {
-// The names of most bytes the stage measures to size a round's cells.
+// The names that look widest, which the stage measures to size a round's cells.
 constexpr qsizetype WidestNamesMeasured = 48;
 } // namespace
 
@@ -273,7 +273,7 @@ void DrawSession::StartRoll()
     m_rollClock.start();
     LoadPool();
     m_view.PrepareRound(static_cast<int>(std::min<qsizetype>(m_roundCount, m_pool.Size())),
-                        m_pool.LongestNames(WidestNamesMeasured));
+                        m_pool.WidestNames(WidestNamesMeasured));
     m_view.StartRollTimer();
 }
 

@@ -1,4 +1,5 @@
 #include "draw/StageLayout.h"
+#include "draw/CandidatePool.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,25 @@ TEST(StageLayout, ResultsColumnsFollowTheWidth)
     EXPECT_EQ(ListingColumns(1920, 300, 40, 1, 8), 1) << "a lone winner stays one centred column";
     EXPECT_EQ(ListingColumns(1920, 100, 40, 250, 4), 4);
     EXPECT_EQ(ListingColumns(200, 300, 40, 250, 8), 1);
+}
+
+// The names the stage measures to size its cells are the ones that look widest: a Latin name of 13
+// letters (13 bytes) is wider than a Chinese one of 5 characters (15 bytes).
+TEST(CandidatePool, TheWidestNamesAreThoseThatLookWidest)
+{
+    CandidatePool pool;
+    const auto add = [&pool](const QString& name) {
+        const QByteArray utf8 = name.toUtf8();
+        pool.Append(pool.Size() + 1, utf8.constData(), utf8.size());
+    };
+    for (int i = 0; i < 100; ++i)
+        add(QStringLiteral("欧阳思远明"));
+    add(QStringLiteral("Zhang Weiming"));
+    add(QStringLiteral("李娜"));
+    EXPECT_EQ(pool.WidestNames(1), QStringList{QStringLiteral("Zhang Weiming")});
+    const QStringList two = pool.WidestNames(2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_TRUE(two.contains(QStringLiteral("欧阳思远明")));
+    EXPECT_FALSE(pool.WidestNames(200).contains(QString())) << "no more names than the pool holds";
+    EXPECT_EQ(pool.WidestNames(200).size(), 102);
 }

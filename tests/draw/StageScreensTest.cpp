@@ -202,6 +202,23 @@ TEST_F(StageScreens, ALoneWinnerIsShownAsACard)
     }
 }
 
+// A card on the wall, then the wall is unplugged: the card is sized again for the laptop it lands on.
+TEST_F(StageScreens, ACardFollowsTheStageToASmallerScreen)
+{
+    ShowOn("wall");
+    m_frm->ShowPrizePanel(QStringLiteral("特等奖"), QStringLiteral("汽车"), QString());
+    m_frm->PrepareRound(1, {QStringLiteral("欧阳思远")});
+    m_frm->ShowRoundSet(QStringLiteral("欧阳思远\r\n"));
+    m_frm->RevealWinners();
+    ASSERT_TRUE(Board()->IsCard());
+    SetScreens({TestScreens()[0]});
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(m_frm->geometry(), ScreenNamed("laptop")->geometry());
+    EXPECT_LE(Board()->TextPixels(), 768 / 4);
+    EXPECT_TRUE(m_frm->DrawArea().contains(Board()->NameRect(0).translated(Board()->pos())));
+}
+
 // A round in pages: ← and → turn them, and after the stop they turn by themselves.
 TEST_F(StageScreens, ARoundInPagesTurnsByKeyAndByItself)
 {
@@ -220,6 +237,14 @@ TEST_F(StageScreens, ARoundInPagesTurnsByKeyAndByItself)
     EXPECT_EQ(Board()->PageText(), QStringLiteral("第 %1/%1 页").arg(pages));
     m_frm->RevealWinners();
     EXPECT_TRUE(Board()->IsTurningPages());
+
+    // The next round starts on its first page, and its pages wait for its stop.
+    m_frm->PrepareRound(1000, Longest(pool));
+    m_frm->ShowRoundSet(pool.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(Board()->Page(), 0);
+    EXPECT_FALSE(Board()->IsTurningPages());
+    m_frm->ShowPrompt(QStringLiteral("请按空格键开始抽奖"));
+    EXPECT_FALSE(Board()->IsTurningPages()) << "the prompt ends the pages";
 }
 
 // The stage goes full screen on the screen the settings name and stays there through Esc; the other
@@ -245,10 +270,14 @@ TEST_F(StageScreens, TheStageKeepsItsScreenAndTheOperatorTheOther)
     EXPECT_NE(settings.screen(), ScreenNamed("projector"));
     EXPECT_FALSE(settings.frameGeometry().intersects(ScreenNamed("projector")->geometry()));
 
-    QDialog box;
+    // A box is the stage's child (the active window's): unplaced, it would be centred over the stage.
+    QDialog box(m_frm.get());
     box.resize(300, 120);
     OperatorScreen::Place(&box);
+    box.show();
+    QApplication::processEvents();
     EXPECT_TRUE(ScreenNamed("laptop")->geometry().contains(box.geometry())) << "boxes too";
+    box.hide();
     m_frm->SetPeers({});
 }
 
@@ -318,6 +347,18 @@ TEST_F(StageScreens, TheSettingsChooseTheStageScreen)
               QStringLiteral("wall"));
     EXPECT_EQ(m_frm->geometry(), ScreenNamed("wall")->geometry()) << "the stage moved, still full screen";
     EXPECT_DOUBLE_EQ(m_frm->StageScale(), 2.0);
+    settings.hide();
+
+    // The operator's own screen chosen for the stage: the settings window makes way.
+    settings.show();
+    QApplication::processEvents();
+    const QScreen* operatorScreen = QGuiApplication::screenAt(settings.geometry().center());
+    const int own = screens->findData(operatorScreen->name());
+    ASSERT_GT(own, 0);
+    screens->setCurrentIndex(own);
+    QApplication::processEvents();
+    EXPECT_EQ(m_frm->geometry(), operatorScreen->geometry()) << "the stage went there";
+    EXPECT_FALSE(settings.frameGeometry().intersects(m_frm->geometry())) << "not behind the stage";
     settings.hide();
 
     Set(QStringLiteral("StageScreen"), QStringLiteral("HDMI-2"));

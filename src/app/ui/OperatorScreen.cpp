@@ -1,5 +1,6 @@
 #include "app/ui/OperatorScreen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -21,7 +22,10 @@ QScreen* Screen()
 {
     if (!g_stage || !g_stage->isVisible())
         return nullptr;
-    const QScreen* stageScreen = g_stage->screen();
+    // Where the stage is now, by its place (its screen is brought up to date only later when it just moved).
+    const QScreen* stageScreen = QGuiApplication::screenAt(g_stage->geometry().center());
+    if (!stageScreen)
+        stageScreen = g_stage->screen();
     // The primary screen first: on a laptop with a projector that is the laptop's own.
     QList<QScreen*> screens = QGuiApplication::screens();
     if (QScreen* primary = QGuiApplication::primaryScreen(); primary && screens.removeOne(primary))
@@ -38,11 +42,15 @@ void Place(QWidget* window)
     if (!window || window == g_stage)
         return;
     if (QScreen* screen = Screen()) {
-        // A window already on that screen stays where the operator put it.
+        // A window placed there before stays where the operator put it; a new one (a box, a window's
+        // first showing) or one elsewhere is centred there. A box that is not moved would be centred over
+        // its parent, the stage.
         const QRect area = screen->availableGeometry();
-        if (!area.contains(window->frameGeometry().center())) {
+        const char* const placed = "varneloOperatorPlaced";
+        if (!window->property(placed).toBool() || !area.contains(window->frameGeometry().center())) {
             const QSize size = window->frameGeometry().size().boundedTo(area.size());
             window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+            window->setProperty(placed, true);
         }
         return;
     }
@@ -52,6 +60,15 @@ void Place(QWidget* window)
         if (QWindow* handle = window->windowHandle();
             handle && handle->transientParent() == nullptr && !window->parentWidget())
             handle->setTransientParent(g_stage->windowHandle());
+    }
+}
+
+void PlaceVisible()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != g_stage && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip)
+            Place(window);
     }
 }
 

@@ -14,5 +14,7 @@ void SetStage(QWidget* stage);
 [[nodiscard]] QScreen* Screen();
 // Puts a window or box that is about to be shown where the operator sees it (see above).
 void Place(QWidget* window);
+// Puts every open window of the operator's where the stage is not, after the stage moved.
+void PlaceVisible();
 
 } // namespace OperatorScreen

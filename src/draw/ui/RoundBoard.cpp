@@ -15,6 +15,8 @@ namespace {
 constexpr int SlideMs = 90;
 // After the stop: the names grow and glow for a moment, then stay marked.
 constexpr int RevealMs = 900;
+// Rounds up to this many names on a page swell at the stop; larger ones glow only.
+constexpr int SwellingNames = 24;
 // The widest names are measured at this size; advances grow in proportion.
 constexpr double MeasurePixels = 100.0;
 
@@ -78,6 +80,7 @@ void TRoundBoard::Prepare(int count, const QStringList& widestNames)
     m_previous.clear();
     m_revealed = false;
     m_card = false;
+    m_page = 0;
     m_pageTurn.stop();
     Refit();
 }
@@ -117,12 +120,7 @@ void TRoundBoard::Reveal(const QString& tier, const QString& prize)
     if (m_card) {
         m_cardTier = QStringLiteral("奖项：") + tier;
         m_cardPrize = prize.trimmed().isEmpty() ? QString() : QStringLiteral("奖品：") + prize;
-        const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
-        const StageLayout::NameMetrics one{metrics.horizontalAdvance(m_names.front()) / MeasurePixels,
-                                           metrics.height() / MeasurePixels};
-        // The card's lines beneath the name take about a half of its height again.
-        const QSize nameRoom(Area().width(), Area().height() * 2 / 3);
-        m_cardPixels = std::max(m_grid.fontPixels, StageLayout::CardFontPixels(nameRoom, one, m_screenHeight));
+        FitCard();
         LayOutNames();
     }
     if (m_grid.pages > 1)
@@ -185,6 +183,17 @@ int TRoundBoard::OnPage() const
     return std::clamp(static_cast<int>(m_names.size()) - FirstOnPage(), 0, m_grid.PerPage());
 }
 
+// The lone winner's size for the board as it is now (also after the stage moved to another screen).
+void TRoundBoard::FitCard()
+{
+    const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
+    const StageLayout::NameMetrics one{metrics.horizontalAdvance(m_names.front()) / MeasurePixels,
+                                       metrics.height() / MeasurePixels};
+    // The card's lines beneath the name take about a half of its height again.
+    const QSize nameRoom(Area().width(), Area().height() * 2 / 3);
+    m_cardPixels = std::max(m_grid.fontPixels, StageLayout::CardFontPixels(nameRoom, one, m_screenHeight));
+}
+
 void TRoundBoard::Refit()
 {
     const QSize area = Area().size();
@@ -194,7 +203,10 @@ void TRoundBoard::Refit()
         m_grid = StageLayout::FitRound(shorter, std::max(1, m_count), m_metrics, m_largest, m_floor);
     }
     m_font = PixelFont(m_family, m_grid.fontPixels);
+    m_markerFont = PixelFont(m_family, m_floor);
     m_page = std::min(m_page, m_grid.pages - 1);
+    if (m_card && !m_names.isEmpty())
+        FitCard();
     m_previous.clear();
     m_previousText.clear();
     LayOutNames();
@@ -281,8 +293,10 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
     QColor fill = m_colour;
     fill.setAlpha(m_revealed ? static_cast<int>(50 * reveal) : 0);
 
-    const auto drawMarked = [&](const QRect& at, const QStaticText& text, double scale) {
+    const auto drawMarked = [&](const QRect& at, const QStaticText& text, double scale, const QRect& clip) {
         painter.save();
+        if (!clip.isNull())
+            painter.setClipRect(clip);
         painter.translate(at.center());
         painter.scale(scale, scale);
         const QPointF origin(-text.size().width() / 2, -text.size().height() / 2);
@@ -304,7 +318,7 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
         const double grow = reveal >= 1.0 ? 1.0
                                           : double(m_grid.fontPixels) / m_cardPixels +
                                                 (1.0 - double(m_grid.fontPixels) / m_cardPixels) * EaseOut(reveal);
-        drawMarked(nameAt, m_text.front(), grow * (glowing ? swell : 1.0));
+        drawMarked(nameAt, m_text.front(), grow * (glowing ? swell : 1.0), QRect());
         painter.setFont(m_cardFonts.second);
         int top = nameAt.bottom() + 1;
         for (std::size_t i = 1; i < m_text.size(); ++i) {
@@ -329,6 +343,8 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
     }
     if (m_revealed)
         painter.setRenderHint(QPainter::Antialiasing);
+    // Names of a large round only glow: scaling each of them would lay every one out again every frame.
+    const bool swelling = glowing && shown <= SwellingNames;
     for (int i = 0; i < shown; ++i) {
         const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage());
         const QStaticText& text = m_text[static_cast<std::size_t>(i)];
@@ -353,13 +369,15 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
             painter.setBrush(fill);
             painter.drawRoundedRect(frame & QRectF(cell), size.height() * 0.2, size.height() * 0.2);
             painter.setPen(m_colour);
-            drawMarked(NameRect(FirstOnPage() + i), text, glowing ? swell : 1.0);
+            // A name swells no further than its own cell: it never covers its neighbours.
+            const double fits = std::min(cell.width() / size.width(), cell.height() / size.height());
+            drawMarked(NameRect(FirstOnPage() + i), text, swelling ? std::max(1.0, std::min(swell, fits)) : 1.0, cell);
             continue;
         }
         painter.drawStaticText(atRest, text);
     }
     if (const QString marker = PageText(); !marker.isEmpty()) {
-        painter.setFont(PixelFont(m_family, m_floor));
+        painter.setFont(m_markerFont);
         painter.drawText(Area().adjusted(0, 0, -m_floor / 2, 0), Qt::AlignRight | Qt::AlignBottom, marker);
     }
 }

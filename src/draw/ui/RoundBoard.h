@@ -59,6 +59,7 @@ protected:
 
 private:
     void Refit();
+    void FitCard();
     void LayOutNames();
     [[nodiscard]] QRect Area() const;
     [[nodiscard]] QRect PageArea() const;
@@ -75,6 +76,7 @@ private:
     StageLayout::NameMetrics m_metrics;
     StageLayout::RoundGrid m_grid;
     QFont m_font;
+    QFont m_markerFont; // the page's marker
     int m_count = 0;
     int m_page = 0;
     QStringList m_names;

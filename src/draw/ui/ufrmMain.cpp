@@ -278,10 +278,11 @@ QScreen* TFrmMain::StageScreen() const
     return screen();
 }
 
+// The screen the window is on now: the one the settings name once the stage has moved there.
 double TFrmMain::StageScale() const
 {
-    const QScreen* stage = StageScreen();
-    return StageLayout::Scale(stage ? stage->geometry().height() : height());
+    const QScreen* shown = screen();
+    return StageLayout::Scale(shown ? shown->geometry().height() : height());
 }
 
 void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, int designTop)
@@ -293,8 +294,8 @@ void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, int design
     font.setPixelSize(StageLayout::FontPixels(look.fontSize, scale));
     label->setFont(font);
     label->adjustSize();
-    const QScreen* stage = StageScreen();
-    const int screenWidth = stage ? stage->geometry().width() : width();
+    const QScreen* shown = screen();
+    const int screenWidth = shown ? shown->geometry().width() : width();
     label->move((screenWidth - label->width()) / 2 + StageLayout::Scaled(look.left - look.right, scale),
                 StageLayout::Scaled(designTop + look.top - look.bottom, scale));
 }
@@ -404,9 +405,9 @@ void TFrmMain::LayOutStage()
     } else {
         lblLucky->adjustSize();
     }
-    const QScreen* stage = StageScreen();
+    const QScreen* shown = screen();
     m_board->SetLook(luckyFont.family(), luckyPixels, scaled(StageLayout::FloorPixels),
-                     lblLucky->palette().color(QPalette::WindowText), stage ? stage->geometry().height() : h);
+                     lblLucky->palette().color(QPalette::WindowText), shown ? shown->geometry().height() : h);
     PlaceLucky(m_luckyPlacement);
 }
 
@@ -646,8 +647,9 @@ void TFrmMain::showEvent(QShowEvent* event)
     winId();
     if (QWindow* handle = windowHandle())
         connect(handle, &QWindow::screenChanged, this, [this] { FollowScreen(); });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this,
-            [this] { QTimer::singleShot(0, this, [this] { FollowScreen(); }); });
+    // A screen unplugged, or the stage's screen plugged in again.
+    for (const auto change : {&QGuiApplication::screenRemoved, &QGuiApplication::screenAdded})
+        connect(qGuiApp, change, this, [this] { QTimer::singleShot(0, this, [this] { FollowScreen(); }); });
     RunHandler([this] {
         m_look = ReadDrawAppearance(); // the stage screen the settings name
         // Slide in from the top edge over 1.5 s, at the stage screen's size.
@@ -782,12 +784,17 @@ void TFrmMain::PlaceOnStageScreen()
     if (!stage || !isVisible())
         return;
     if (m_fullScreen) {
-        if (geometry() != stage->geometry())
-            setGeometry(stage->geometry());
+        if (geometry() == stage->geometry())
+            return;
+        setGeometry(stage->geometry());
     } else if (screen() != stage || !stage->availableGeometry().contains(geometry().center())) {
         setGeometry(stage->availableGeometry());
         showMaximized();
+    } else {
+        return;
     }
+    // The operator's windows leave the screen the stage came to.
+    OperatorScreen::PlaceVisible();
 }
 
 void TFrmMain::ShowPeer(QWidget* window)
