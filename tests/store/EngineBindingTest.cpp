@@ -24,11 +24,17 @@ TEST(EngineBinding, LoadsOnceAndResolvesByName)
 
 TEST(EngineBinding, ALibraryWithoutTheEntryPointsStopsTheBinding)
 {
-    EXPECT_EQ(ErrorText([] { (void)LoadEngineLibrary(QStringLiteral("libm.so.6")); }),
+#ifdef _WIN32
+    const QString withoutEngine = QStringLiteral("kernel32.dll");
+#else
+    const QString withoutEngine = QStringLiteral("libm.so.6");
+#endif
+    EXPECT_EQ(ErrorText([&withoutEngine] { (void)LoadEngineLibrary(withoutEngine); }),
               QStringLiteral("Cannot get procedure \"sqlite3_open\" address."));
     EXPECT_FALSE(EngineLibraryLoaded());
 }
 
+#ifndef _WIN32 // the plain engine is this machine's
 // The system's plain SQLite has every required entry point but no key interface.
 TEST(EngineBinding, PlainSqliteFailsEveryOperation)
 {
@@ -51,6 +57,7 @@ TEST(EngineBinding, PlainSqliteFailsEveryOperation)
     EXPECT_EQ(OpenFileDescriptorCount(), descriptors);
     UnloadEngineLibrary();
 }
+#endif
 
 TEST(EngineBinding, ResultCodeTexts)
 {

@@ -161,6 +161,7 @@ TEST_F(Lucky, TheListQueriesUseTheIndexes)
     }
 }
 
+#ifndef _WIN32 // this machine's sqlcipher command-line client (the Windows smoke run reads its file with it)
 // What the database tool makes must open in the engine's own client with the same key.
 TEST(DatabaseTool, TheFileOpensInTheSqlcipherClient)
 {
@@ -184,3 +185,4 @@ TEST(DatabaseTool, TheFileOpensInTheSqlcipherClient)
     EXPECT_FALSE(QString::fromUtf8(unkeyed.readAllStandardOutput()).contains(QStringLiteral("tb_Name")))
         << "the file is readable without the key";
 }
+#endif

@@ -351,6 +351,7 @@ TEST_F(Database, EveryQueryFailsWithTheQueryTexts)
     holder.Execute(QStringLiteral("rollback"));
 }
 
+#ifndef _WIN32 // this machine's sqlcipher command-line client
 // The key is derived once per file salt and handed to the engine in raw form; a file the engine's own
 // client keyed with the passphrase opens the same way.
 TEST_F(Database, TheRawKeyOpensWhatThePassphraseMade)
@@ -378,3 +379,4 @@ TEST_F(Database, TheRawKeyOpensWhatThePassphraseMade)
     const ResultTable table = connection.Query(QStringLiteral("select Title from tb_Name"));
     EXPECT_EQ(table.GetFieldValByName(QStringLiteral("Title")), QStringLiteral("from the client"));
 }
+#endif

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -47,9 +48,15 @@ TempExeFolder::TempExeFolder(bool withDatabase)
         throw std::runtime_error("cannot create a temporary folder");
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
     SetExeFolder(m_dir.path());
-    const QString engine = DataPath(QStringLiteral("qoxel.so"));
+    const QString engine = DataPath(QFileInfo(EngineLibraryFile()).fileName());
+#ifdef _WIN32
+    // Windows has no links its library loader follows: the engine is copied.
+    if (!QFile::copy(QStringLiteral(VARNELO_TEST_ENGINE), engine))
+        throw std::runtime_error("cannot copy the engine library");
+#else
     if (!QFile::link(QStringLiteral(VARNELO_TEST_ENGINE), engine))
         throw std::runtime_error("cannot link the engine library");
+#endif
     if (!LoadEngineLibrary(engine))
         throw std::runtime_error("cannot load the engine library");
     if (withDatabase)

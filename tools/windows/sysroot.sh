@@ -15,6 +15,8 @@ TRIPLE=x86_64-w64-mingw32
 version_of() { dpkg-query -W -f='${source:Version}' "$1"; }
 QT_VERSION="$(version_of qt6-base-dev)"
 QTMM_VERSION="$(version_of qt6-multimedia-dev)"
+# Qt Multimedia's video shaders are baked with Qt Shader Tools, released with Qt itself (in the key with it).
+QTST_VERSION="$(version_of qt6-shadertools-dev)"
 SQLCIPHER_VERSION="$(version_of libsqlcipher-dev)"
 OPENSSL_VERSION="$(version_of libssl-dev)"
 ZLIB_VERSION="$(version_of zlib1g-dev)"
@@ -194,6 +196,14 @@ build_qtbase() {
     mark_done qtbase
 }
 
+build_qtshadertools() {
+    done_already qtshadertools && return
+    log "Qt Shader Tools $QTST_VERSION"
+    cmake_build qtshadertools "$(source_of qt6-shadertools "$QTST_VERSION")" "${QT_HOST[@]}" \
+        -DCMAKE_PREFIX_PATH="$SYSROOT" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    mark_done qtshadertools
+}
+
 build_qtmultimedia() {
     done_already qtmultimedia && return
     log "Qt Multimedia $QTMM_VERSION"
@@ -216,6 +226,7 @@ build_sqlcipher
 build_xlsxwriter
 build_googletest
 build_qtbase
+build_qtshadertools
 build_qtmultimedia
 copy_translations
 log "ready in $((SECONDS - started)) s"

@@ -35,13 +35,21 @@ for name in app_tests store_tests draw_tests e2e_core_tests participants_tests p
     program="$BUILD/tests/$name.exe"
     cp "$program" "$tests/"
     name="$name.exe"
-    if (cd "$tests" && QT_QPA_PLATFORM=offscreen "$WINE" "$name" --gtest_brief=1 >"$SCRATCH/$name.log" 2>&1); then
-        echo "   $name: $(grep -E '^\[  PASSED  \]' "$SCRATCH/$name.log" | head -1)"
-    else
-        echo "   $name: FAILED"
-        grep -E '^\[  FAILED  \]|Failure' "$SCRATCH/$name.log" | head -20
-        status=1
-    fi
+    # Each case in a process of its own, as ctest runs them here: the engine binding is the process's.
+    passed=0
+    failed=0
+    for case in $(cd "$tests" && "$WINE" "$name" --gtest_list_tests 2>/dev/null | tr -d '\r' |
+        awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'); do
+        if (cd "$tests" && QT_QPA_PLATFORM=offscreen "$WINE" "$name" --gtest_filter="$case" >"$SCRATCH/case.log" 2>&1); then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+            echo "   FAILED $case"
+            grep -E 'Failure|Which is|Expected|Actual' "$SCRATCH/case.log" | head -8 | sed 's/^/      /'
+        fi
+    done
+    echo "   $name: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ] || status=1
 done
 
 echo "== the portable folder"
