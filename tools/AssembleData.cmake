@@ -20,12 +20,11 @@ foreach(asset IN LISTS assetFiles)
     endif()
 endforeach()
 
-if(WIN32)
-    set(engineName qoxel.dll)
-else()
-    set(engineName qoxel.so)
+# The engine's name follows the system the program is built for (a script knows only the one it runs on).
+if(NOT DEFINED ENGINE_NAME)
+    set(ENGINE_NAME qoxel.so)
 endif()
-file(COPY_FILE "${ENGINE}" "${DEST}/${engineName}" ONLY_IF_DIFFERENT)
+file(COPY_FILE "${ENGINE}" "${DEST}/${ENGINE_NAME}" ONLY_IF_DIFFERENT)
 
 if(NOT EXISTS "${DEST}/Data.dll")
     execute_process(COMMAND "${NEWDB}" "${DEST}/Data.dll" RESULT_VARIABLE result)

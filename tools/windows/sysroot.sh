@@ -207,7 +207,22 @@ build_qtshadertools() {
 build_qtmultimedia() {
     done_already qtmultimedia && return
     log "Qt Multimedia $QTMM_VERSION"
-    cmake_build qtmultimedia "$(source_of qt6-multimedia "$QTMM_VERSION")" "${QT_HOST[@]}" \
+    # The Windows backend (Media Foundation): Qt looks for its libraries by their Windows names, which
+    # MinGW-w64 spells in lower case; on this case-sensitive system they are named for it.
+    local wmf=()
+    for library in Mf Mfuuid Mfplat Mfcore Propsys; do
+        wmf+=("-DWMF_${library^^}_LIBRARY=/usr/$TRIPLE/lib/lib${library,,}.a")
+    done
+    # Its sources include some headers in mixed case (Windows finds them whatever the case); MinGW-w64's and
+    # Qt's are in lower case.
+    local aliases="$WORK/case-aliases"
+    mkdir -p "$aliases"
+    for header in Dbt.h Functiondiscoverykeys_devpkey.h InitGuid.h Mferror.h Mfidl.h Mfreadwrite.h Wmcodecdsp.h; do
+        echo "#include <${header,,}>" >"$aliases/$header"
+    done
+    echo "#include <QtCore/qurl.h>" >"$aliases/QUrl.h"
+    wmf+=("-DCMAKE_CXX_FLAGS=-I$aliases")
+    cmake_build qtmultimedia "$(source_of qt6-multimedia "$QTMM_VERSION")" "${QT_HOST[@]}" "${wmf[@]}" \
         -DCMAKE_PREFIX_PATH="$SYSROOT" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_gstreamer=OFF \
         -DFEATURE_spatialaudio=OFF -DFEATURE_spatialaudio_quick3d=OFF
     mark_done qtmultimedia

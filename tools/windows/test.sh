@@ -74,10 +74,14 @@ if [ -z "$window" ]; then
     echo "   the draw window did not appear"
     status=1
 else
-    DISPLAY=:97 xdotool windowfocus "$window"
+    # The music cannot play under Wine: its box is answered first, then the stage takes the keyboard.
+    DISPLAY=:97 xdotool key Return
+    sleep 1
+    DISPLAY=:97 xdotool windowfocus --sync "$window"
+    sleep 1
     for key in space space space; do
-        sleep 2
-        DISPLAY=:97 xdotool key "$key"
+        DISPLAY=:97 xdotool key --window "$window" "$key"
+        sleep 2.5
     done
     sleep 2
     DISPLAY=:97 import -window root "$BUILD/windows-smoke-round.png"
@@ -88,7 +92,7 @@ fi
 "$WINE"server -k 2>/dev/null || true
 
 echo "== the installer"
-setup="$(ls "$BUILD"/Varnelo-*-win64.exe | head -1)"
+setup="$(ls "$BUILD"/Varnelo-*-win64-setup.exe | head -1)"
 DISPLAY=:97 "$WINE" "$setup" /S
 installed="$WINEPREFIX/drive_c/Program Files/Varnelo"
 if [ -f "$installed/varnelo.exe" ]; then
