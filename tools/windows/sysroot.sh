@@ -71,6 +71,20 @@ source_of() {
     echo "$folder"
 }
 
+# A pkg-config file for a library of the sysroot, as the program's build looks for it:
+#   pkg_config_file NAME DESCRIPTION VERSION REQUIRES LIBS INCLUDE_SUBFOLDER
+pkg_config_file() {
+    {
+        echo "prefix=$SYSROOT"
+        echo "Name: $1"
+        echo "Description: $2"
+        echo "Version: $3"
+        [ -z "$4" ] || echo "Requires: $4"
+        echo "Libs: -L\${prefix}/lib $5"
+        echo "Cflags: -I\${prefix}/include$6"
+    } >"$SYSROOT/lib/pkgconfig/$1.pc"
+}
+
 build_zlib() {
     done_already zlib && return
     log "zlib $ZLIB_VERSION"
@@ -95,23 +109,8 @@ build_zlib() {
     done
     "$TRIPLE-ar" rcs "$SYSROOT/lib/libminizip.a" "$mz"/*.o
     cp "$src"/contrib/minizip/{ioapi,unzip,zip,iowin32,mztools}.h "$SYSROOT/include/minizip/"
-    cat >"$SYSROOT/lib/pkgconfig/minizip.pc" <<EOF
-prefix=$SYSROOT
-Name: minizip
-Description: zip and unzip on zlib
-Version: 1.1
-Requires: zlib
-Libs: -L\${prefix}/lib -lminizip
-Cflags: -I\${prefix}/include/minizip
-EOF
-    cat >"$SYSROOT/lib/pkgconfig/zlib.pc" <<EOF
-prefix=$SYSROOT
-Name: zlib
-Description: zlib compression library
-Version: 1.2.13
-Libs: -L\${prefix}/lib -lz
-Cflags: -I\${prefix}/include
-EOF
+    pkg_config_file minizip "zip and unzip on zlib" 1.1 zlib -lminizip /minizip
+    pkg_config_file zlib "zlib compression library" 1.2.13 "" -lz ""
     mark_done zlib
 }
 
@@ -164,15 +163,7 @@ build_xlsxwriter() {
     cmake_build xlsxwriter "$(source_of libxlsxwriter "$XLSX_VERSION")" -DBUILD_SHARED_LIBS=OFF \
         -DZLIB_ROOT="$SYSROOT" -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_INCLUDE_DIR="$SYSROOT/include" \
         -DMINIZIP_LIBRARY="$SYSROOT/lib/libminizip.a"
-    cat >"$SYSROOT/lib/pkgconfig/xlsxwriter.pc" <<EOF
-prefix=$SYSROOT
-Name: libxlsxwriter
-Description: xlsx workbooks
-Version: 1.1.4
-Requires: minizip
-Libs: -L\${prefix}/lib -lxlsxwriter
-Cflags: -I\${prefix}/include
-EOF
+    pkg_config_file xlsxwriter "xlsx workbooks" 1.1.4 minizip -lxlsxwriter ""
     mark_done xlsxwriter
 }
 

@@ -73,15 +73,10 @@ void TRoundBoard::Prepare(int count, const QStringList& widestNames)
     double widest = metrics.horizontalAdvance(QStringLiteral("张三丰"));
     for (const QString& name : widestNames)
         widest = std::max(widest, metrics.horizontalAdvance(name));
+    Clear(); // nothing of the last round stays: its names, mark, card, page and timers
     m_metrics.widestEm = widest / MeasurePixels;
     m_metrics.lineEm = metrics.height() / MeasurePixels;
     m_count = count;
-    m_names.clear();
-    m_previous.clear();
-    m_revealed = false;
-    m_card = false;
-    m_page = 0;
-    m_pageTurn.stop();
     Refit();
 }
 
