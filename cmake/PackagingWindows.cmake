@@ -51,6 +51,11 @@ set(CPACK_NSIS_DISPLAY_NAME "Varnelo抽奖软件")
 set(CPACK_NSIS_PACKAGE_NAME "Varnelo抽奖软件")
 set(CPACK_NSIS_CONTACT "varnelo@example.org")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A 64-bit installer into the 64-bit Program Files: the program is 64-bit, and a 32-bit installer would
+# need the system's 32-bit layer.
+# CPack has no setting for the installer's own processor: the line rides on the compressor's.
+set(CPACK_NSIS_COMPRESSOR "lzma\n  Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_PACKAGE_EXECUTABLES "varnelo" "Varnelo抽奖软件")
