@@ -32,13 +32,15 @@ TEST(Startup, MissingPiecesAreNamedWithTheirPlace)
 
     QString text = PrepareDataAndEngine();
     EXPECT_TRUE(text.startsWith(QStringLiteral("找不到数据文件夹："))) << text.toStdString();
-    EXPECT_TRUE(text.contains(data));
+    // The places are said in the system's own form (backslashes on Windows).
+    const auto native = [&data](const QString& name) { return QDir::toNativeSeparators(data + name); };
+    EXPECT_TRUE(text.contains(native(QString())));
     EXPECT_FALSE(QFileInfo::exists(data));
 
     QDir(dir.path()).mkdir(QStringLiteral("Data"));
     text = PrepareDataAndEngine();
-    EXPECT_TRUE(text.contains(QStringLiteral("找不到数据库文件：\n") + data + QStringLiteral("/Data.dll")));
-    EXPECT_TRUE(text.contains(QStringLiteral("找不到数据库引擎：\n") + data + QStringLiteral("/qoxel.so")));
+    EXPECT_TRUE(text.contains(QStringLiteral("找不到数据库文件：\n") + native(QStringLiteral("/Data.dll"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("找不到数据库引擎：\n") + native(u'/' + EngineFileName())));
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/Data.dll")));
     EXPECT_FALSE(EngineLibraryLoaded());
 }
@@ -48,13 +50,14 @@ TEST(Startup, AnEngineFileThatIsNoLibraryIsReported)
     QTemporaryDir dir;
     SetExeFolder(dir.path());
     QDir(dir.path()).mkdir(QStringLiteral("Data"));
-    for (const char* name : {"/Data/Data.dll", "/Data/qoxel.so"}) {
-        QFile file(dir.path() + QString::fromLatin1(name));
+    for (const QString& name : {QStringLiteral("/Data/Data.dll"), QStringLiteral("/Data/") + EngineFileName()}) {
+        QFile file(dir.path() + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a library");
     }
     const QString text = PrepareDataAndEngine();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("无法加载数据库引擎：\n") + dir.path())) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("无法加载数据库引擎：\n") + QDir::toNativeSeparators(dir.path())))
+        << text.toStdString();
     EXPECT_FALSE(EngineLibraryLoaded());
 }
 
@@ -63,7 +66,7 @@ TEST(Startup, ACompleteFolderLoadsTheEngine)
     QTemporaryDir dir;
     SetExeFolder(dir.path());
     QDir(dir.path()).mkdir(QStringLiteral("Data"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(VARNELO_TEST_ENGINE), dir.path() + QStringLiteral("/Data/qoxel.so")));
+    ASSERT_TRUE(PutTestEngine(dir.path() + QStringLiteral("/Data/") + EngineFileName()));
     QFile(dir.path() + QStringLiteral("/Data/Data.dll")).open(QIODevice::WriteOnly);
     EXPECT_EQ(PrepareDataAndEngine(), QString());
     EXPECT_TRUE(EngineLibraryLoaded());
@@ -123,7 +126,12 @@ TEST(DataLocation, TheUserFolderIsMadeOnceAndNeverReplaced)
     ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
     EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "picture");
     EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music");
+#ifdef _WIN32
+    EXPECT_EQ(QFileInfo(places.UserData("qoxel.dll")).size(), QFileInfo(QStringLiteral(VARNELO_TEST_ENGINE)).size())
+        << "a copy of the installed engine";
+#else
     EXPECT_EQ(QFileInfo(places.UserData("qoxel.so")).symLinkTarget(), QStringLiteral(VARNELO_TEST_ENGINE));
+#endif
     EXPECT_FALSE(EngineLibraryLoaded());
 
     SetExeFolder(places.location.userFolder);
@@ -142,11 +150,13 @@ TEST(DataLocation, TheUserFolderIsMadeOnceAndNeverReplaced)
         << "what the operator deleted stays deleted";
     EXPECT_EQ(ReadFile(places.UserData("Data.dll")), database);
 
+#ifndef _WIN32 // links
     // A link whose library is gone is made again.
     ASSERT_TRUE(QFile::remove(places.UserData("qoxel.so")));
     ASSERT_TRUE(QFile::link(places.dir.filePath(QStringLiteral("gone.so")), places.UserData("qoxel.so")));
     ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
     EXPECT_EQ(QFileInfo(places.UserData("qoxel.so")).symLinkTarget(), QStringLiteral(VARNELO_TEST_ENGINE));
+#endif
 }
 
 // A first start cut off part-way (only one picture copied, a scratch database left) is completed by the

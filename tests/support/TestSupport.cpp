@@ -48,15 +48,9 @@ TempExeFolder::TempExeFolder(bool withDatabase)
         throw std::runtime_error("cannot create a temporary folder");
     QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
     SetExeFolder(m_dir.path());
-    const QString engine = DataPath(QFileInfo(EngineLibraryFile()).fileName());
-#ifdef _WIN32
-    // Windows has no links its library loader follows: the engine is copied.
-    if (!QFile::copy(QStringLiteral(VARNELO_TEST_ENGINE), engine))
-        throw std::runtime_error("cannot copy the engine library");
-#else
-    if (!QFile::link(QStringLiteral(VARNELO_TEST_ENGINE), engine))
-        throw std::runtime_error("cannot link the engine library");
-#endif
+    const QString engine = DataPath(EngineFileName());
+    if (!PutTestEngine(engine))
+        throw std::runtime_error("cannot place the engine library");
     if (!LoadEngineLibrary(engine))
         throw std::runtime_error("cannot load the engine library");
     if (withDatabase)
@@ -116,6 +110,20 @@ int InChild(const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 #endif
+
+QString EngineFileName()
+{
+    return QFileInfo(EngineLibraryFile()).fileName();
+}
+
+bool PutTestEngine(const QString& path)
+{
+#ifdef _WIN32
+    return QFile::copy(QStringLiteral(VARNELO_TEST_ENGINE), path);
+#else
+    return QFile::link(QStringLiteral(VARNELO_TEST_ENGINE), path);
+#endif
+}
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {

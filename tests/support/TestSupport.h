@@ -101,6 +101,12 @@ template <typename Body> [[nodiscard]] QString ErrorText(Body&& body)
 [[nodiscard]] int InChild(const std::function<int()>& body);
 #endif
 
+// The engine's file name in a Data folder on this system (qoxel.so; qoxel.dll on Windows).
+[[nodiscard]] QString EngineFileName();
+// Puts the test engine at path as a Data folder holds it: a link, or a copy on Windows (which has no links
+// its library loader follows).
+[[nodiscard]] bool PutTestEngine(const QString& path);
+
 // Writes bytes to a file, replacing it.
 void WriteFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray ReadFile(const QString& path);
