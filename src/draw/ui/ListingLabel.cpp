@@ -34,6 +34,15 @@ void TListingLabel::SetListing(const ResultsListing& listing, int width)
     LayOut();
 }
 
+void TListingLabel::SetListingWidth(int width)
+{
+    width = std::max(1, width);
+    if (!m_listing || width == m_width)
+        return;
+    m_width = width;
+    LayOut();
+}
+
 void TListingLabel::ClearListing()
 {
     m_listing.reset();

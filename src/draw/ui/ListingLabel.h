@@ -21,9 +21,10 @@ public:
     // Shows the listing at the given width; its text becomes the label's text. The label's height is the
     // listing's.
     void SetListing(const ResultsListing& listing, int width);
+    // The listing laid out again for another width (the font's changes are followed by themselves).
+    void SetListingWidth(int width);
     void ClearListing();
     [[nodiscard]] bool HasListing() const noexcept { return m_listing.has_value(); }
-    [[nodiscard]] const std::optional<ResultsListing>& Listing() const noexcept { return m_listing; }
     // The columns a tier's winners stand in, by the tier's place in the listing (0 when there is none).
     [[nodiscard]] int ColumnsOfTier(int tier) const;
 

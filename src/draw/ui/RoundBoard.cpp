@@ -82,12 +82,11 @@ void TRoundBoard::Prepare(int count, const QStringList& widestNames)
 
 void TRoundBoard::ShowSet(const QStringList& names)
 {
-    m_previous = std::exchange(m_names, names);
-    m_previousText = std::exchange(m_text, {});
+    m_names = names;
+    m_previousText = std::exchange(m_text, {}); // the names leaving their cells
     if (m_revealed || m_card) {
         m_revealed = false;
         m_card = false;
-        m_previous.clear();
         m_previousText.clear();
     }
     if (static_cast<int>(names.size()) != m_count) {
@@ -128,7 +127,6 @@ void TRoundBoard::Reveal(const QString& tier, const QString& prize)
 void TRoundBoard::Clear()
 {
     m_names.clear();
-    m_previous.clear();
     m_text.clear();
     m_previousText.clear();
     m_revealed = false;
@@ -144,7 +142,6 @@ bool TRoundBoard::TurnPage(int step)
     if (m_grid.pages <= 1 || m_card)
         return false;
     m_page = ((m_page + step) % m_grid.pages + m_grid.pages) % m_grid.pages;
-    m_previous.clear();
     m_previousText.clear();
     LayOutNames();
     if (m_pageTurn.isActive())
@@ -202,7 +199,6 @@ void TRoundBoard::Refit()
     m_page = std::min(m_page, m_grid.pages - 1);
     if (m_card && !m_names.isEmpty())
         FitCard();
-    m_previous.clear();
     m_previousText.clear();
     LayOutNames();
     update();
@@ -328,14 +324,6 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
     const QRect pageArea = PageArea();
     const double slide = m_sinceSet.isValid() ? std::min(1.0, m_sinceSet.elapsed() / double(SlideMs)) : 1.0;
     const bool sliding = slide < 1.0 && !m_revealed; // the first set of a roll slides into empty cells
-    if (sliding && m_previousText.empty() && !m_previous.isEmpty()) {
-        // The names leaving their cells, laid out once per tick.
-        const QFontMetrics metrics(m_font);
-        const int room = std::max(1, m_grid.cell.width() - m_grid.fontPixels / 4);
-        const int first = FirstOnPage();
-        for (int i = first; i < first + shown && i < m_previous.size(); ++i)
-            m_previousText.push_back(Prepared(metrics.elidedText(m_previous[i], Qt::ElideRight, room), m_font));
-    }
     if (m_revealed)
         painter.setRenderHint(QPainter::Antialiasing);
     // Names of a large round only glow: scaling each of them would lay every one out again every frame.

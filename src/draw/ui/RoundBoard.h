@@ -80,7 +80,6 @@ private:
     int m_count = 0;
     int m_page = 0;
     QStringList m_names;
-    QStringList m_previous;
     std::vector<QStaticText> m_text;
     std::vector<QStaticText> m_previousText;
 

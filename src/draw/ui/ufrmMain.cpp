@@ -400,8 +400,7 @@ void TFrmMain::LayOutStage()
     luckyFont.setPixelSize(luckyPixels);
     lblLucky->setFont(luckyFont);
     if (lblLucky->HasListing()) {
-        const ResultsListing shown = *lblLucky->Listing();
-        lblLucky->SetListing(shown, w - 2 * margin);
+        lblLucky->SetListingWidth(w - 2 * margin); // the new font was laid out already, at the old width
     } else {
         lblLucky->adjustSize();
     }
@@ -804,11 +803,6 @@ void TFrmMain::ShowPeer(QWidget* window)
     // On the operator's screen when there is one; else kept above the draw window, also while that one is
     // full screen and on top.
     OperatorScreen::Place(window);
-    window->winId();
-    if (!OperatorScreen::Screen()) {
-        if (QWindow* handle = window->windowHandle())
-            handle->setTransientParent(windowHandle());
-    }
     window->show();
     window->raise();
     window->activateWindow();
