@@ -1,7 +1,8 @@
 #include "app/TextEncoding.h"
 
+#include "app/ChineseCodePages.h"
+
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -216,14 +217,12 @@ QString TextDecisionText(const TextDecision& decision)
 
 QString DecodeGb18030(const QByteArray& bytes)
 {
-    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    return DecodeChinese(bytes, ChineseCodePage::Gb18030);
 }
 
 QByteArray EncodeGb18030(const QString& text)
 {
-    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    return EncodeChinese(text, ChineseCodePage::Gb18030);
 }
 
 QString DecodeWindowsChineseLine(const QByteArray& line)
@@ -234,8 +233,7 @@ QString DecodeWindowsChineseLine(const QByteArray& line)
     const QString asGb18030 = DecodeGb18030(line);
     if (!asGb18030.contains(QChar::ReplacementCharacter))
         return asGb18030;
-    QStringDecoder windows("GBK", QStringConverter::Flag::Stateless);
-    const QString asWindows = windows.decode(line);
+    const QString asWindows = DecodeChinese(line, ChineseCodePage::Windows936);
     return asWindows.count(QChar::ReplacementCharacter) < asGb18030.count(QChar::ReplacementCharacter) ? asWindows
                                                                                                        : asGb18030;
 }

@@ -1,12 +1,13 @@
 #include "participants/GridText.h"
 
 #include "app/AppError.h"
+#include "app/ChineseCodePages.h"
 #include "app/FileFailure.h"
 #include "app/TextHelper.h"
 
+#include <QDir>
 #include <QSaveFile>
 #include <QSet>
-#include <QStringEncoder>
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,7 @@ namespace {
 class GbkLineWriter
 {
 public:
-    explicit GbkLineWriter(const QString& path) : m_file(path), m_encoder("GBK") {}
+    explicit GbkLineWriter(const QString& path) : m_file(path) {}
 
     void Open()
     {
@@ -101,7 +102,7 @@ public:
             line += QString(cell).replace(u'\t', u' ') + u'\t';
         line += QStringLiteral("\r\n");
         // The encoder writes "?" for every character GBK cannot hold; that is the format, not an error.
-        const QByteArray bytes = m_encoder.encode(line);
+        const QByteArray bytes = EncodeChinese(line, ChineseCodePage::Windows936);
         if (m_file.write(bytes) != bytes.size())
             Fail(QStringLiteral("写入文件失败"));
     }
@@ -117,11 +118,11 @@ private:
     {
         const QString reason = m_file.errorString();
         m_file.cancelWriting();
-        throw AppError(QStringLiteral("%1：%2\n%3").arg(what, m_file.fileName(), FileFailureText(reason)));
+        throw AppError(QStringLiteral("%1：%2\n%3")
+                           .arg(what, QDir::toNativeSeparators(m_file.fileName()), FileFailureText(reason)));
     }
 
     QSaveFile m_file;
-    QStringEncoder m_encoder;
 };
 
 } // namespace
@@ -141,7 +142,6 @@ QStringList CellsGbkCannotHold(int rowCount, const std::function<QStringList(int
 {
     // GBK's second bytes never take the value of "?", so every "?" the encoder writes beyond the cell's own
     // is a character it could not hold.
-    QStringEncoder gbk("GBK");
     QStringList found;
     QSet<QString> seen;
     for (int row = 0; row < rowCount; ++row) {
@@ -151,7 +151,7 @@ QStringList CellsGbkCannotHold(int rowCount, const std::function<QStringList(int
                 plain = plain && c.unicode() < 0x80;
             if (plain || seen.contains(cell))
                 continue;
-            const QByteArray bytes = gbk.encode(cell);
+            const QByteArray bytes = EncodeChinese(cell, ChineseCodePage::Windows936);
             if (bytes.count('?') > cell.count(u'?')) {
                 seen.insert(cell);
                 found.append(cell);

@@ -4,6 +4,8 @@
 #include "store/KeyDerivation.h"
 #include "store/Sqlite3.h"
 
+#include <QDir>
+
 #include <cstdint>
 
 namespace {
@@ -128,10 +130,13 @@ void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
     const int result = engine.open(fileName.toUtf8().constData(), &m_db);
     if (result != SQLITE_OK) {
         if (!m_db)
-            throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : unknown error").arg(fileName));
+            throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : unknown error")
+                                    .arg(QDir::toNativeSeparators(fileName)));
         const QString message = QString::fromUtf8(engine.errmsg(m_db));
         Close();
-        throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(fileName, message), message);
+        throw DatabaseError(
+            QStringLiteral("Failed to open database \"%1\" : %2").arg(QDir::toNativeSeparators(fileName), message),
+            message);
     }
     // Another connection's lock (a second window's statement, another tool reading the file) is waited
     // for a while instead of failing the operation at once.

@@ -69,15 +69,17 @@ void CreateDatabase(const QString& path)
 {
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink())
-        throw AppError(QStringLiteral("The file \"%1\" already exists; it is left as it is.").arg(path));
+        throw AppError(
+            QStringLiteral("The file \"%1\" already exists; it is left as it is.").arg(QDir::toNativeSeparators(path)));
     if (!target.absoluteDir().exists())
-        throw AppError(QStringLiteral("The folder \"%1\" does not exist.").arg(target.absolutePath()));
+        throw AppError(
+            QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(target.absolutePath())));
 
     // Built under a temporary name beside the target and moved into place only when complete.
     QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.newdb-XXXXXX"));
     if (!scratch.open())
-        throw AppError(
-            QStringLiteral("Cannot create a file in \"%1\": %2").arg(target.absolutePath(), scratch.errorString()));
+        throw AppError(QStringLiteral("Cannot create a file in \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(target.absolutePath()), scratch.errorString()));
     scratch.close();
     {
         DatabaseConnection connection;
@@ -86,6 +88,7 @@ void CreateDatabase(const QString& path)
     }
     // rename() refuses an existing target, so a database that appeared meanwhile is kept.
     if (!scratch.rename(path))
-        throw AppError(QStringLiteral("Cannot create \"%1\": %2").arg(path, scratch.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot create \"%1\": %2").arg(QDir::toNativeSeparators(path), scratch.errorString()));
     scratch.setAutoRemove(false);
 }

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -250,8 +249,7 @@ TEST_F(IniFile, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
 // a GBK file reads as UTF-8; saving another setting leaves both lines' bytes as they were.
 TEST_F(IniFile, WindowsCodePageLinesAndUtf8LinesInAGbkFile)
 {
-    QStringEncoder encoder("GBK");
-    const QByteArray prize = "Prize=" + QByteArray(encoder.encode(QStringLiteral("奖金"))) + "\x80" + "100\r\n";
+    const QByteArray prize = "Prize=" + GbkBytes(QStringLiteral("奖金")) + "\x80" + "100\r\n";
     const QByteArray note = "Note=" + QStringLiteral("年会").toUtf8() + "\r\n";
     Write("[Main]\r\n" + prize + note);
     EXPECT_EQ(IniReadString(Main, QStringLiteral("Prize"), QString(), ConfigFile), QStringLiteral("奖金€100"));
@@ -265,10 +263,7 @@ TEST_F(IniFile, WindowsCodePageLinesAndUtf8LinesInAGbkFile)
 // decode to no character.
 TEST_F(IniFile, AGbkFileStaysGbkAndKeepsItsOtherLines)
 {
-    const auto gbk = [](const char* utf8) {
-        QStringEncoder encoder("GBK");
-        return QByteArray(encoder.encode(QString::fromUtf8(utf8)));
-    };
+    const auto gbk = [](const char* utf8) { return GbkBytes(QString::fromUtf8(utf8)); };
     const QByteArray kept =
         "; " + gbk("年会设置") + "\r\n[Main]\r\nMainTitle=" + gbk("二〇二六年会") + "\r\nBroken=\x81\x20\xFF\r\n";
     Write(kept + "SubTitle=" + gbk("旧") + "\r\nLast=1");

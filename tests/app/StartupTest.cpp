@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -19,6 +18,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -201,12 +201,25 @@ protected:
     [[nodiscard]] QString LockPath() const { return m_folder.DataPath(QStringLiteral("Varnelo.lock")); }
     [[nodiscard]] QString InUse() const
     {
-        return QStringLiteral("抽奖程序已经在使用这个数据文件夹：") + QDir::cleanPath(m_folder.DataPath(QString()));
+        return QStringLiteral("抽奖程序已经在使用这个数据文件夹：") +
+               QDir::toNativeSeparators(QDir::cleanPath(m_folder.DataPath(QString())));
     }
 
     TempExeFolder m_folder;
     RecordingUserInterface m_ui;
 };
+
+// The whole folder as a file manager copies it, the lock file with it (a link becomes what it points to).
+bool CopyFolder(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return std::all_of(entries.begin(), entries.end(), [&](const QFileInfo& entry) {
+        const QString target = to + u'/' + entry.fileName();
+        return entry.isDir() ? CopyFolder(entry.filePath(), target) : QFile::copy(entry.filePath(), target);
+    });
+}
 
 } // namespace
 
@@ -294,9 +307,7 @@ TEST_F(Lock, ASecondCopyIsRefusedAndACopiedFolderIsNot)
     EXPECT_FALSE(second.Declined());
 
     QTemporaryDir copy;
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_folder.Path() + QStringLiteral("Data"),
-                                                       copy.path() + QStringLiteral("/Data")}),
-              0);
+    ASSERT_TRUE(CopyFolder(m_folder.Path() + QStringLiteral("Data"), copy.path() + QStringLiteral("/Data")));
     SetExeFolder(copy.path());
     DataFolderLock inTheCopy;
     EXPECT_EQ(inTheCopy.Acquire(), QString());

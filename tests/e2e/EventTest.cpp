@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -296,12 +295,11 @@ TEST_P(Event, FromTheFirstTierToTheExportedWinners)
                                    "left join tb_Prize p on n.PrizeID = p.id where n.PrizeID is not "
                                    "null order by p.id asc"),
                     DatabaseFile);
-    QStringEncoder gbk("GBK");
-    QByteArray expected = gbk.encode(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"));
+    QByteArray expected = GbkBytes(QStringLiteral("序号\t抽奖显示内容(不能重复)\t中奖奖项\t\r\n"));
     for (int row = 1; !winners.Eof(); winners.Next(), ++row)
         expected +=
-            gbk.encode(QString::number(row) + u'\t' + winners.GetFieldValByName(QStringLiteral("NameTitle")) + u'\t' +
-                       winners.GetFieldValByName(QStringLiteral("PrizeTitle")) + QStringLiteral("\t\r\n"));
+            GbkBytes(QString::number(row) + u'\t' + winners.GetFieldValByName(QStringLiteral("NameTitle")) + u'\t' +
+                     winners.GetFieldValByName(QStringLiteral("PrizeTitle")) + QStringLiteral("\t\r\n"));
     EXPECT_EQ(exported, expected);
     EXPECT_EQ(winners.Count(), 9);
     for (const auto& shown : m_ui.shown)

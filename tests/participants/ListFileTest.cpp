@@ -36,7 +36,7 @@ QStringList Cells(std::initializer_list<const char*> cells)
 
 QByteArray Gbk(const char* utf8)
 {
-    return QStringEncoder("GBK").encode(QString::fromUtf8(utf8));
+    return GbkBytes(QString::fromUtf8(utf8));
 }
 
 class ListFiles : public testing::Test

@@ -23,7 +23,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,7 +214,7 @@ TEST_F(NameWindows, ExportsThroughTheSaveDialog)
     EXPECT_FALSE(m_name.isVisible());
     EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("中奖名单"))) << proposed.toStdString();
     const QByteArray header = QByteArray::fromHex("d0f2bac5") + "\t" +
-                              QStringEncoder("GBK").encode(QStringLiteral("抽奖显示内容(不能重复)")) + "\t" +
+                              GbkBytes(QStringLiteral("抽奖显示内容(不能重复)")) + "\t" +
                               QByteArray::fromHex("d6d0bdb1bdb1cfee") + "\t\r\n";
     EXPECT_EQ(ReadFile(dir.path() + QStringLiteral("/lucky.txt")),
               header + "1\t" + QByteArray::fromHex("c0eecbc4") + "\t" + QByteArray::fromHex("d2bbb5c8bdb1") + "\t\r\n");
@@ -445,9 +444,8 @@ TEST_F(NameWindows, AFileWithColumnsAsksForTheNameColumn)
     QString csv = QStringLiteral("工号,姓名,部门\r\n");
     for (int row = 1; row <= 30; ++row)
         csv += QStringLiteral("%1,员工%1,\"部门,%1\"\r\n").arg(row, 3, 10, QChar(u'0'));
-    QStringEncoder gbk("GBK");
     const QString path = dir.filePath(QStringLiteral("staff.csv"));
-    WriteFile(path, gbk.encode(csv));
+    WriteFile(path, GbkBytes(csv));
     auto* text = In<QPlainTextEdit>(&m_import, "mmName");
 
     const auto pick = [&](int column, bool header, bool accept) {

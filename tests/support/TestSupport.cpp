@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <QStringEncoder>
+
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -122,6 +126,20 @@ bool PutTestEngine(const QString& path)
     return QFile::copy(QStringLiteral(VARNELO_TEST_ENGINE), path);
 #else
     return QFile::link(QStringLiteral(VARNELO_TEST_ENGINE), path);
+#endif
+}
+
+QByteArray GbkBytes(const QString& text)
+{
+#ifdef _WIN32
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = static_cast<int>(text.size());
+    QByteArray bytes(WideCharToMultiByte(936, 0, wide, size, nullptr, 0, nullptr, nullptr), Qt::Uninitialized);
+    WideCharToMultiByte(936, 0, wide, size, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+    return bytes;
+#else
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
 #endif
 }
 

@@ -107,6 +107,10 @@ template <typename Body> [[nodiscard]] QString ErrorText(Body&& body)
 // its library loader follows).
 [[nodiscard]] bool PutTestEngine(const QString& path);
 
+// Text in code page 936 (GBK) as a Chinese Windows tool writes it, made by the system's own converter (Qt's
+// on Linux, Windows' on Windows), not by the program's: the fixture of a file from another tool.
+[[nodiscard]] QByteArray GbkBytes(const QString& text);
+
 // Writes bytes to a file, replacing it.
 void WriteFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray ReadFile(const QString& path);

@@ -22,6 +22,9 @@ OPENSSL_VERSION="$(version_of libssl-dev)"
 ZLIB_VERSION="$(version_of zlib1g-dev)"
 XLSX_VERSION="$(version_of libxlsxwriter-dev)"
 GTEST_VERSION="$(version_of libgtest-dev)"
+# Added to a sysroot after it was first made: its stamp carries its version, so a new ICU is built into
+# the sysroot of the same key.
+ICU_VERSION="$(version_of libicu-dev)"
 # Raised when a piece is built differently, so that a cached sysroot of the old recipe is not reused.
 RECIPE=1
 KEY="$(printf '%s\n' "$RECIPE" "$QT_VERSION" "$QTMM_VERSION" "$SQLCIPHER_VERSION" "$OPENSSL_VERSION" \
@@ -174,6 +177,43 @@ build_googletest() {
     mark_done googletest
 }
 
+# ICU's converters, for the Chinese code pages (Qt reads them only through ICU, which its build leaves
+# out). Static libraries, with a data library of the four tables the converters need (420 KB instead of
+# ICU's 30 MB). A cross build of ICU runs the tools of a build for this machine, made first.
+build_icu() {
+    local stamp="icu-${ICU_VERSION#*:}"
+    done_already "$stamp" && return
+    log "ICU $ICU_VERSION (the GB18030 and GBK converters)"
+    local src host="$WORK/build-icu-host" cross="$WORK/build-icu"
+    src="$(source_of icu "$ICU_VERSION")/source"
+    local options=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
+    local version="${ICU_VERSION%%.*}"
+    version="${version#*:}"
+    # The release's prebuilt data, kept aside: the build for this machine packages all of it, the cross
+    # build a subset made with that build's tools.
+    local data="$src/data/in/icudt${version}l.dat" release="$WORK/icu-release" items="$WORK/icu-items"
+    mkdir -p "$release"
+    [ -f "$release/${data##*/}" ] || cp "$data" "$release/"
+    cp "$release/${data##*/}" "$data"
+    rm -rf "$host" "$cross" "$items" && mkdir -p "$host" "$cross" "$items"
+    (cd "$host" && "$src/configure" "${options[@]}" >"$WORK/icu-host.log" 2>&1 &&
+        make -j"$JOBS" >>"$WORK/icu-host.log" 2>&1)
+    printf '%s\n' cnvalias.icu gb18030.cnv windows-936-2000.cnv ibm-1386_P100-2001.cnv >"$items/list.txt"
+    local icupkg=("env" "LD_LIBRARY_PATH=$host/lib:$host/stubdata" "$host/bin/icupkg")
+    "${icupkg[@]}" -x "$items/list.txt" -d "$items" "$release/${data##*/}"
+    rm "$data"
+    (cd "$items" && "${icupkg[@]}" -tl -s . -a list.txt new "$data")
+    (cd "$cross" && "$src/configure" --host="$TRIPLE" --with-cross-build="$host" CC="$TRIPLE-gcc-posix" \
+        CXX="$TRIPLE-g++-posix" \
+        --prefix="$SYSROOT" --enable-static --disable-shared --disable-tools --with-data-packaging=static \
+        "${options[@]}" >"$WORK/icu-cross.log" 2>&1 &&
+        make -j"$JOBS" >>"$WORK/icu-cross.log" 2>&1 && make install >>"$WORK/icu-cross.log" 2>&1)
+    # ICU's MinGW build names its static data library without the "lib" the linker looks for.
+    cp "$cross/lib/sicudt.a" "$SYSROOT/lib/libsicudt.a"
+    pkg_config_file icu-uc "ICU's common library" "$version" "" "-lsicuuc -lsicudt" " -DU_STATIC_IMPLEMENTATION"
+    mark_done "$stamp"
+}
+
 # Qt's host tools (moc, rcc, uic, ...) are Debian's own, of the same version.
 QT_HOST=(-DQT_HOST_PATH=/usr "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
 
@@ -231,6 +271,7 @@ build_openssl
 build_sqlcipher
 build_xlsxwriter
 build_googletest
+build_icu
 build_qtbase
 build_qtshadertools
 build_qtmultimedia

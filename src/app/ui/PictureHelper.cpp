@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 
+#include <QDir>
 #include <QImageReader>
 
 namespace {
@@ -10,7 +11,8 @@ QPixmap Read(QImageReader& reader, const QString& path)
 {
     const QImage image = reader.read();
     if (image.isNull())
-        throw AppError(QStringLiteral("无法读取图片文件：\n%1\n%2").arg(path, reader.errorString()));
+        throw AppError(
+            QStringLiteral("无法读取图片文件：\n%1\n%2").arg(QDir::toNativeSeparators(path), reader.errorString()));
     return QPixmap::fromImage(image);
 }
 

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -250,7 +251,7 @@ void TFrmMain::CreatePlayer()
     m_music = new CuePlayers(
         this, [](DrawCue cue) { return CuePath(cue); }, [this] { MediaPlayer1Notify(); },
         [this](const QString& path, const QString& reason) {
-            ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, reason));
+            ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
         });
 }
 
@@ -579,7 +580,8 @@ void TFrmMain::PlayCue(DrawCue cue)
 {
     const QString path = CuePath(cue);
     if (!QFileInfo(path).isFile()) {
-        ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(path, QStringLiteral("找不到音乐文件")));
+        ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2")
+                       .arg(QDir::toNativeSeparators(path), QStringLiteral("找不到音乐文件")));
         return;
     }
     m_music->Play(cue);

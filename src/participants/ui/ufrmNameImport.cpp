@@ -14,6 +14,7 @@
 #include "store/DataChanges.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -263,7 +264,8 @@ void TfrmNameImport::btnTemplateClick()
         return;
     const QString path = dialog.selectedFiles().front();
     WriteListTemplateXlsx(path);
-    ShowInfo(QStringLiteral("名单模板已保存：%1\n填好姓名、部门、工号后，用“从文件导入…”读取。").arg(path));
+    ShowInfo(QStringLiteral("名单模板已保存：%1\n填好姓名、部门、工号后，用“从文件导入…”读取。")
+                 .arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmNameImport::LoadListFile(const QString& path)
