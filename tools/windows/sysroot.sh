@@ -4,6 +4,7 @@
 # Every piece is built once per version: a later run finds its stamp and goes on with the next.
 #   tools/windows/sysroot.sh           build what is missing; prints the sysroot's path last
 #   tools/windows/sysroot.sh --path    print the sysroot's path only
+#   tools/windows/sysroot.sh --cached  print the path and succeed only when every piece is built
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -33,7 +34,15 @@ CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/varnelo"
 SYSROOT="$CACHE/win64-sysroot-$KEY"
 WORK="$CACHE/win64-work"
 
+PIECES=(zlib openssl sqlcipher xlsxwriter googletest "icu-${ICU_VERSION#*:}" qtbase qtshadertools qtmultimedia)
 if [ "${1:-}" = "--path" ]; then
+    echo "$SYSROOT"
+    exit 0
+fi
+if [ "${1:-}" = "--cached" ]; then
+    for piece in "${PIECES[@]}"; do
+        [ -f "$SYSROOT/.stamps/$piece" ] || exit 1
+    done
     echo "$SYSROOT"
     exit 0
 fi

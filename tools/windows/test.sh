@@ -93,6 +93,8 @@ fi
 
 echo "== the installer"
 setup="$(ls "$BUILD"/Varnelo-*-win64-setup.exe | head -1)"
+# The user's data of an earlier run would pass for what this installed program makes.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Varnelo
 DISPLAY=:97 "$WINE" "$setup" /S
 installed="$WINEPREFIX/drive_c/Program Files/Varnelo"
 if [ -f "$installed/varnelo.exe" ]; then
