@@ -42,8 +42,25 @@ inline void PaintNow(TFrmMain& draw)
     QApplication::processEvents();
 }
 
-// The space press that starts a roll (loading the pool) until its first set is painted.
+// The space press that starts a roll until its first set is painted. The operator presses seconds after
+// the tier is shown: the names read ahead meanwhile are ready (the wait is not timed).
 inline void TimeSpaceToFirstSet(benchmark::State& state, TFrmMain& draw)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        draw.Session().LoadCurrentPrize();
+        draw.StopRollTimer();
+        while (draw.Session().PoolPreparing())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+        PressSpace(draw);
+        draw.Session().RollTick();
+        PaintNow(draw);
+    }
+}
+
+// The same press the moment the tier is shown, before the names read ahead are in: the worst case.
+inline void TimeSpaceAtOnceToFirstSet(benchmark::State& state, TFrmMain& draw)
 {
     for (auto _ : state) {
         state.PauseTiming();

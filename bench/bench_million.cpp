@@ -18,6 +18,12 @@ void SpaceToFirstSet1M(benchmark::State& state)
 }
 BENCHMARK(SpaceToFirstSet1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+void SpaceAtOnceToFirstSet1M(benchmark::State& state)
+{
+    TimeSpaceAtOnceToFirstSet(state, *g_draw);
+}
+BENCHMARK(SpaceAtOnceToFirstSet1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void RollTickOf100At1M(benchmark::State& state)
 {
     TimeRollTick(state, *g_draw);
@@ -63,12 +69,14 @@ int main(int argc, char** argv)
     g_list = &list;
     list.show();
     QApplication::processEvents();
-    const int result = RunBenchmarks(argc, argv,
-                                     {{"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 500},
-                                      {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
-                                      {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},
-                                      {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 2000},
-                                      {"search of 1,000,000 (ms)", "Search1M", "", 2000}});
+    const int result =
+        RunBenchmarks(argc, argv,
+                      {{"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 150},
+                       {"space press the moment the tier shows, 1,000,000 (ms)", "SpaceAtOnceToFirstSet1M", "", 500},
+                       {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
+                       {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},
+                       {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 2000},
+                       {"search of 1,000,000 (ms)", "Search1M", "", 2000}});
     const double peak = PeakMemoryMB();
     std::printf("peak memory with 1,000,000 participants shown: %.1f MB (limit 500 MB) %s\n", peak,
                 peak <= 500 ? "met" : "MISSED");

@@ -7,6 +7,7 @@
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "draw/DrawAppearance.h"
+#include "draw/PoolPreparer.h"
 #include "draw/ResultsText.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -17,11 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace {
-// The names that look widest, which the stage measures to size a round's cells.
-constexpr qsizetype WidestNamesMeasured = 48;
-} // namespace
 
 // Marks an operation that lets pending events run; space presses and menu choices that arrive
 // meanwhile are dropped, and roll ticks skip, so nothing acts on half-loaded or half-committed data.
@@ -199,6 +195,8 @@ void DrawSession::LoadTier(bool afterStop)
         } else {
             ShowTier(*tier);
         }
+        // The next roll's names are read while the stage waits for the press.
+        PreparePool();
         if (!invalid.isEmpty())
             ShowError(invalid.join(u'\n'));
         return;
@@ -259,6 +257,7 @@ void DrawSession::StartRoll()
     }
     // The same tier, its figures as they are now; the prize panel already shows it.
     TakeTier(*tier);
+    const QStringList widestNames = TakePool();
     QString status = TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum);
     if (const qsizetype at = status.indexOf(QStringLiteral("准备")); at >= 0)
         status.replace(at, 2, QStringLiteral("正在"));
@@ -271,36 +270,40 @@ void DrawSession::StartRoll()
     m_view.PlayCue(DrawCue::Roll);
     m_rollRunning = true;
     m_rollClock.start();
-    LoadPool();
-    m_view.PrepareRound(static_cast<int>(std::min<qsizetype>(m_roundCount, m_pool.Size())),
-                        m_pool.WidestNames(WidestNamesMeasured));
+    m_view.PrepareRound(static_cast<int>(std::min<qsizetype>(m_roundCount, m_pool.Size())), widestNames);
     m_view.StartRollTimer();
 }
 
 void DrawSession::LoadPool()
 {
     BusyScope busy(*this);
-    // Only the row ids and titles are read, straight from the statement into the pool (a million
-    // participants fit in a few hundred milliseconds), and in the database's order: the ticks draw uniform
-    // indexes, so the order is not what makes the draw fair. Pending events run once the statement is
+    // A million participants fit in a few hundred milliseconds. Pending events run once the statement is
     // done, so no other window's statement can wait on this read.
-    const QString select = QStringLiteral(" select id, Title ");
-    const QString from = QStringLiteral(" from tb_Name ");
-    // Nobody who gave up a prize is drawn again, whatever the repeat rule.
-    const QString notForfeited = QStringLiteral(" where") + NotForfeited;
-    const QString noPrize = QStringLiteral(" and (+PrizeID is null or +PrizeID = '') ");
-    m_pool.Clear();
     m_distinctInPool = -1; // counted only when a tick finds too few different names
-    {
-        ProgramDatabase db;
-        PreparedStatement rows(db, m_notAllowRepeat ? SqlLines({select, from, notForfeited, noPrize})
-                                                    : SqlLines({select, from, notForfeited}));
-        while (rows.Step()) {
-            const QByteArrayView title = rows.ColumnUtf8(1);
-            m_pool.Append(rows.ColumnInteger(0), title.data(), title.size());
-        }
-    }
+    m_pool = ReadCandidatePool(m_notAllowRepeat);
     ProcessPendingEvents();
+}
+
+void DrawSession::PreparePool()
+{
+    m_preparer.Start(IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile));
+}
+
+QStringList DrawSession::TakePool()
+{
+    if (m_preparer.Reading()) {
+        // The press is answered at once, while the last of the names arrive.
+        m_view.SetStatusText(PreparingPoolStatus);
+        ProcessPendingEvents();
+    }
+    if (std::optional<PreparedPool> prepared = m_preparer.Take(m_notAllowRepeat)) {
+        m_pool = std::move(prepared->pool);
+        m_distinctInPool = -1;
+        return std::move(prepared->widestNames);
+    }
+    // Read ahead under another rule, or something changed since: read as it is now.
+    LoadPool();
+    return m_pool.WidestNames(WidestNamesMeasured);
 }
 
 void DrawSession::CapRoundToDistinctNames()

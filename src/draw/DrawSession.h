@@ -2,6 +2,7 @@
 
 #include "draw/CandidatePool.h"
 #include "draw/DrawView.h"
+#include "draw/PoolPreparer.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -31,6 +32,7 @@ inline const QString GiveUpCaption = QStringLiteral("放弃本轮");
 inline const QString AllDrawnStatus = QStringLiteral("所有奖项已经抽取完毕");
 inline const QString NoTiersStatus = QStringLiteral("还没有设置奖项：请在右键菜单中选择「第一步：设置奖项」");
 inline const QString NoCandidatesStatus = QStringLiteral("没有可以抽取的人员");
+inline const QString PreparingPoolStatus = QStringLiteral("正在准备名单…");
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
 
 // The box of a round the database refused to store, with the engine's reason.
@@ -57,7 +59,10 @@ public:
     void OnSpaceKey();
     // Reads the current tier and shows it (or the end of the draw, with its question).
     void LoadCurrentPrize();
+    // Reads the roll's candidates now, on this thread.
     void LoadPool();
+    // Whether the next roll's candidates are still being read ahead.
+    [[nodiscard]] bool PoolPreparing() const noexcept { return m_preparer.Reading(); }
     void RollTick();
     void OnTrackEnded();
     void OnListingMouseUp();
@@ -126,6 +131,11 @@ private:
         qint32 perNum = 0;
     };
 
+    // Starts reading the next roll's candidates ahead, under the repeat rule the settings hold now.
+    void PreparePool();
+    // The roll's candidates: those read ahead when they are still what the database holds, else read now;
+    // returns the names the stage measures.
+    [[nodiscard]] QStringList TakePool();
     [[nodiscard]] QString SelectedTierSql() const;
     // Makes the round no larger than the number of different names in the pool.
     void CapRoundToDistinctNames();
@@ -170,6 +180,7 @@ private:
     std::optional<PendingPanel> m_pendingPanel; // unknown until read or until the session changes the winners
 
     qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
+    PoolPreparer m_preparer;
     std::mt19937_64 m_random;
     bool m_rollRunning = false; // from a roll's start to its stop
     QElapsedTimer m_rollClock;  // since the roll started

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -39,15 +40,15 @@ QByteArray EngineKeyFor(const QString& path, const QByteArray& passphrase)
     if (salt.size() < SaltBytes)
         return passphrase;
 
-    // A handful of files is ever opened in one run; the bound only keeps odd files from piling up.
+    // A handful of files is ever opened in one run; the bound only keeps odd files from piling up. The
+    // draw reads its next pool on a thread of its own, so the cache is shared between threads.
+    static std::mutex guard;
     static std::map<std::pair<QByteArray, QByteArray>, QByteArray> cache;
+    const std::lock_guard lock(guard);
+    if (cache.size() > CacheLimit)
+        cache.clear();
     auto& entry = cache[{passphrase, salt}];
-    if (entry.isEmpty()) {
-        if (cache.size() > CacheLimit) {
-            cache.clear();
-            return EngineKeyFor(path, passphrase);
-        }
+    if (entry.isEmpty())
         entry = "x'" + DeriveFileKey(passphrase, salt).toHex() + "'";
-    }
     return entry;
 }

@@ -3,6 +3,7 @@
 #include "draw/ResultsText.h"
 
 #include <QSet>
+#include <QThread>
 
 TEST_F(Draw, TheStatusLineIsTheSixteenPieces)
 {
@@ -484,4 +485,94 @@ TEST_F(Draw, TheMenuDoesNotLoadATierDuringARoll)
     m_session.MenuLoadCurrentPrize();
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
     EXPECT_FALSE(m_session.ForfeitAllowed());
+}
+
+namespace {
+
+void WaitForThePreparedPool(const DrawSession& session)
+{
+    for (int i = 0; i < 2000 && session.PoolPreparing(); ++i)
+        QThread::msleep(5);
+    ASSERT_FALSE(session.PoolPreparing());
+}
+
+} // namespace
+
+// The roll's names are read while the stage waits; what changed after that read, by this program's other
+// windows or by another tool on the file, is in the roll all the same.
+TEST_F(Draw, ThePoolReadAheadIsTheDatabaseAtThePress)
+{
+    struct Case
+    {
+        const char* what;
+        const char* change;
+        const char* name;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a participant added", "insert into tb_Name(Title) values('newcomer')", "newcomer", true},
+        {"a participant removed", "delete from tb_Name where Title = 'p2'", "p2", false},
+        {"a prize given elsewhere", "update tb_Name set PrizeID = (select id from tb_Prize) where Title = 'p3'", "p3",
+         false},
+        {"a prize given up", "insert into tb_Forfeit(NameID, Title) select id, Title from tb_Name where Title = 'p4'",
+         "p4", false},
+    };
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddNames(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_session.LoadCurrentPrize();
+        WaitForThePreparedPool(m_session);
+        ASSERT_TRUE(ExecSql(QString::fromLatin1(c.change), DatabaseFile));
+        m_session.OnSpaceKey();
+        ASSERT_EQ(m_session.State(), DrawState::Rolling);
+        EXPECT_EQ(m_session.Pool().contains(QString::fromLatin1(c.name)), c.drawn);
+        m_session.OnSpaceKey(); // a stop before the first tick stores nothing
+    }
+    // Nothing changed since the last read ahead: the press takes it as it is.
+    m_session.LoadCurrentPrize();
+    WaitForThePreparedPool(m_session);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.Pool().size(), 4);
+}
+
+// The repeat rule is read again at the press: a pool read ahead under the other rule is not used.
+TEST_F(Draw, ThePoolReadAheadFollowsTheRepeatRuleAtThePress)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddNames(4);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = (select id from tb_Prize) where Title = 'p1'"),
+                        DatabaseFile));
+    for (const bool notAllowRepeat : {true, false, true}) {
+        SCOPED_TRACE(notAllowRepeat);
+        SetConfig("NotAllowRepeat", notAllowRepeat ? "True" : "False");
+        m_session.LoadCurrentPrize();
+        WaitForThePreparedPool(m_session);
+        SetConfig("NotAllowRepeat", notAllowRepeat ? "False" : "True");
+        m_session.OnSpaceKey();
+        EXPECT_EQ(m_session.Pool().contains(QStringLiteral("p1")), notAllowRepeat) << "the rule at the press";
+        m_session.OnSpaceKey();
+    }
+}
+
+// A press that comes while the names are still being read says so at once and rolls the whole pool, never
+// the part read so far.
+TEST_F(Draw, APressDuringTheReadAheadRollsTheWholePool)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    constexpr int Participants = 200000;
+    ASSERT_TRUE(ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                       "insert into tb_Name(Title) select 'p' || i from n")
+                            .arg(Participants),
+                        DatabaseFile));
+    m_session.LoadCurrentPrize();
+    const bool reading = m_session.PoolPreparing();
+    m_session.OnSpaceKey();
+    ASSERT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_EQ(m_session.Pool().size(), Participants);
+    EXPECT_TRUE(m_view.status.startsWith(QStringLiteral("正在抽取"))) << m_view.status.toStdString();
+    if (reading)
+        EXPECT_TRUE(m_view.statuses.contains(PreparingPoolStatus));
+    else
+        GTEST_SKIP() << "the names were read before the press came: the waiting was not seen";
 }

@@ -12,6 +12,7 @@ public:
     void SetStatusText(const QString& text) override
     {
         status = text;
+        statuses << text;
         log << QStringLiteral("status");
     }
     void ShowPrizePanel(const QString& title, const QString& prizeTitle, const QString& picName) override
@@ -95,5 +96,6 @@ public:
     int roundSetsShown = 0;
     int preparedCount = 0;
     QStringList widest;
+    QStringList statuses; // every status text, in order
     QStringList log;
 };

@@ -4,6 +4,7 @@
 #include "store/LuckyHelper.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -283,7 +284,8 @@ TEST_F(Database, AnOpenThatFailsNamesTheFile)
     const QString path = m_folder.Path() + QStringLiteral("missing/Data.dll");
     DatabaseConnection connection;
     EXPECT_EQ(ErrorText([&] { connection.Open(path, DatabaseKey()); }),
-              QStringLiteral("Failed to open database \"%1\" : unable to open database file").arg(path));
+              QStringLiteral("Failed to open database \"%1\" : unable to open database file")
+                  .arg(QDir::toNativeSeparators(path)));
 }
 
 // Another process holding the file: no busy time-out, the engine's texts, nothing half-written.

@@ -18,6 +18,12 @@ RUNTIME=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"; "$WINE"server -k 2>/dev/null || true' EXIT
 status=0
+# Ends every Windows program of the prefix and waits until they are gone: a program started meanwhile
+# would be ended with them.
+stop_wine() {
+    "$WINE"server -k 2>/dev/null || true
+    "$WINE"server -w 2>/dev/null || true
+}
 
 [ -d "$WINEPREFIX" ] || DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1
 
@@ -74,13 +80,13 @@ if [ -z "$window" ]; then
     echo "   the draw window did not appear"
     status=1
 else
-    # The music cannot play under Wine: its box is answered first, then the stage takes the keyboard.
-    DISPLAY=:97 xdotool key Return
-    sleep 1
-    DISPLAY=:97 xdotool windowfocus --sync "$window"
-    sleep 1
+    # Wine takes only real input (not events sent to a window), and without a window manager the keys go
+    # to the window under the pointer. The music cannot play under Wine: its one box (at the top of the
+    # screen, whenever the player gives up) is answered before each press; Return does nothing on the stage.
     for key in space space space; do
-        DISPLAY=:97 xdotool key --window "$window" "$key"
+        DISPLAY=:97 xdotool mousemove 960 80 key Return
+        sleep 0.5
+        DISPLAY=:97 xdotool mousemove 960 700 key "$key"
         sleep 2.5
     done
     sleep 2
@@ -89,7 +95,7 @@ else
     echo "   winners stored on Windows, read here: $winners"
     [ "$winners" = "1" ] || status=1
 fi
-"$WINE"server -k 2>/dev/null || true
+stop_wine
 
 echo "== the installer"
 setup="$(ls "$BUILD"/Varnelo-*-win64-setup.exe | head -1)"
@@ -103,9 +109,13 @@ if [ -f "$installed/varnelo.exe" ]; then
     user_data="$(find "$WINEPREFIX/drive_c/users" -path '*Varnelo*' -name Data.dll 2>/dev/null | head -1)"
     echo "   the installed program's database: ${user_data:-none}"
     [ -n "$user_data" ] || status=1
-    "$WINE"server -k 2>/dev/null || true
+    stop_wine
     DISPLAY=:97 "$WINE" "$installed/Uninstall.exe" /S
-    sleep 5
+    # The uninstaller runs on from a copy of itself: its work is awaited.
+    for _ in $(seq 60); do
+        [ -f "$installed/varnelo.exe" ] || break
+        sleep 1
+    done
     if [ -f "$installed/varnelo.exe" ]; then
         echo "   the uninstaller left the program"
         status=1

@@ -1,0 +1,104 @@
+#include "draw/PoolPreparer.h"
+
+#include "app/AppError.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+
+CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop)
+{
+    const QString select = QStringLiteral(" select id, Title ");
+    const QString from = QStringLiteral(" from tb_Name ");
+    // Nobody who gave up a prize is drawn again, whatever the repeat rule.
+    const QString notForfeited = QStringLiteral(" where") + NotForfeited;
+    const QString noPrize = QStringLiteral(" and (+PrizeID is null or +PrizeID = '') ");
+    CandidatePool pool;
+    ProgramDatabase db;
+    PreparedStatement rows(db, notAllowRepeat ? SqlLines({select, from, notForfeited, noPrize})
+                                              : SqlLines({select, from, notForfeited}));
+    for (qsizetype read = 0; rows.Step(); ++read) {
+        if (stop && read % 4096 == 0 && stop->load(std::memory_order_relaxed))
+            break;
+        const QByteArrayView title = rows.ColumnUtf8(1);
+        pool.Append(rows.ColumnInteger(0), title.data(), title.size());
+    }
+    return pool;
+}
+
+PoolPreparer::PoolPreparer() = default;
+
+PoolPreparer::~PoolPreparer()
+{
+    Abandon();
+}
+
+void PoolPreparer::Abandon() noexcept
+{
+    if (m_reader.joinable()) {
+        m_stop = true;
+        m_reader.join();
+    }
+    m_stop = false;
+    m_done = false;
+    m_read.reset();
+    m_version.reset();
+}
+
+std::optional<qint64> PoolPreparer::DataVersion() noexcept
+{
+    try {
+        if (!m_watch)
+            m_watch = std::make_unique<ProgramDatabase>();
+        PreparedStatement version(*m_watch, QStringLiteral("PRAGMA data_version"));
+        if (version.Step())
+            return version.ColumnInteger(0);
+    } catch (const AppError&) {
+        m_watch.reset();
+    }
+    return std::nullopt;
+}
+
+void PoolPreparer::Start(bool notAllowRepeat) noexcept
+{
+    Abandon();
+    m_version = DataVersion();
+    if (!m_version)
+        return;
+    m_notAllowRepeat = notAllowRepeat;
+    try {
+        m_reader = std::thread([this, notAllowRepeat] {
+            try {
+                PreparedPool read{ReadCandidatePool(notAllowRepeat, &m_stop), {}};
+                read.widestNames = read.pool.WidestNames(WidestNamesMeasured);
+                if (!m_stop)
+                    m_read = std::move(read);
+            } catch (const std::exception&) {
+                // Nothing is handed over: the press reads the pool itself and reports what fails.
+            }
+            m_done = true;
+        });
+    } catch (const std::system_error&) {
+        m_version.reset();
+    }
+}
+
+bool PoolPreparer::Reading() const noexcept
+{
+    return m_reader.joinable() && !m_done;
+}
+
+void PoolPreparer::Wait() noexcept
+{
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+std::optional<PreparedPool> PoolPreparer::Take(bool notAllowRepeat) noexcept
+{
+    Wait();
+    std::optional<PreparedPool> read = std::exchange(m_read, std::nullopt);
+    const std::optional<qint64> began = std::exchange(m_version, std::nullopt);
+    m_done = false;
+    if (!read || !began || notAllowRepeat != m_notAllowRepeat || DataVersion() != began)
+        return std::nullopt;
+    return read;
+}

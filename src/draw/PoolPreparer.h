@@ -1,0 +1,66 @@
+#pragma once
+
+#include "draw/CandidatePool.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class ProgramDatabase;
+
+// The names that look widest, which the stage measures to size a round's cells.
+inline constexpr qsizetype WidestNamesMeasured = 48;
+
+// Who may be drawn: every participant who has not given up a prize, and with the repeat rule on only
+// those who hold none. Read straight from the statement into the pool, in the database's order (the ticks
+// draw uniform indexes, so the order is not what makes the draw fair). stop, when it turns true, ends the
+// read early with what was read so far.
+[[nodiscard]] CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop = nullptr);
+
+// A pool read ahead, with the names the stage measures.
+struct PreparedPool
+{
+    CandidatePool pool;
+    QStringList widestNames;
+};
+
+// The next roll's candidates, read on a thread of its own (with its own connection) while the stage waits
+// for the press, so that a million names are ready before it comes. What it read is handed over only when
+// nothing was committed to the database since the read began, by this program or another (the engine's
+// data version, watched on a connection kept for it); otherwise the caller reads the pool again itself.
+class PoolPreparer
+{
+public:
+    PoolPreparer();
+    ~PoolPreparer();
+    PoolPreparer(const PoolPreparer&) = delete;
+    PoolPreparer& operator=(const PoolPreparer&) = delete;
+
+    // Starts reading the pool for the repeat rule; a read still going is abandoned. A failure to start is
+    // no error: the press then reads the pool itself, and says why when that fails too.
+    void Start(bool notAllowRepeat) noexcept;
+    // Whether a read is still going.
+    [[nodiscard]] bool Reading() const noexcept;
+    // Waits until the read is done.
+    void Wait() noexcept;
+    // The pool read for the repeat rule, when one was read in full and is still what the database holds;
+    // it is handed over once.
+    [[nodiscard]] std::optional<PreparedPool> Take(bool notAllowRepeat) noexcept;
+
+private:
+    void Abandon() noexcept;
+    [[nodiscard]] std::optional<qint64> DataVersion() noexcept;
+
+    std::unique_ptr<ProgramDatabase> m_watch;
+    std::optional<qint64> m_version; // when the read began
+    bool m_notAllowRepeat = true;
+    std::thread m_reader;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    // Written by the reader, read once it is joined.
+    std::optional<PreparedPool> m_read;
+};
