@@ -11,17 +11,20 @@
 #include <functional>
 
 // A bulk run (the import, the number generator) over count lines in slices, each slice one transaction
-// (ParticipantSlices). step(index, slices) handles one line inside the open slice; after each slice is
-// committed, committed() is called and pending events run. The window thus never waits longer than a
-// slice and its commit: a slice ends after 5,000 lines or when its work reaches 80 ms less what the last
-// commit took (at least 10 ms of work), so a list that makes commits slow gets shorter slices.
-// A DatabaseError propagates with the failing slice rolled back.
+// (ParticipantSlices, a connection of the run's own). The lines are worked on a thread of their own while
+// the calling thread keeps running pending events (the window paints and answers throughout); step(index,
+// slices) handles one line inside the open slice on that thread. Slices follow the data: one ends after
+// SliceMaxLines lines or SliceMaxWorkMs of work, so 100,000 names take a few commits and a crash loses at
+// most one slice. After each commit, sliceCommitted() runs on the working thread and then published() on
+// the calling thread, both under the run's lock (so that what the first keeps, the second may read).
+// A DatabaseError (any AppError) propagates with the failing slice rolled back.
 void RunInSlices(qint64 count, const std::function<void(qint64 index, ParticipantSlices& slices)>& step,
-                 const std::function<void()>& committed);
+                 const std::function<void()>& sliceCommitted, const std::function<void()>& published);
 
-inline constexpr int SliceMaxLines = 5000;
-inline constexpr qint64 SlicePauseBudgetMs = 80;
-inline constexpr qint64 SliceMinWorkMs = 10;
+inline constexpr int SliceMaxLines = 50000;
+inline constexpr qint64 SliceMaxWorkMs = 1000;
+// How long the calling thread may go without running pending events while it waits.
+inline constexpr int SliceWaitStepMs = 15;
 
 // RunInSlices over counts.total lines keeping the run's counts: step(index, slices, pending) counts one
 // line in pending, and pending becomes the committed counts (reported to progress) only once its slice
@@ -32,6 +35,7 @@ Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&
                         const std::function<QString(const QString& reason, qint64 done)>& abortText)
 {
     Counts pending = committed;
+    Counts atCommit = committed; // kept on the working thread at each commit, read on the calling thread
     try {
         RunInSlices(
             committed.total,
@@ -39,8 +43,9 @@ Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&
                 step(index, slices, pending);
                 ++pending.done;
             },
+            [&] { atCommit = pending; },
             [&] {
-                committed = pending;
+                committed = atCommit;
                 if (progress)
                     progress(committed);
             });

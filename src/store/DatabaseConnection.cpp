@@ -6,7 +6,12 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -122,6 +127,46 @@ qint64 ResultTable::FieldAsInteger(int column) const
     }
 }
 
+namespace {
+
+std::int64_t SteadyMilliseconds() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+thread_local bool t_bulkWriter = false;
+std::atomic<std::int64_t> g_lastOtherWait{-1'000'000};
+
+// The engine's own waiting (its busy time-out's steps), up to DatabaseBusyTimeoutMs in all, noting when a
+// thread other than a bulk run's waited.
+int WaitForLock(void* /*context*/, int attempt)
+{
+    static constexpr std::array<int, 12> Steps{1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr std::array<int, 12> Before{0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    const auto at = static_cast<std::size_t>(std::min<int>(attempt, static_cast<int>(Steps.size()) - 1));
+    const int waited = Before[at] + (attempt > static_cast<int>(at) ? (attempt - static_cast<int>(at)) * Steps[at] : 0);
+    const int step = std::min(Steps[at], DatabaseBusyTimeoutMs - waited);
+    if (step <= 0)
+        return 0;
+    if (!t_bulkWriter)
+        g_lastOtherWait = SteadyMilliseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    return 1;
+}
+
+} // namespace
+
+void MarkBulkWriterThread() noexcept
+{
+    t_bulkWriter = true;
+}
+
+bool OtherThreadWaitedForALockWithin(int milliseconds) noexcept
+{
+    return SteadyMilliseconds() - g_lastOtherWait.load() <= milliseconds;
+}
+
 void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
 {
     Close();
@@ -140,7 +185,10 @@ void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
     }
     // Another connection's lock (a second window's statement, another tool reading the file) is waited
     // for a while instead of failing the operation at once.
-    engine.busy_timeout(m_db, DatabaseBusyTimeoutMs);
+    if (engine.busy_handler)
+        engine.busy_handler(m_db, &WaitForLock, nullptr);
+    else
+        engine.busy_timeout(m_db, DatabaseBusyTimeoutMs);
     if (key.isEmpty())
         return;
     if (!engine.key) {

@@ -32,6 +32,12 @@ private:
 // How long an operation waits for another connection's lock before it fails.
 inline constexpr int DatabaseBusyTimeoutMs = 3000;
 
+// A bulk run's thread takes the write lock slice after slice; so that a connection of the program waiting
+// for it (the stage storing a round) is not passed over, the run marks its thread, and after each commit
+// steps aside while another thread's connection has waited for a lock within the last few milliseconds.
+void MarkBulkWriterThread() noexcept;
+[[nodiscard]] bool OtherThreadWaitedForALockWithin(int milliseconds) noexcept;
+
 enum class ColumnKind
 {
     Integer,

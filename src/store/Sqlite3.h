@@ -43,6 +43,7 @@ struct EngineEntryPoints
     int (*column_bytes)(sqlite3_stmt* stmt, int column) = nullptr;
     int (*column_bytes16)(sqlite3_stmt* stmt, int column) = nullptr;
     int (*busy_timeout)(sqlite3* db, int milliseconds) = nullptr;
+    int (*busy_handler)(sqlite3* db, int (*handler)(void* context, int attempt), void* context) = nullptr;
     int (*bind_text16)(sqlite3_stmt* stmt, int index, const void* text, int bytes, void (*destructor)(void*)) = nullptr;
     int (*changes)(sqlite3* db) = nullptr;
     // Optional: present only in builds with the key interface.

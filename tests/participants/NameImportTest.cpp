@@ -2,10 +2,13 @@
 #include "participants/ListFile.h"
 #include "participants/NameList.h"
 #include "participants/NumberGenerator.h"
+#include "participants/SlicedRun.h"
 #include "participants/XlsxWriter.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,7 @@ TEST(NameImport, EachNameIsStoredOnceAndCountedOnce)
     EXPECT_EQ(reports.front().saved + reports.front().repeated + reports.front().empty, 0);
     EXPECT_EQ(reports.back().saved, 5);
     EXPECT_EQ(reports.back().done, static_cast<int>(lines.size()));
-    EXPECT_EQ(ui.pendingEventRuns, 1) << "pending events run between slices; ten lines are one slice";
+    EXPECT_GE(ui.pendingEventRuns, 1) << "pending events run while the lines are stored";
 
     // The same text again stores nothing.
     const ImportCounts again = ImportNames(lines, {});
@@ -81,9 +84,12 @@ TEST(NameImport, AFailureRollsItsSliceBackAndStopsTheRun)
     ASSERT_TRUE(ExecSql(QStringLiteral("create trigger refuse before insert on tb_Name when new.Title = 'bad' "
                                        "begin select raise(abort, 'refused'); end"),
                         DatabaseFile));
+    // The refused line lies in the third slice at the latest.
+    constexpr int Lines = 2 * SliceMaxLines + 20000;
+    constexpr int Bad = 2 * SliceMaxLines + 10000;
     QStringList lines;
-    for (int i = 1; i <= 12000; ++i)
-        lines << (i == 11000 ? QStringLiteral("bad") : QStringLiteral("n%1").arg(i));
+    for (int i = 1; i <= Lines; ++i)
+        lines << (i == Bad ? QStringLiteral("bad") : QStringLiteral("n%1").arg(i));
     ImportCounts shown;
     const QString error = ErrorText([&] { (void)ImportNames(lines, [&](const ImportCounts& c) { shown = c; }); });
     const int stored = SelectTable(QStringLiteral("select count(*) as N from tb_Name"), DatabaseFile)
@@ -91,8 +97,8 @@ TEST(NameImport, AFailureRollsItsSliceBackAndStopsTheRun)
                            .toInt();
     EXPECT_EQ(error,
               QStringLiteral("导入中止：refused\n已经保存了前 %1 行，其后的名单没有保存，请重新导入。").arg(stored));
-    EXPECT_GE(stored, 5000) << "the slices before the failing one are kept";
-    EXPECT_LT(stored, 11000) << "the failing slice is rolled back";
+    EXPECT_GE(stored, SliceMaxLines) << "the slices before the failing one are kept";
+    EXPECT_LT(stored, Bad) << "the failing slice is rolled back";
     EXPECT_EQ(shown.done, stored) << "the counters show committed lines only";
     EXPECT_EQ(shown.saved, stored);
     EXPECT_EQ(Titles().mid(0, 3), (QStringList{QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")}));
@@ -100,7 +106,7 @@ TEST(NameImport, AFailureRollsItsSliceBackAndStopsTheRun)
 
     ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger refuse"), DatabaseFile));
     const ImportCounts again = ImportNames(lines, {});
-    EXPECT_EQ(again.saved, 12000 - stored);
+    EXPECT_EQ(again.saved, Lines - stored);
     EXPECT_EQ(again.repeated, stored);
 }
 
@@ -110,12 +116,15 @@ TEST(NumberGenerator, AFailureRollsItsSliceBackAndStopsTheRun)
 {
     TempExeFolder folder;
     RecordingUserInterface ui;
-    ASSERT_TRUE(ExecSql(QStringLiteral("create trigger refuse before insert on tb_Name when new.Title = '11000' "
-                                       "begin select raise(abort, 'refused'); end"),
+    constexpr int Numbers = 2 * SliceMaxLines + 20000;
+    constexpr int Bad = 2 * SliceMaxLines + 10000;
+    ASSERT_TRUE(ExecSql(QStringLiteral("create trigger refuse before insert on tb_Name when new.Title = '%1' "
+                                       "begin select raise(abort, 'refused'); end")
+                            .arg(Bad),
                         DatabaseFile));
     NumberParams params;
     params.startNum = 1;
-    params.endNum = 12000;
+    params.endNum = Numbers;
     params.fixLong = 1;
     params.removeEnabled = false;
     GenerateCounts shown;
@@ -124,17 +133,17 @@ TEST(NumberGenerator, AFailureRollsItsSliceBackAndStopsTheRun)
     const QStringList titles = Titles();
     EXPECT_EQ(error, QStringLiteral("生成号码中止：refused\n已经处理了前 %1 个号码，其后的号码没有保存，请重新生成。")
                          .arg(titles.size()));
-    EXPECT_GE(titles.size(), 5000);
-    EXPECT_LT(titles.size(), 11000);
+    EXPECT_GE(titles.size(), SliceMaxLines);
+    EXPECT_LT(titles.size(), Bad);
     EXPECT_EQ(shown.saved, titles.size()) << "the counters show committed numbers only";
-    // Filled to the width of the range's end (5 digits).
-    EXPECT_EQ(titles.back(), QStringLiteral("%1").arg(titles.size(), 5, 10, QChar(u'0')))
+    // Filled to the width of the range's end (6 digits).
+    EXPECT_EQ(titles.back(), QStringLiteral("%1").arg(titles.size(), 6, 10, QChar(u'0')))
         << "the first numbers, in order";
 
     ASSERT_TRUE(ExecSql(QStringLiteral("drop trigger refuse"), DatabaseFile));
     const GenerateCounts again = GenerateNumbers(params, {});
-    EXPECT_EQ(again.saved, 12000 - titles.size());
-    EXPECT_EQ(Titles().size(), 12000);
+    EXPECT_EQ(again.saved, Numbers - titles.size());
+    EXPECT_EQ(Titles().size(), Numbers);
 }
 
 TEST(NumberGenerator, WidthsAndTexts)
@@ -240,4 +249,34 @@ TEST(ListFileImport, AnExportedWorkbookImportsTheSameNames)
     const ImportCounts counts = ImportNames(SplitImportLines(ListColumnText(rows, NameColumn(rows), true)), nullptr);
     EXPECT_EQ(counts.saved, names.size());
     EXPECT_EQ(Titles(), names);
+}
+
+// While a bulk run takes the write lock slice after slice, a write of the window's own thread (the stage
+// storing a round) waits for the current slice only: the run steps aside before it takes the lock again.
+TEST(NameImport, AWriteDuringTheRunIsNotPassedOver)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    bool sliceShown = false;
+    bool tried = false;
+    bool written = false;
+    // Right after the first slice is shown, while the run holds its second.
+    ui.onPendingEvents = [&] {
+        if (!sliceShown || tried)
+            return;
+        tried = true;
+        written = AddParticipant(SqlLiteral(QStringLiteral("from the stage")));
+    };
+    // Slow lines, so that the run holds slices of SliceMaxWorkMs for longer than a write waits.
+    constexpr int Lines = 50;
+    RunInSlices(
+        Lines,
+        [](qint64 index, ParticipantSlices& slices) {
+            (void)slices.AddIfNew(QStringLiteral("n%1").arg(index));
+            QThread::msleep((DatabaseBusyTimeoutMs + 2 * SliceMaxWorkMs) / Lines);
+        },
+        [] {}, [&] { sliceShown = true; });
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(written) << "the write was refused as locked";
+    EXPECT_EQ(Titles().size(), Lines + 1);
 }
