@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <random>
+
 #include "app/ExeFolder.h"
 #include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
@@ -179,4 +181,35 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QStringList RealisticNames(int count, unsigned seed)
+{
+    static const QString surnames = QStringLiteral(
+        "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟"
+        "谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤");
+    static const QString given = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华建国文辉玲萍红鹏"
+                                                "飞宇浩然子轩梓涵欣怡思雨雪梅志强晓东海燕丹宁萱琳晨阳博文嘉怡佳琪");
+    static const QStringList departments = {QStringLiteral("财务部"),   QStringLiteral("销售部"),
+                                            QStringLiteral("研发中心"), QStringLiteral("人力资源部"),
+                                            QStringLiteral("市场部"),   QStringLiteral("行政部")};
+    std::mt19937 random(seed);
+    const auto pick = [&](int size) { return static_cast<int>(random() % static_cast<unsigned>(size)); };
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QString name = surnames[pick(static_cast<int>(surnames.size()))];
+        // Two characters in all (30 %), three (60 %) or four (10 %).
+        const int roll = pick(10);
+        const int givenCount = roll < 3 ? 1 : (roll < 9 ? 2 : 3);
+        for (int k = 0; k < givenCount; ++k)
+            name += given[pick(static_cast<int>(given.size()))];
+        const int suffix = pick(10);
+        if (suffix < 2)
+            name += QStringLiteral("（%1）").arg(departments[pick(static_cast<int>(departments.size()))]);
+        if (suffix >= 1 && suffix < 4)
+            name += QStringLiteral("%1%2").arg(QChar(u'A' + pick(4))).arg(pick(100000), 5, 10, QChar(u'0'));
+        names << name;
+    }
+    return names;
 }

@@ -40,6 +40,10 @@ private:
 // One statement adding count participants titled prefix + number.
 [[nodiscard]] QString AddParticipantsSql(int count, const QString& prefix);
 void AddParticipants(int count, const QString& prefix);
+// A staff list as a company has it: names of 2 to 4 Chinese characters, some with a department or a staff
+// number ("杜萱（财务部）A00000"), in no order against the index (a few repeat, as in real lists). The same
+// list for the same seed.
+[[nodiscard]] QStringList RealisticNames(int count, unsigned seed);
 void AddTier(const QString& title, int allNum, int perNum);
 [[nodiscard]] QString QueryPlan(const QString& sql);
 [[nodiscard]] double PeakMemoryMB();

@@ -110,7 +110,8 @@ void Pair(benchmark::State& state, int existing, const QStringList& titles, cons
     state.counters["longest_gap_ms"] = gap;
 }
 
-QStringList ImportLines()
+// Ascending names insert at the end of the indexes: the easy case, kept beside the realistic one.
+QStringList AscendingLines()
 {
     QStringList lines;
     lines.reserve(100000);
@@ -119,11 +120,14 @@ QStringList ImportLines()
     return lines;
 }
 
+// range(0): the participants already there; range(1): 0 a realistic staff list, 1 ascending names.
 void Import100k(benchmark::State& state)
 {
-    static const QStringList lines = ImportLines();
+    static const QStringList realistic = RealisticNames(100000, 2026);
+    static const QStringList ascending = AscendingLines();
     const int existing = static_cast<int>(state.range(0));
-    Pair(state, existing, lines, [] { (void)ImportNames(lines, {}); });
+    const QStringList& lines = state.range(1) == 0 ? realistic : ascending;
+    Pair(state, existing, lines, [&lines] { (void)ImportNames(lines, {}); });
 }
 
 void Generate1M(benchmark::State& state)
@@ -156,18 +160,29 @@ int main(int argc, char** argv)
         qPrintable(QueryPlan(QStringLiteral(" select Title\r\n from tb_Name\r\n where Lower(Title) = 'x'\r\n"))));
     g_template[0] = folder.Path() + QStringLiteral("/empty.db");
     QFile::copy(AppFilePath(DatabaseFile), g_template[0]);
-    AddParticipants(100000, QStringLiteral("existing-"));
+    {
+        // The names already there are a staff list too (another seed), in the order it was imported.
+        ProgramDatabase db;
+        db.Execute(QStringLiteral("begin"));
+        PreparedStatement insert(db, QStringLiteral("insert into tb_Name(Title) values(?1)"));
+        for (const QString& name : RealisticNames(100000, 1999)) {
+            insert.BindText(1, name);
+            (void)insert.Step();
+        }
+        db.Execute(QStringLiteral("commit"));
+    }
     g_template[1] = folder.Path() + QStringLiteral("/100k.db");
     QFile::copy(AppFilePath(DatabaseFile), g_template[1]);
 
     for (const int existing : {0, 100000})
-        benchmark::RegisterBenchmark("Import100k", Import100k)
-            ->Arg(existing)
-            ->Unit(benchmark::kSecond)
-            ->UseRealTime()
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+        for (const int kind : {0, 1})
+            benchmark::RegisterBenchmark("Import100k", Import100k)
+                ->Args({existing, kind})
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime()
+                ->Iterations(1)
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("Generate1M", Generate1M)
         ->Unit(benchmark::kSecond)
         ->UseRealTime()
@@ -176,10 +191,13 @@ int main(int argc, char** argv)
         ->ReportAggregatesOnly(true);
     return RunBenchmarks(
         argc, argv,
-        {{"import of 100,000 into 0 / floor", "Import100k/0", "", 3.0, "ratio"},
-         {"import of 100,000 into 100,000 / floor", "Import100k/100000", "", 3.0, "ratio"},
+        {{"import of a 100,000 staff list into 0 / floor", "Import100k/0/0", "", 1.5, "ratio"},
+         {"import of a 100,000 staff list into 100,000 / floor", "Import100k/100000/0", "", 1.5, "ratio"},
+         {"import of 100,000 ascending names into 0 / floor", "Import100k/0/1", "", 1.5, "ratio"},
+         {"import of 100,000 ascending names into 100,000 / floor", "Import100k/100000/1", "", 1.5, "ratio"},
          {"generation of 1,000,000 / floor", "Generate1M", "", 3.0, "ratio"},
-         {"longest pause between events, import into 0 (ms)", "Import100k/0", "", 100.0, "longest_gap_ms"},
-         {"longest pause between events, import into 100,000 (ms)", "Import100k/100000", "", 100.0, "longest_gap_ms"},
-         {"longest pause between events, generation (ms)", "Generate1M", "", 100.0, "longest_gap_ms"}});
+         {"longest pause between events, staff list into 0 (ms)", "Import100k/0/0", "", 50.0, "longest_gap_ms"},
+         {"longest pause between events, staff list into 100,000 (ms)", "Import100k/100000/0", "", 50.0,
+          "longest_gap_ms"},
+         {"longest pause between events, generation (ms)", "Generate1M", "", 50.0, "longest_gap_ms"}});
 }

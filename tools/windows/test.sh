@@ -12,17 +12,18 @@ BUILD=${1:?build folder}
 SYSROOT=${2:?sysroot}
 KEY=${3:?database key}
 WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
 export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/varnelo/wine64-prefix"
 export WINEDEBUG=-all
 RUNTIME=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 SCRATCH="$(mktemp -d)"
-trap 'rm -rf "$SCRATCH"; "$WINE"server -k 2>/dev/null || true' EXIT
+trap 'rm -rf "$SCRATCH"; "$WINESERVER" -k 2>/dev/null || true' EXIT
 status=0
 # Ends every Windows program of the prefix and waits until they are gone: a program started meanwhile
 # would be ended with them.
 stop_wine() {
-    "$WINE"server -k 2>/dev/null || true
-    "$WINE"server -w 2>/dev/null || true
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
 }
 
 [ -d "$WINEPREFIX" ] || DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1
@@ -65,7 +66,7 @@ mkdir -p "$portable"
 folder="$(find "$portable" -maxdepth 2 -name varnelo.exe -printf '%h\n' | head -1)"
 Xvfb :97 -screen 0 1920x1080x24 >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$SCRATCH"; "$WINE"server -k 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null; rm -rf "$SCRATCH"; "$WINESERVER" -k 2>/dev/null || true' EXIT
 sleep 1
 sqlcipher_exec() {
     sqlcipher "$folder/Data/Data.dll" "PRAGMA key = '$KEY'; $1"
@@ -84,9 +85,13 @@ else
     # to the window under the pointer. The music cannot play under Wine: its one box (at the top of the
     # screen, whenever the player gives up) is answered before each press; Return does nothing on the stage.
     for key in space space space; do
-        DISPLAY=:97 xdotool mousemove 960 80 key Return
+        DISPLAY=:97 xdotool mousemove 960 80
         sleep 0.5
-        DISPLAY=:97 xdotool mousemove 960 700 key "$key"
+        DISPLAY=:97 xdotool key Return
+        sleep 0.5
+        DISPLAY=:97 xdotool mousemove 960 700
+        sleep 0.5
+        DISPLAY=:97 xdotool key "$key"
         sleep 2.5
     done
     sleep 2
