@@ -10,9 +10,16 @@
 #include "participants/NumberGenerator.h"
 #include "store/SqliteHelper.h"
 
-#include <QCoreApplication>
+#include "participants/ui/ufrmName.h"
+#include "participants/ui/ufrmNameImport.h"
+#include "store/DataChanges.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -148,11 +155,74 @@ void Generate1M(benchmark::State& state)
     Pair(state, 0, numbers, [&params] { (void)GenerateNumbers(params, {}); });
 }
 
+// The operator's import through the real windows: a staff list pasted into the import window, a click on
+// 导入, until the run's result is painted; the name list is open and shows the new rows once read. A timer
+// that wants to run every millisecond records the longest pause of the event loop until then.
+void WindowImport100k(benchmark::State& state)
+{
+    static const QStringList realistic = RealisticNames(100000, 2026);
+    static const QString pasted = realistic.join(u'\n');
+    const int existing = static_cast<int>(state.range(0));
+    DataChanges changes;
+    TfrmNameImport import;
+    import.AnnounceChanges(changes);
+    TfrmName list;
+    list.WatchChanges(changes);
+    auto* text = import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"));
+    auto* button = import.findChild<QPushButton*>(QStringLiteral("btnImport"));
+    double ratio = 0;
+    double gap = 0;
+    double reload = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshDatabase(existing);
+        list.show();
+        list.LoadNameList(false);
+        import.show();
+        text->setPlainText(pasted);
+        QApplication::processEvents();
+        QElapsedTimer since;
+        QTimer probe;
+        probe.setInterval(1);
+        double longest = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longest = std::max(longest, static_cast<double>(since.nsecsElapsed()) / 1e6);
+            since.start();
+        });
+        state.ResumeTiming();
+        QElapsedTimer run;
+        run.start();
+        since.start();
+        probe.start();
+        button->click();
+        QApplication::processEvents();
+        const double ours = static_cast<double>(run.nsecsElapsed()) / 1e9;
+        // The open list reads the new rows on its own thread; the probe runs on until they are shown.
+        QElapsedTimer reloading;
+        reloading.start();
+        while (list.Reloading())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        reload = static_cast<double>(reloading.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, static_cast<double>(since.nsecsElapsed()) / 1e6);
+        probe.stop();
+        state.PauseTiming();
+        FreshDatabase(existing);
+        const double floor = Seconds([&] { Floor(realistic); });
+        ratio = ours / floor;
+        gap = longest;
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = ratio;
+    state.counters["longest_gap_ms"] = gap;
+    state.counters["list_reload_ms"] = reload;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     InstallUserInterface(&g_ui);
     BenchFolder folder;
     std::printf(
@@ -183,6 +253,14 @@ int main(int argc, char** argv)
                 ->Iterations(1)
                 ->Repetitions(3)
                 ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("WindowImport100k", WindowImport100k)
+        ->Arg(0)
+        ->Arg(100000)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("Generate1M", Generate1M)
         ->Unit(benchmark::kSecond)
         ->UseRealTime()
@@ -195,6 +273,13 @@ int main(int argc, char** argv)
          {"import of a 100,000 staff list into 100,000 / floor", "Import100k/100000/0", "", 1.5, "ratio"},
          {"import of 100,000 ascending names into 0 / floor", "Import100k/0/1", "", 1.5, "ratio"},
          {"import of 100,000 ascending names into 100,000 / floor", "Import100k/100000/1", "", 1.5, "ratio"},
+         {"through the window: staff list into 0 / floor", "WindowImport100k/0", "", 1.5, "ratio"},
+         {"through the window: staff list into 100,000 / floor", "WindowImport100k/100000", "", 1.5, "ratio"},
+         {"through the window: longest pause, into 0 (ms)", "WindowImport100k/0", "", 50.0, "longest_gap_ms"},
+         {"through the window: longest pause, into 100,000 (ms)", "WindowImport100k/100000", "", 50.0,
+          "longest_gap_ms"},
+         {"the open name list showing the 200,000 after it (ms)", "WindowImport100k/100000", "", 2000.0,
+          "list_reload_ms"},
          {"generation of 1,000,000 / floor", "Generate1M", "", 3.0, "ratio"},
          {"longest pause between events, staff list into 0 (ms)", "Import100k/0/0", "", 50.0, "longest_gap_ms"},
          {"longest pause between events, staff list into 100,000 (ms)", "Import100k/100000/0", "", 50.0,

@@ -505,6 +505,34 @@ TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
               QStringLiteral("3"));
 }
 
+// A system that plays no music at all (no decoder) fails every cue file: the failures that come together
+// are said in one box over the stage, each file named once, never in boxes stacked one on another.
+TEST_F(FrmMain, MusicFailuresThatComeTogetherAreOneBox)
+{
+    for (const DrawCue cue : {DrawCue::Start, DrawCue::Roll, DrawCue::Stop, DrawCue::Results})
+        WriteFile(TFrmMain::CuePath(cue), QByteArray("not music"));
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("张三"))));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the roll's and the stop's players fail with the start's
+    const auto named = [this](const char* file) {
+        int count = 0;
+        for (const auto& shown : m_ui.shown)
+            count += shown.text.contains(QString::fromUtf8(file)) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return named("ExeRun.mp3") > 0 && named("worldcup.mp3") > 0; }, 15000));
+    QTest::qWait(500);
+    int boxes = 0;
+    for (const auto& shown : m_ui.shown)
+        boxes += shown.text.startsWith(QStringLiteral("无法播放音乐")) ? 1 : 0;
+    EXPECT_EQ(named("ExeRun.mp3"), 1);
+    EXPECT_EQ(named("worldcup.mp3"), 1);
+    EXPECT_LT(boxes, named("ExeRun.mp3") + named("worldcup.mp3") + named("end.mp3") + named("背景音乐1.mp3"))
+        << "the failures that came together share a box";
+}
+
 // The stage keeps stray input away: closing it is asked about; a stop in the first second of a roll is
 // ignored (the roll goes on); a key in the moment after the stage took the keyboard back from another
 // window is ignored (typing meant for that window).

@@ -51,10 +51,16 @@ protected:
     }
     // What the open windows show: the name list's prize column, the prize list's drawn count, the winners
     // in the forfeits window.
-    [[nodiscard]] int NameListWinners() const
+    // The name list once it has read what changed (it reads on a thread of its own).
+    [[nodiscard]] TVirtualTreeAdapter& NameList()
+    {
+        EXPECT_TRUE(WaitUntil([this] { return !m_windows->frmName.Reloading(); }));
+        return m_windows->frmName.Adapter();
+    }
+    [[nodiscard]] int NameListWinners()
     {
         int winners = 0;
-        const TVirtualTreeAdapter& names = m_windows->frmName.Adapter();
+        const TVirtualTreeAdapter& names = NameList();
         for (int row = 0; row < names.RowCount(); ++row)
             winners += names.Cell(3, row).isEmpty() ? 0 : 1;
         return winners;
@@ -111,10 +117,10 @@ TEST_F(Changes, EveryOpenWindowShowsTheStoredRows)
     m_windows->frmNameImport.findChild<QPlainTextEdit*>(QStringLiteral("mmName"))
         ->setPlainText(QStringLiteral("新人甲\n新人乙"));
     Click(&m_windows->frmNameImport, "btnImport");
-    EXPECT_EQ(m_windows->frmName.Adapter().RowCount(), 12);
+    EXPECT_EQ(NameList().RowCount(), 12);
     m_windows->frmCreateNum.findChild<QLineEdit*>(QStringLiteral("edtEndNum"))->setText(QStringLiteral("3"));
     Click(&m_windows->frmCreateNum, "btnOK");
-    EXPECT_EQ(m_windows->frmName.Adapter().RowCount(), 15);
+    EXPECT_EQ(NameList().RowCount(), 15);
 
     // The prize list clears everything: the name list loses the prizes, the forfeits window the winners.
     StoreRound();

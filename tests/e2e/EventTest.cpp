@@ -143,6 +143,7 @@ protected:
             Click(dialog, "btnCancel");
         });
         Click(&names, "btnAutoCreate");
+        ASSERT_TRUE(WaitUntil([&] { return !names.Reloading(); })) << "the list shows what was added";
         EXPECT_EQ(names.Adapter().RowCount(), 17);
         names.close();
     }

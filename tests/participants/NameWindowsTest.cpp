@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,8 +52,14 @@ protected:
     {
         QTest::mouseClick(In<QPushButton>(window, button), Qt::LeftButton);
     }
+    // The list reads what other windows changed on a thread of its own: what it shows once read.
+    void WaitForTheList()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return !m_name.Reloading(); }, 10000));
+    }
     QStringList Column(int column)
     {
+        WaitForTheList();
         QStringList cells;
         for (int row = 0; row < m_name.Adapter().RowCount(); ++row)
             cells << m_name.Adapter().Cell(column, row);
@@ -411,6 +418,7 @@ TEST_F(NameWindows, AFailedRunShowsItsBoxAndTheListKeepsItsRows)
             Click(&m_createNum, "btnOK");
             EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QStringLiteral("0"));
         }
+        WaitForTheList();
         ASSERT_EQ(m_ui.shown.size(), 2u) << "the run's box, then the list's";
         EXPECT_TRUE(m_ui.shown[0].text.contains(QStringLiteral("中止"))) << m_ui.shown[0].text.toStdString();
         EXPECT_EQ(m_ui.shown[1].kind, QStringLiteral("error"));
@@ -655,4 +663,21 @@ TEST_F(NameWindows, ExportsAsAWorkbook)
     EXPECT_EQ(ReadListFile(dir.filePath(QStringLiteral("all.xlsx"))),
               (ListRows{{QStringLiteral("序号"), QStringLiteral("抽奖显示内容(不能重复)"), QStringLiteral("中奖奖项")},
                         {QStringLiteral("1"), QStringLiteral("007")}}));
+}
+
+// A reload for another window's change reads on a thread of its own; a load of the list's own that comes
+// after it (a name added here) is what stays on screen, never the rows read before it.
+TEST_F(NameWindows, AReloadReadBeforeTheWindowsOwnLoadIsNotShown)
+{
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("甲"))));
+    m_name.show();
+    m_name.LoadNameList(false);
+    m_changes.Notify(DataChange::Participants); // an import elsewhere: the list reads again
+    ASSERT_TRUE(m_name.Reloading());
+    QThread::msleep(300); // the read is done and its rows wait for the window's event loop
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("乙"))));
+    m_name.LoadNameList(false);
+    QApplication::processEvents();
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
 }

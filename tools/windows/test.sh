@@ -68,6 +68,23 @@ Xvfb :97 -screen 0 1920x1080x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$SCRATCH"; "$WINESERVER" -k 2>/dev/null || true' EXIT
 sleep 1
+# Clicks the button of every error box the program has open (at the right of its lower edge).
+answer_boxes() {
+    local geometry width height x y rest
+    for _ in 1 2 3 4 5 6; do
+        geometry="$(DISPLAY=:97 xwininfo -root -children | grep '"错误"' | head -1 |
+            grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1 || true)"
+        [ -n "$geometry" ] || return 0
+        width=${geometry%%x*}
+        rest=${geometry#*x}
+        height=${rest%%+*}
+        rest=${rest#*+}
+        x=${rest%%+*}
+        y=${rest#*+}
+        DISPLAY=:97 xdotool mousemove $((x + width - 55)) $((y + height - 20)) click 1
+        sleep 1
+    done
+}
 sqlcipher_exec() {
     sqlcipher "$folder/Data/Data.dll" "PRAGMA key = '$KEY'; $1"
 }
@@ -82,13 +99,10 @@ if [ -z "$window" ]; then
     status=1
 else
     # Wine takes only real input (not events sent to a window), and without a window manager the keys go
-    # to the window under the pointer. The music cannot play under Wine: its one box (at the top of the
-    # screen, whenever the player gives up) is answered before each press; Return does nothing on the stage.
+    # to the window under the pointer. The music cannot play under Wine (no MP3 decoder): its box is
+    # answered with a click on its button before each press.
     for key in space space space; do
-        DISPLAY=:97 xdotool mousemove 960 80
-        sleep 0.5
-        DISPLAY=:97 xdotool key Return
-        sleep 0.5
+        answer_boxes
         DISPLAY=:97 xdotool mousemove 960 700
         sleep 0.5
         DISPLAY=:97 xdotool key "$key"

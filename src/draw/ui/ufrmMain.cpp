@@ -36,6 +36,9 @@
 
 namespace {
 
+// How long the first music failure waits for those that come with it, to say them in one box.
+constexpr int MusicFailureGatherMs = 300;
+
 // The window's size before it first shows.
 constexpr int DesignWidth = 856;
 constexpr int DesignHeight = 462;
@@ -250,9 +253,7 @@ void TFrmMain::CreatePlayer()
 {
     m_music = new CuePlayers(
         this, [](DrawCue cue) { return CuePath(cue); }, [this] { MediaPlayer1Notify(); },
-        [this](const QString& path, const QString& reason) {
-            ReportOnce(QStringLiteral("无法播放音乐：\n%1\n%2").arg(QDir::toNativeSeparators(path), reason));
-        });
+        [this](const QString& path, const QString& reason) { ReportMusicFailure(path, reason); });
 }
 
 QIcon TFrmMain::ButtonIcon(int index)
@@ -622,6 +623,29 @@ void TFrmMain::ReportOnce(const QString& text)
         return;
     m_reportedProblems.insert(text);
     QTimer::singleShot(0, this, [text] { ShowError(text); });
+}
+
+void TFrmMain::ReportMusicFailure(const QString& path, const QString& reason)
+{
+    const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
+    if (m_reportedProblems.contains(text))
+        return;
+    m_reportedProblems.insert(text);
+    m_musicFailures.append(text);
+    // The first failure of a batch waits a moment for the others; while the box is open, the next batch
+    // waits for it to close.
+    if (m_musicFailures.size() == 1 && !m_musicBoxOpen)
+        QTimer::singleShot(MusicFailureGatherMs, this, [this] { ShowMusicFailures(); });
+}
+
+void TFrmMain::ShowMusicFailures()
+{
+    const QStringList failures = std::exchange(m_musicFailures, QStringList());
+    m_musicBoxOpen = true;
+    ShowError(QStringLiteral("无法播放音乐：\n") + failures.join(QStringLiteral("\n\n")));
+    m_musicBoxOpen = false;
+    if (!m_musicFailures.isEmpty())
+        QTimer::singleShot(0, this, [this] { ShowMusicFailures(); });
 }
 
 QColor TFrmMain::ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour)

@@ -136,6 +136,11 @@ private:
     // Shows a problem in an error box after the step that met it, once per run for each problem: the
     // step itself goes on with a default.
     void ReportOnce(const QString& text);
+    // A music file that cannot be played, once per file: the failures that come together (a system that
+    // plays no music at all fails every file at the start) are said in one box, never in boxes stacked
+    // over the stage.
+    void ReportMusicFailure(const QString& path, const QString& reason);
+    void ShowMusicFailures();
     void ShowPeer(QWidget* window);
 
     void FormKeyDown(int key);
@@ -194,4 +199,6 @@ private:
     QPointer<QPropertyAnimation> m_slideIn; // the window's first appearance
     bool m_shown = false;
     QSet<QString> m_reportedProblems;
+    QStringList m_musicFailures; // said in the next music box
+    bool m_musicBoxOpen = false;
 };

@@ -115,7 +115,10 @@ void TfrmName::ConnectHandlers()
     OnEvent(vst, &QAbstractItemView::clicked, this, &TfrmName::vstClick);
 }
 
-TfrmName::~TfrmName() = default;
+TfrmName::~TfrmName()
+{
+    StopReloading();
+}
 
 void TfrmName::InitNameColumns()
 {
@@ -141,7 +144,7 @@ void TfrmName::WatchChanges(DataChanges& changes)
     m_changes = &changes;
     changes.Subscribe(this, DataChange::Participants | DataChange::Winners, [this] {
         if (isVisible())
-            LoadNameList(m_winnersOnly);
+            ReloadInBackground();
     });
 }
 
@@ -151,16 +154,42 @@ void TfrmName::Changed(DataChangeSet what)
         m_changes->Notify(what, this);
 }
 
+namespace {
+
+// One row of the list as the query gives it: the row's number, the id (hidden), the name, the prize.
+void AppendNameRow(std::vector<TGridData>& rows, const PreparedStatement& row)
+{
+    TGridData& cells = rows.emplace_back();
+    cells.SetCell(0, QString::number(rows.size()));
+    cells.SetCell(1, QString::number(row.ColumnInteger(0)));
+    cells.SetCell(2, row.ColumnText(1));
+    cells.SetCell(3, row.ColumnText(3));
+}
+
+// From this many rows on, a reload empties the grid before it reads.
+constexpr int ClearBeforeReloadRows = 100000;
+
+// A reload that is no longer wanted ends its read early.
+struct ReloadStopped
+{
+};
+
+} // namespace
+
+void TfrmName::SetCaption()
+{
+    gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
+                     QStringLiteral(" 个参选人"));
+}
+
 void TfrmName::LoadNameList(bool winnersOnly)
 {
+    StopReloading();
+    ++m_loadSerial;
     // Read a row at a time straight into the grid's rows, the old rows gone first: a million names never
     // exist twice in memory. The old rows go only once the query has run its first step, so a database
     // that cannot be read leaves the list as it was.
     std::vector<TGridData> rows;
-    const auto setCaption = [this] {
-        gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
-                         QStringLiteral(" 个参选人"));
-    };
     bool cleared = false;
     try {
         ForEachRow(
@@ -169,18 +198,11 @@ void TfrmName::LoadNameList(bool winnersOnly)
                 m_adapter->Clear();
                 cleared = true;
             },
-            [&rows](const PreparedStatement& row) {
-                TGridData& cells = rows.emplace_back();
-                cells.SetCell(0, QString::number(rows.size()));
-                cells.SetCell(1, QString::number(row.ColumnInteger(0)));
-                cells.SetCell(2, row.ColumnText(1));
-                cells.SetCell(3, row.ColumnText(3));
-            },
-            DatabaseFile);
+            [&rows](const PreparedStatement& row) { AppendNameRow(rows, row); }, DatabaseFile);
     } catch (...) {
         // Failed part-way through a damaged file: the caption tells what the grid holds.
         if (cleared)
-            setCaption();
+            SetCaption();
         throw;
     }
     m_winnersOnly = winnersOnly;
@@ -188,7 +210,70 @@ void TfrmName::LoadNameList(bool winnersOnly)
         const TGridUpdate update(*m_adapter);
         m_adapter->AppendRows(std::move(rows));
     }
-    setCaption();
+    SetCaption();
+}
+
+void TfrmName::StopReloading() noexcept
+{
+    if (!m_reader.joinable())
+        return;
+    m_stopReading = true;
+    m_reader.join();
+    m_stopReading = false;
+}
+
+void TfrmName::ReloadInBackground()
+{
+    StopReloading();
+    const quint64 serial = ++m_loadSerial;
+    const QString sql = NameListSql(m_winnersOnly);
+    // A long list is not kept while its successor is read: two copies of a million names would double
+    // the memory. The caption says what goes on meanwhile.
+    if (m_adapter->RowCount() >= ClearBeforeReloadRows) {
+        m_adapter->Clear();
+        gbName->setTitle(QStringLiteral("已录入名单 - 正在读取…"));
+    }
+    m_reader = std::thread([this, serial, sql] {
+        auto rows = std::make_shared<std::vector<TGridData>>();
+        QString failure;
+        try {
+            ForEachRow(
+                sql,
+                [&](const PreparedStatement& row) {
+                    if (m_stopReading.load(std::memory_order_relaxed))
+                        throw ReloadStopped();
+                    AppendNameRow(*rows, row);
+                },
+                DatabaseFile);
+        } catch (const ReloadStopped&) {
+            return;
+        } catch (const AppError& e) {
+            failure = e.Text();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, serial, rows, failure] { ShowReloaded(serial, std::move(*rows), failure); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmName::ShowReloaded(quint64 serial, std::vector<TGridData> rows, const QString& failure)
+{
+    if (serial != m_loadSerial)
+        return; // a later load showed its own rows
+    if (m_reader.joinable())
+        m_reader.join(); // it has handed over its rows and is ending
+    if (!failure.isEmpty()) {
+        ShowError(failure);
+        return;
+    }
+    m_adapter->Clear();
+    {
+        const TGridUpdate update(*m_adapter);
+        m_adapter->AppendRows(std::move(rows));
+    }
+    SetCaption();
 }
 
 void TfrmName::vstClick(const QModelIndex& index)

@@ -5,8 +5,11 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 class QGroupBox;
 class QPushButton;
@@ -30,6 +33,12 @@ public:
     void WatchChanges(DataChanges& changes);
     // Fills the grid with every participant or with the winners; a failed query leaves the rows shown.
     void LoadNameList(bool winnersOnly);
+    // The same list read again on a thread of its own and shown once read, for changes made elsewhere (an
+    // import of a million names): the window keeps painting and answering meanwhile. A load of the
+    // window's own that comes later wins; a failure is shown in its box, the rows stay as they were.
+    void ReloadInBackground();
+    // Whether a reload is still reading.
+    [[nodiscard]] bool Reloading() const noexcept { return m_reader.joinable(); }
     [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
 
     void btnSearchClick();
@@ -55,6 +64,9 @@ private:
     void vstClick(const QModelIndex& index);
     void vstNewText(int row, int column, const QString& text);
     void Changed(DataChangeSet what);
+    void StopReloading() noexcept;
+    void ShowReloaded(quint64 serial, std::vector<TGridData> rows, const QString& failure);
+    void SetCaption();
 
     QGroupBox* gbOperation = nullptr;
     QGroupBox* gbName = nullptr;
@@ -65,4 +77,7 @@ private:
     TfrmCreateNum* m_createNum = nullptr;
     DataChanges* m_changes = nullptr;
     bool m_winnersOnly = false; // which of the two lists the grid shows
+    std::thread m_reader;
+    std::atomic<bool> m_stopReading{false};
+    quint64 m_loadSerial = 0; // every load counts; a reload shows its rows only if no load came after it
 };
