@@ -10,13 +10,16 @@
 #include "participants/NumberGenerator.h"
 #include "store/SqliteHelper.h"
 
+#include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmName.h"
 #include "participants/ui/ufrmNameImport.h"
 #include "store/DataChanges.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -137,6 +140,20 @@ void Import100k(benchmark::State& state)
     Pair(state, existing, lines, [&lines] { (void)ImportNames(lines, {}); });
 }
 
+// The numbers the generator makes from 1 to 1,000,000 with the prefix G.
+const QStringList& GeneratedNumbers()
+{
+    static const QStringList numbers = [] {
+        QStringList texts;
+        texts.reserve(1000000);
+        const int width = EffectiveWidth(3, 1000000);
+        for (int n = 1; n <= 1000000; ++n)
+            texts << FormatNumberText(n, width, QStringLiteral("G"), QString());
+        return texts;
+    }();
+    return numbers;
+}
+
 void Generate1M(benchmark::State& state)
 {
     NumberParams params;
@@ -144,20 +161,55 @@ void Generate1M(benchmark::State& state)
     params.endNum = 1000000;
     params.prefix = QStringLiteral("G");
     params.removeEnabled = false;
-    static const QStringList numbers = [&params] {
-        QStringList texts;
-        texts.reserve(params.endNum);
-        const int width = EffectiveWidth(params.fixLong, params.endNum);
-        for (int n = params.startNum; n <= params.endNum; ++n)
-            texts << FormatNumberText(n, width, params.prefix, params.suffix);
-        return texts;
-    }();
-    Pair(state, 0, numbers, [&params] { (void)GenerateNumbers(params, {}); });
+    Pair(state, 0, GeneratedNumbers(), [&params] { (void)GenerateNumbers(params, {}); });
 }
 
-// The operator's import through the real windows: a staff list pasted into the import window, a click on
-// 导入, until the run's result is painted; the name list is open and shows the new rows once read. A timer
-// that wants to run every millisecond records the longest pause of the event loop until then.
+// What a run through the real windows took: from the click to its result painted (seconds), the longest
+// pause of the event loop until the open name list showed the new rows (a timer that wants to run every
+// millisecond), and the time from the run's end to those rows shown (ms).
+struct WindowRun
+{
+    double seconds = 0;
+    double longestGapMs = 0;
+    double listShownMs = 0;
+};
+
+WindowRun ClickThrough(QPushButton* button, TfrmName& list)
+{
+    WindowRun result;
+    QElapsedTimer since;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        result.longestGapMs = std::max(result.longestGapMs, static_cast<double>(since.nsecsElapsed()) / 1e6);
+        since.start();
+    });
+    QElapsedTimer run;
+    run.start();
+    since.start();
+    probe.start();
+    button->click();
+    QApplication::processEvents();
+    result.seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
+    // The open list reads the new rows on its own thread; the probe runs on until they are shown.
+    QElapsedTimer reloading;
+    reloading.start();
+    while (list.Reloading())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    result.listShownMs = static_cast<double>(reloading.nsecsElapsed()) / 1e6;
+    result.longestGapMs = std::max(result.longestGapMs, static_cast<double>(since.nsecsElapsed()) / 1e6);
+    return result;
+}
+
+void ReportWindowRun(benchmark::State& state, const WindowRun& run, double floorSeconds)
+{
+    state.counters["ratio"] = run.seconds / floorSeconds;
+    state.counters["longest_gap_ms"] = run.longestGapMs;
+    state.counters["list_shown_ms"] = run.listShownMs;
+}
+
+// The operator's import: a staff list pasted into the import window and 导入 clicked, with the name list
+// open.
 void WindowImport100k(benchmark::State& state)
 {
     static const QStringList realistic = RealisticNames(100000, 2026);
@@ -168,53 +220,50 @@ void WindowImport100k(benchmark::State& state)
     import.AnnounceChanges(changes);
     TfrmName list;
     list.WatchChanges(changes);
-    auto* text = import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"));
-    auto* button = import.findChild<QPushButton*>(QStringLiteral("btnImport"));
-    double ratio = 0;
-    double gap = 0;
-    double reload = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FreshDatabase(existing);
         list.show();
         list.LoadNameList(false);
         import.show();
-        text->setPlainText(pasted);
+        import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"))->setPlainText(pasted);
         QApplication::processEvents();
-        QElapsedTimer since;
-        QTimer probe;
-        probe.setInterval(1);
-        double longest = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longest = std::max(longest, static_cast<double>(since.nsecsElapsed()) / 1e6);
-            since.start();
-        });
         state.ResumeTiming();
-        QElapsedTimer run;
-        run.start();
-        since.start();
-        probe.start();
-        button->click();
-        QApplication::processEvents();
-        const double ours = static_cast<double>(run.nsecsElapsed()) / 1e9;
-        // The open list reads the new rows on its own thread; the probe runs on until they are shown.
-        QElapsedTimer reloading;
-        reloading.start();
-        while (list.Reloading())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-        reload = static_cast<double>(reloading.nsecsElapsed()) / 1e6;
-        longest = std::max(longest, static_cast<double>(since.nsecsElapsed()) / 1e6);
-        probe.stop();
+        const WindowRun run = ClickThrough(import.findChild<QPushButton*>(QStringLiteral("btnImport")), list);
         state.PauseTiming();
         FreshDatabase(existing);
-        const double floor = Seconds([&] { Floor(realistic); });
-        ratio = ours / floor;
-        gap = longest;
+        ReportWindowRun(state, run, Seconds([&] { Floor(realistic); }));
         state.ResumeTiming();
     }
-    state.counters["ratio"] = ratio;
-    state.counters["longest_gap_ms"] = gap;
-    state.counters["list_reload_ms"] = reload;
+}
+
+// The operator's number run: 1 to 1,000,000 saved from the generator window, with the name list open.
+void WindowGenerate1M(benchmark::State& state)
+{
+    DataChanges changes;
+    TfrmCreateNum generator;
+    generator.AnnounceChanges(changes);
+    TfrmName list;
+    list.WatchChanges(changes);
+    const auto box = [&](const char* name) { return generator.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshDatabase(0);
+        list.show();
+        list.LoadNameList(false);
+        generator.show();
+        box("edtStartNum")->setText(QStringLiteral("1"));
+        box("edtEndNum")->setText(QStringLiteral("1000000"));
+        box("edtPrefix")->setText(QStringLiteral("G"));
+        generator.findChild<QCheckBox*>(QStringLiteral("chkRemoveStr"))->setChecked(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const WindowRun run = ClickThrough(generator.findChild<QPushButton*>(QStringLiteral("btnOK")), list);
+        state.PauseTiming();
+        FreshDatabase(0);
+        ReportWindowRun(state, run, Seconds([&] { Floor(GeneratedNumbers()); }));
+        state.ResumeTiming();
+    }
 }
 
 } // namespace
@@ -261,6 +310,12 @@ int main(int argc, char** argv)
         ->Iterations(1)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("WindowGenerate1M", WindowGenerate1M)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(2)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("Generate1M", Generate1M)
         ->Unit(benchmark::kSecond)
         ->UseRealTime()
@@ -279,7 +334,10 @@ int main(int argc, char** argv)
          {"through the window: longest pause, into 100,000 (ms)", "WindowImport100k/100000", "", 50.0,
           "longest_gap_ms"},
          {"the open name list showing the 200,000 after it (ms)", "WindowImport100k/100000", "", 2000.0,
-          "list_reload_ms"},
+          "list_shown_ms"},
+         {"through the window: generation of 1,000,000 / floor", "WindowGenerate1M", "", 3.0, "ratio"},
+         {"through the window: longest pause, generation (ms)", "WindowGenerate1M", "", 50.0, "longest_gap_ms"},
+         {"the open name list showing the 1,000,000 after it (ms)", "WindowGenerate1M", "", 3000.0, "list_shown_ms"},
          {"generation of 1,000,000 / floor", "Generate1M", "", 3.0, "ratio"},
          {"longest pause between events, staff list into 0 (ms)", "Import100k/0/0", "", 50.0, "longest_gap_ms"},
          {"longest pause between events, staff list into 100,000 (ms)", "Import100k/100000/0", "", 50.0,

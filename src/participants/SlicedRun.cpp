@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -32,6 +33,7 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
     bool finished = false;
     qint64 commits = 0;
     std::exception_ptr failure;
+    std::atomic<bool> abandoned{false}; // the calling thread failed: the slice in hand is rolled back
     std::thread worker([&] {
         try {
             MarkBulkWriterThread();
@@ -39,7 +41,7 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
             QElapsedTimer work;
             work.start();
             int linesInSlice = 0;
-            for (qint64 index = 0; index < count; ++index) {
+            for (qint64 index = 0; index < count && !abandoned; ++index) {
                 step(index, slices);
                 const bool last = index + 1 == count;
                 if (++linesInSlice < SliceMaxLines && work.elapsed() < SliceMaxWorkMs && !last)
@@ -67,18 +69,24 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
     // The calling thread shows each commit and runs pending events at least every few milliseconds until
     // the run ends; the worker's result is read only after it is joined.
     qint64 shown = 0;
-    for (bool done = false; !done;) {
-        {
-            std::unique_lock guard(lock);
-            news.wait_for(guard, std::chrono::milliseconds(SliceWaitStepMs),
-                          [&] { return finished || commits != shown; });
-            if (commits != shown) {
-                shown = commits;
-                published();
+    try {
+        for (bool done = false; !done;) {
+            {
+                std::unique_lock guard(lock);
+                news.wait_for(guard, std::chrono::milliseconds(SliceWaitStepMs),
+                              [&] { return finished || commits != shown; });
+                if (commits != shown) {
+                    shown = commits;
+                    published();
+                }
+                done = finished;
             }
-            done = finished;
+            ProcessPendingEvents();
         }
-        ProcessPendingEvents();
+    } catch (...) {
+        abandoned = true;
+        worker.join();
+        throw;
     }
     worker.join();
     if (failure)
