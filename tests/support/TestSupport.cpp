@@ -99,8 +99,14 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 
 int OpenFileDescriptorCount()
 {
+#ifdef _WIN32
+    // Windows keeps no list of a process's open files apart from its other handles (threads, events),
+    // which come and go on their own; under Wine /proc would list Wine's own descriptors.
+    return -1;
+#else
     return static_cast<int>(
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+#endif
 }
 
 #ifndef _WIN32

@@ -91,7 +91,8 @@ template <typename Body> [[nodiscard]] QString ErrorText(Body&& body)
 // Lets events run until the condition holds or the time is up; returns whether it held.
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
 
-// The number of file descriptors this process holds open.
+// The number of file descriptors this process holds open; -1 on Windows, which cannot tell its open files
+// from its other handles (the checks of leaked files are made on Linux).
 [[nodiscard]] int OpenFileDescriptorCount();
 
 // Runs body in a forked child process (for limits and identities that must not touch the test itself);
