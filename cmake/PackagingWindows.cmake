@@ -26,6 +26,9 @@ install(DIRECTORY "${_sysroot}/plugins/multimedia" DESTINATION . COMPONENT progr
 install(FILES "${_sysroot}/translations/qtbase_zh_CN.qm" DESTINATION translations COMPONENT program)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf" DESTINATION . COMPONENT program)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . COMPONENT program)
+# ICU's converters are built into the program: its licence travels with it.
+file(GLOB _icu_licence "${_sysroot}/share/icu/*/LICENSE")
+install(FILES ${_icu_licence} DESTINATION . RENAME LICENSE-ICU.txt COMPONENT program)
 
 # The portable Data folder: the one the build assembled (engine, database, pictures, music).
 install(DIRECTORY "${VARNELO_BIN_DIR}/Data" DESTINATION . COMPONENT portable

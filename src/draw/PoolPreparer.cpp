@@ -4,6 +4,9 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop)
 {
     const QString select = QStringLiteral(" select id, Title ");
@@ -40,17 +43,19 @@ void PoolPreparer::Abandon() noexcept
     m_stop = false;
     m_done = false;
     m_read.reset();
-    m_version.reset();
+    m_began.reset();
 }
 
-std::optional<qint64> PoolPreparer::DataVersion() noexcept
+std::optional<PoolPreparer::DatabaseState> PoolPreparer::State() noexcept
 {
     try {
         if (!m_watch)
             m_watch = std::make_unique<ProgramDatabase>();
         PreparedStatement version(*m_watch, QStringLiteral("PRAGMA data_version"));
-        if (version.Step())
-            return version.ColumnInteger(0);
+        if (!version.Step())
+            return std::nullopt;
+        const QFileInfo file(AppFilePath(DatabaseFile));
+        return DatabaseState{version.ColumnInteger(0), file.size(), file.lastModified().toMSecsSinceEpoch()};
     } catch (const AppError&) {
         m_watch.reset();
     }
@@ -60,8 +65,8 @@ std::optional<qint64> PoolPreparer::DataVersion() noexcept
 void PoolPreparer::Start(bool notAllowRepeat) noexcept
 {
     Abandon();
-    m_version = DataVersion();
-    if (!m_version)
+    m_began = State();
+    if (!m_began)
         return;
     m_notAllowRepeat = notAllowRepeat;
     try {
@@ -77,7 +82,7 @@ void PoolPreparer::Start(bool notAllowRepeat) noexcept
             m_done = true;
         });
     } catch (const std::system_error&) {
-        m_version.reset();
+        m_began.reset();
     }
 }
 
@@ -96,9 +101,9 @@ std::optional<PreparedPool> PoolPreparer::Take(bool notAllowRepeat) noexcept
 {
     Wait();
     std::optional<PreparedPool> read = std::exchange(m_read, std::nullopt);
-    const std::optional<qint64> began = std::exchange(m_version, std::nullopt);
+    const std::optional<DatabaseState> began = std::exchange(m_began, std::nullopt);
     m_done = false;
-    if (!read || !began || notAllowRepeat != m_notAllowRepeat || DataVersion() != began)
+    if (!read || !began || notAllowRepeat != m_notAllowRepeat || State() != began)
         return std::nullopt;
     return read;
 }

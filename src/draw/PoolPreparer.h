@@ -31,7 +31,8 @@ struct PreparedPool
 // The next roll's candidates, read on a thread of its own (with its own connection) while the stage waits
 // for the press, so that a million names are ready before it comes. What it read is handed over only when
 // nothing was committed to the database since the read began, by this program or another (the engine's
-// data version, watched on a connection kept for it); otherwise the caller reads the pool again itself.
+// data version, watched on a connection kept for it), and the file is the same (its size and time: a copy
+// put in its place); otherwise the caller reads the pool again itself.
 class PoolPreparer
 {
 public:
@@ -52,11 +53,19 @@ public:
     [[nodiscard]] std::optional<PreparedPool> Take(bool notAllowRepeat) noexcept;
 
 private:
+    // What tells one state of the database from another.
+    struct DatabaseState
+    {
+        qint64 dataVersion = 0;
+        qint64 fileSize = 0;
+        qint64 fileModifiedMs = 0;
+        bool operator==(const DatabaseState&) const = default;
+    };
     void Abandon() noexcept;
-    [[nodiscard]] std::optional<qint64> DataVersion() noexcept;
+    [[nodiscard]] std::optional<DatabaseState> State() noexcept;
 
     std::unique_ptr<ProgramDatabase> m_watch;
-    std::optional<qint64> m_version; // when the read began
+    std::optional<DatabaseState> m_began; // when the read began
     bool m_notAllowRepeat = true;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};

@@ -2,6 +2,7 @@
 #include "draw/DrawFixture.h"
 #include "draw/ResultsText.h"
 
+#include <QFile>
 #include <QSet>
 #include <QThread>
 
@@ -575,4 +576,25 @@ TEST_F(Draw, APressDuringTheReadAheadRollsTheWholePool)
         EXPECT_TRUE(m_view.statuses.contains(PreparingPoolStatus));
     else
         GTEST_SKIP() << "the names were read before the press came: the waiting was not seen";
+}
+
+// Another tool putting a copy in the database's place (a backup restored while the stage waits) is seen
+// too: the connection that watches the data version still has the old file open.
+TEST_F(Draw, ThePoolReadAheadSeesTheFileReplaced)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddNames(3);
+    const QString database = m_folder.DataPath(QStringLiteral("Data.dll"));
+    const QString copy = m_folder.DataPath(QStringLiteral("backup.dll"));
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("restored"))));
+    ASSERT_TRUE(QFile::copy(database, copy));
+    ASSERT_TRUE(ExecSql(QStringLiteral("delete from tb_Name where Title = 'restored'"), DatabaseFile));
+    m_session.LoadCurrentPrize();
+    WaitForThePreparedPool(m_session);
+    QThread::msleep(20); // the copy's time differs from the file's
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::copy(copy, database));
+    m_session.OnSpaceKey();
+    ASSERT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_TRUE(m_session.Pool().contains(QStringLiteral("restored")));
 }
