@@ -66,7 +66,7 @@ mkdir -p "$portable"
 folder="$(find "$portable" -maxdepth 2 -name varnelo.exe -printf '%h\n' | head -1)"
 Xvfb :97 -screen 0 1920x1080x24 >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$SCRATCH"; "$WINESERVER" -k 2>/dev/null || true' EXIT
+trap 'stop_wine; kill $xvfb 2>/dev/null; rm -rf "$SCRATCH"' EXIT
 sleep 1
 # Clicks the button of every error box the program has open (at the right of its lower edge).
 answer_boxes() {
@@ -90,7 +90,8 @@ sqlcipher_exec() {
 }
 sqlcipher_exec "insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) values ('一等奖', 1, 1, '电视', '', 1);
   insert into tb_Name(Title) values ('张三'), ('李四'), ('王五'), ('赵六'), ('孙七'), ('周八'), ('吴九'), ('郑十'), ('钱一'), ('冯二');"
-(cd "$folder" && DISPLAY=:97 "$WINE" varnelo.exe >"$SCRATCH/smoke.log" 2>&1 &)
+(cd "$folder" && DISPLAY=:97 exec "$WINE" varnelo.exe >"$SCRATCH/smoke.log" 2>&1) &
+disown
 sleep 12
 DISPLAY=:97 import -window root "$BUILD/windows-smoke.png"
 window="$(DISPLAY=:97 xdotool search --onlyvisible --name Varnelo | head -1 || true)"
@@ -123,7 +124,8 @@ rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Varnelo
 DISPLAY=:97 "$WINE" "$setup" /S
 installed="$WINEPREFIX/drive_c/Program Files/Varnelo"
 if [ -f "$installed/varnelo.exe" ]; then
-    (cd "$installed" && DISPLAY=:97 "$WINE" varnelo.exe >"$SCRATCH/installed.log" 2>&1 &)
+    (cd "$installed" && DISPLAY=:97 exec "$WINE" varnelo.exe >"$SCRATCH/installed.log" 2>&1) &
+    disown
     sleep 12
     user_data="$(find "$WINEPREFIX/drive_c/users" -path '*Varnelo*' -name Data.dll 2>/dev/null | head -1)"
     echo "   the installed program's database: ${user_data:-none}"
@@ -143,5 +145,10 @@ if [ -f "$installed/varnelo.exe" ]; then
 else
     echo "   the installer did not install varnelo.exe"
     status=1
+fi
+if [ "$status" -eq 0 ]; then
+    echo "windows-test: every step passed"
+else
+    echo "windows-test: FAILED (see above)"
 fi
 exit $status
