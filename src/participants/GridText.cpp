@@ -44,7 +44,7 @@ int CompareCellNumbers(long double first, long double second)
     return rounded < 0 ? -1 : (rounded > 0 ? 1 : 0);
 }
 
-int CompareCellTexts(const QString& first, const QString& second)
+int CompareCellTexts(QStringView first, QStringView second)
 {
     const qsizetype common = std::min(first.size(), second.size());
     for (qsizetype i = 0; i < common; ++i) {

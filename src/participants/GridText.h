@@ -16,7 +16,7 @@
 // two values compared, two texts compared.
 [[nodiscard]] std::optional<long double> CellNumber(const QString& text);
 [[nodiscard]] int CompareCellNumbers(long double first, long double second);
-[[nodiscard]] int CompareCellTexts(const QString& first, const QString& second);
+[[nodiscard]] int CompareCellTexts(QStringView first, QStringView second);
 
 // The grids' search: the last of rowCount rows whose cell equals the text (or, with partial, contains a
 // non-empty text), ignoring the case of A to Z only; -1 when none.

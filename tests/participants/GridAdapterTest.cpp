@@ -79,6 +79,29 @@ protected:
 
 } // namespace
 
+// A row keeps every cell it was given, whatever is written later: cells out of order, empty cells between
+// and after written ones, long and non-Latin texts, cells beyond the last.
+TEST(GridData, CellsKeepTheirTextsWhateverIsWrittenAfter)
+{
+    const QString longText(70000, QChar(u'长')); // beyond what two bytes could count
+    TGridData row({QStringLiteral("1"), QStringLiteral("42"), QStringLiteral("杜萱（财务部）A00000")});
+    EXPECT_EQ(row.Cell(2), QStringLiteral("杜萱（财务部）A00000"));
+    EXPECT_EQ(row.Cell(3), QString()) << "beyond the cells given";
+    row.SetCell(5, longText);
+    row.SetCell(0, QStringLiteral("100"));
+    row.SetCell(2, QString());
+    row.SetCell(TGridData::CellCount, QStringLiteral("no such cell"));
+    row.SetCell(-1, QStringLiteral("no such cell"));
+    const QStringList expected = {
+        QStringLiteral("100"), QStringLiteral("42"), QString(), QString(), QString(), longText};
+    for (int i = 0; i < TGridData::CellCount; ++i)
+        EXPECT_EQ(row.Cell(i), i < expected.size() ? expected[i] : QString()) << "cell " << i;
+    row.SetCell(5, QString());
+    EXPECT_EQ(row.Cell(1), QStringLiteral("42"));
+    EXPECT_EQ(row.Cell(5), QString());
+    EXPECT_EQ(TGridData().Cell(0), QString());
+}
+
 TEST_F(GridAdapter, HeaderClicksSortWithOneFlippingDirection)
 {
     Fill({{QStringLiteral("1"), QStringLiteral("11"), QStringLiteral("c")},

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString EmptyCell;
-
 // Draws cells without the focus rectangle.
 class NoFocusDelegate : public QStyledItemDelegate
 {
@@ -38,21 +36,81 @@ public:
 
 // ---- TGridData ----
 
-const QString& TGridData::Cell(int index) const
+namespace {
+
+// A count or an end as two UTF-16 units.
+void AppendNumber(QString& data, qsizetype value)
 {
-    return index >= 0 && index < m_cells.size() ? m_cells[index] : EmptyCell;
+    data += QChar(static_cast<char16_t>(value & 0xFFFF));
+    data += QChar(static_cast<char16_t>((value >> 16) & 0xFFFF));
+}
+
+qsizetype NumberAt(const QString& data, qsizetype at)
+{
+    return static_cast<qsizetype>(data[at].unicode()) | (static_cast<qsizetype>(data[at + 1].unicode()) << 16);
+}
+
+} // namespace
+
+TGridData::TGridData(std::initializer_list<QStringView> cells)
+{
+    Assign(std::vector<QStringView>(cells.begin(), std::min(cells.end(), cells.begin() + CellCount)));
+}
+
+qsizetype TGridData::Count() const
+{
+    return m_data.isEmpty() ? 0 : NumberAt(m_data, 0);
+}
+
+qsizetype TGridData::End(qsizetype index) const
+{
+    return NumberAt(m_data, 2 + 2 * index);
+}
+
+QStringView TGridData::CellView(int index) const
+{
+    const qsizetype count = Count();
+    if (index < 0 || index >= count)
+        return {};
+    const qsizetype text = 2 + 2 * count;
+    const qsizetype begin = index == 0 ? 0 : End(index - 1);
+    return QStringView(m_data).sliced(text + begin, End(index) - begin);
+}
+
+void TGridData::Assign(const std::vector<QStringView>& cells)
+{
+    qsizetype count = static_cast<qsizetype>(cells.size());
+    while (count > 0 && cells[static_cast<std::size_t>(count - 1)].isEmpty())
+        --count; // empty cells at the end take nothing
+    QString data;
+    if (count > 0) {
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            length += cells[static_cast<std::size_t>(i)].size();
+        data.reserve(2 + 2 * count + length);
+        AppendNumber(data, count);
+        qsizetype end = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            AppendNumber(data, end += cells[static_cast<std::size_t>(i)].size());
+        for (qsizetype i = 0; i < count; ++i)
+            data += cells[static_cast<std::size_t>(i)];
+    }
+    m_data = std::move(data);
 }
 
 void TGridData::SetCell(int index, const QString& value)
 {
     if (index < 0 || index >= CellCount)
         return;
-    if (index >= m_cells.size()) {
-        if (value.isEmpty())
-            return;
-        m_cells.resize(index + 1);
-    }
-    m_cells[index] = value;
+    const qsizetype count = Count();
+    if (index >= count && value.isEmpty())
+        return;
+    // The cells are copied out first: the views point into the string being replaced.
+    std::vector<QString> cells;
+    cells.reserve(static_cast<std::size_t>(std::max<qsizetype>(count, index + 1)));
+    for (int i = 0; i < std::max<qsizetype>(count, index + 1); ++i)
+        cells.push_back(i == index ? value : Cell(i));
+    Assign(std::vector<QStringView>(cells.begin(), cells.end()));
 }
 
 // ---- TGridModel ----
@@ -212,7 +270,7 @@ void TGridModel::SortRows(int column, Qt::SortOrder order)
         const auto& x = numbers[static_cast<std::size_t>(a)];
         const auto& y = numbers[static_cast<std::size_t>(b)];
         const int result =
-            x && y ? CompareCellNumbers(*x, *y) : CompareCellTexts(Row(a).Cell(column), Row(b).Cell(column));
+            x && y ? CompareCellNumbers(*x, *y) : CompareCellTexts(Row(a).CellView(column), Row(b).CellView(column));
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
 

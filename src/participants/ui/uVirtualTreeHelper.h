@@ -6,20 +6,34 @@
 #include <QTableView>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
-// The text cells every grid row carries: 51 of them, indexed 0 to 50 by column index. Only the cells up
-// to the highest one written take memory, so a long list stays light.
+// The text cells every grid row carries: 51 of them, indexed 0 to 50 by column index. A row is one string:
+// the cells' ends, then their text, up to the highest cell written, so a list of a million names takes one
+// allocation a row and a few bytes beyond its text.
 class TGridData
 {
 public:
     static constexpr int CellCount = 51;
 
-    [[nodiscard]] const QString& Cell(int index) const;
+    TGridData() = default;
+    // A row of the given cells, from index 0.
+    explicit TGridData(std::initializer_list<QStringView> cells);
+
+    // A cell's text, valid while the row is not changed.
+    [[nodiscard]] QStringView CellView(int index) const;
+    [[nodiscard]] QString Cell(int index) const { return CellView(index).toString(); }
     void SetCell(int index, const QString& value);
 
 private:
-    QList<QString> m_cells;
+    [[nodiscard]] qsizetype Count() const;
+    [[nodiscard]] qsizetype End(qsizetype index) const;
+    void Assign(const std::vector<QStringView>& cells);
+
+    // [count][end of cell 0]...[end of cell count - 1][the cells' text], each count and end two UTF-16
+    // units (low, high), the ends measured from the start of the text.
+    QString m_data;
 };
 
 struct TGridColumn

@@ -159,11 +159,11 @@ namespace {
 // One row of the list as the query gives it: the row's number, the id (hidden), the name, the prize.
 void AppendNameRow(std::vector<TGridData>& rows, const PreparedStatement& row)
 {
-    TGridData& cells = rows.emplace_back();
-    cells.SetCell(0, QString::number(rows.size()));
-    cells.SetCell(1, QString::number(row.ColumnInteger(0)));
-    cells.SetCell(2, row.ColumnText(1));
-    cells.SetCell(3, row.ColumnText(3));
+    const QString number = QString::number(rows.size() + 1);
+    const QString id = QString::number(row.ColumnInteger(0));
+    const QString title = row.ColumnText(1);
+    const QString prize = row.ColumnText(3);
+    rows.emplace_back(std::initializer_list<QStringView>{number, id, title, prize});
 }
 
 // From this many rows on, a reload empties the grid before it reads.
