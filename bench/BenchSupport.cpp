@@ -1,7 +1,5 @@
 #include "BenchSupport.h"
 
-#include <random>
-
 #include "app/ExeFolder.h"
 #include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
@@ -10,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <random>
 
 #include <sys/resource.h>
 
@@ -212,4 +212,16 @@ QStringList RealisticNames(int count, unsigned seed)
         names << name;
     }
     return names;
+}
+
+void AddParticipantNames(const QStringList& names)
+{
+    ProgramDatabase db;
+    db.Execute(QStringLiteral("begin"));
+    PreparedStatement insert(db, QStringLiteral("insert into tb_Name(Title) values(?1)"));
+    for (const QString& name : names) {
+        insert.BindText(1, name);
+        (void)insert.Step();
+    }
+    db.Execute(QStringLiteral("commit"));
 }

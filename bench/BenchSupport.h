@@ -44,6 +44,8 @@ void AddParticipants(int count, const QString& prefix);
 // number ("杜萱（财务部）A00000"), in no order against the index (a few repeat, as in real lists). The same
 // list for the same seed.
 [[nodiscard]] QStringList RealisticNames(int count, unsigned seed);
+// Stores the names as participants in one transaction, in their order.
+void AddParticipantNames(const QStringList& names);
 void AddTier(const QString& title, int allNum, int perNum);
 [[nodiscard]] QString QueryPlan(const QString& sql);
 [[nodiscard]] double PeakMemoryMB();

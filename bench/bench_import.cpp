@@ -279,17 +279,8 @@ int main(int argc, char** argv)
         qPrintable(QueryPlan(QStringLiteral(" select Title\r\n from tb_Name\r\n where Lower(Title) = 'x'\r\n"))));
     g_template[0] = folder.Path() + QStringLiteral("/empty.db");
     QFile::copy(AppFilePath(DatabaseFile), g_template[0]);
-    {
-        // The names already there are a staff list too (another seed), in the order it was imported.
-        ProgramDatabase db;
-        db.Execute(QStringLiteral("begin"));
-        PreparedStatement insert(db, QStringLiteral("insert into tb_Name(Title) values(?1)"));
-        for (const QString& name : RealisticNames(100000, 1999)) {
-            insert.BindText(1, name);
-            (void)insert.Step();
-        }
-        db.Execute(QStringLiteral("commit"));
-    }
+    // The names already there are a staff list too (another seed), in the order it was imported.
+    AddParticipantNames(RealisticNames(100000, 1999));
     g_template[1] = folder.Path() + QStringLiteral("/100k.db");
     QFile::copy(AppFilePath(DatabaseFile), g_template[1]);
 

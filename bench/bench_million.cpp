@@ -47,7 +47,8 @@ void Search1M(benchmark::State& state)
     int serial = 0;
     for (auto _ : state) {
         // What 查找 does with the typed text: the last row holding it, selected and scrolled to.
-        const int row = g_list->Adapter().FindRow(2, QStringLiteral("人 %1").arg(++serial * 7919 % 1000000), true);
+        static const QStringList wanted = RealisticNames(64, 7);
+        const int row = g_list->Adapter().FindRow(2, wanted[++serial % wanted.size()], true);
         g_list->Adapter().SelectRow(row, true);
         QApplication::processEvents();
     }
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
 {
     OffscreenBench bench(argc, argv);
     AddTier(QStringLiteral("一等奖"), 1000000, 100);
-    AddParticipants(1000000, QStringLiteral("参选人 "));
+    AddParticipantNames(RealisticNames(1000000, 2026)); // a whole company's staff list
     TFrmMain draw(1);
     draw.SetGuards({0, 0}); // the benchmark presses keys as fast as it likes
     g_draw = &draw;
@@ -75,10 +76,10 @@ int main(int argc, char** argv)
                        {"space press the moment the tier shows, 1,000,000 (ms)", "SpaceAtOnceToFirstSet1M", "", 500},
                        {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
                        {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},
-                       {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 2000},
+                       {"header-click sort of 1,000,000 (ms)", "HeaderClickSort1M", "", 1000},
                        {"search of 1,000,000 (ms)", "Search1M", "", 2000}});
     const double peak = PeakMemoryMB();
-    std::printf("peak memory with 1,000,000 participants shown: %.1f MB (limit 500 MB) %s\n", peak,
-                peak <= 500 ? "met" : "MISSED");
-    return result != 0 || peak > 500 ? 1 : 0;
+    std::printf("peak memory with 1,000,000 participants shown: %.1f MB (limit 400 MB) %s\n", peak,
+                peak <= 400 ? "met" : "MISSED");
+    return result != 0 || peak > 400 ? 1 : 0;
 }

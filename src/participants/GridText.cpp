@@ -12,7 +12,7 @@
 #include <charconv>
 #include <cmath>
 
-bool IsNumeric(const QString& text)
+bool IsNumeric(QStringView text)
 {
     if (text.isEmpty() || text.front() == u'.' || text.back() == u'.')
         return false;
@@ -26,7 +26,7 @@ bool IsNumeric(const QString& text)
     return points <= 1;
 }
 
-std::optional<long double> CellNumber(const QString& text)
+std::optional<long double> CellNumber(QStringView text)
 {
     if (!IsNumeric(text))
         return std::nullopt;

@@ -7,14 +7,14 @@
 #include <optional>
 
 // True for digits with at most one inner point: 12, 3.5 and 007, but not "", "1.", ".5", "1.2.3" or "-1".
-[[nodiscard]] bool IsNumeric(const QString& text);
+[[nodiscard]] bool IsNumeric(QStringView text);
 
 // The order the grids sort by: numerically (equal when less than or exactly half apart) when both cells
 // are numeric, otherwise by UTF-16 code unit with only a-z folded to upper case. Negative, 0 or positive.
 [[nodiscard]] int CompareCells(const QString& first, const QString& second);
 // The two halves of CompareCells, for a sort that reads each cell's number once: a numeric cell's value,
 // two values compared, two texts compared.
-[[nodiscard]] std::optional<long double> CellNumber(const QString& text);
+[[nodiscard]] std::optional<long double> CellNumber(QStringView text);
 [[nodiscard]] int CompareCellNumbers(long double first, long double second);
 [[nodiscard]] int CompareCellTexts(QStringView first, QStringView second);
 

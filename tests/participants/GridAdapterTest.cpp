@@ -1,3 +1,4 @@
+#include "participants/GridText.h"
 #include "participants/ui/uVirtualTreeHelper.h"
 #include "support/TestSupport.h"
 
@@ -126,6 +127,31 @@ TEST_F(GridAdapter, HeaderClicksSortWithOneFlippingDirection)
     m_adapter.SortOnHeaderClick = false;
     ClickHeader(0);
     EXPECT_EQ(Column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}));
+}
+
+// A header click orders the rows exactly as CompareCells orders their cells, whole numbers, decimals that
+// differ by half or less, and texts mixed.
+TEST_F(GridAdapter, AHeaderSortIsCompareCellsOrder)
+{
+    const QStringList cells = {QStringLiteral("10"),  QStringLiteral("9"),   QStringLiteral("9.4"),
+                               QStringLiteral("9.6"), QStringLiteral("abc"), QStringLiteral("ABD"),
+                               QStringLiteral("2"),   QStringLiteral("2.5"), QStringLiteral("张三"),
+                               QStringLiteral(""),    QStringLiteral("1e3"), QStringLiteral("100000000000000000"),
+                               QStringLiteral("3"),   QStringLiteral("0.5")};
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        rows << QStringList{QString::number(i + 1), QString::number(i), cells[i]};
+    Fill(rows);
+    for (const bool descending : {true, false}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        ClickHeader(2); // 姓名
+        QStringList expected = cells;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            return descending ? CompareCells(a, b) > 0 : CompareCells(a, b) < 0;
+        });
+        EXPECT_EQ(Column(2), expected);
+        Fill(rows); // the same starting order for both directions
+    }
 }
 
 TEST_F(GridAdapter, CellsRowsAndSelection)

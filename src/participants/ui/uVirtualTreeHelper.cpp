@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -260,20 +261,43 @@ void TGridModel::Resume()
 void TGridModel::SortRows(int column, Qt::SortOrder order)
 {
     const int count = rowCount();
-    // Each cell's number is read once, not at every comparison; the order is CompareCells' own.
-    std::vector<std::optional<long double>> numbers(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        numbers[static_cast<std::size_t>(row)] = CellNumber(Row(row).Cell(column));
+    // Each cell's text is found and its number read once, not at every comparison; whole numbers (row
+    // numbers, ids, tickets) compare as integers, which is what CompareCellNumbers' rounding comes to for
+    // them, without its costly rounding. The order is CompareCells' own.
+    struct Key
+    {
+        QStringView text;
+        long double number = 0;
+        qint64 whole = 0;
+        bool numeric = false;
+        bool isWhole = false;
+    };
+    std::vector<Key> keys(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        Key& key = keys[static_cast<std::size_t>(row)];
+        key.text = Row(row).CellView(column);
+        if (const std::optional<long double> number = CellNumber(key.text)) {
+            key.numeric = true;
+            key.number = *number;
+            key.isWhole = *number < 9e15L && *number == std::truncl(*number);
+            key.whole = key.isWhole ? static_cast<qint64>(*number) : 0;
+        }
+    }
     std::vector<int> byCell(static_cast<std::size_t>(count));
     std::iota(byCell.begin(), byCell.end(), 0);
     std::stable_sort(byCell.begin(), byCell.end(), [&](int a, int b) {
-        const auto& x = numbers[static_cast<std::size_t>(a)];
-        const auto& y = numbers[static_cast<std::size_t>(b)];
-        const int result =
-            x && y ? CompareCellNumbers(*x, *y) : CompareCellTexts(Row(a).CellView(column), Row(b).CellView(column));
+        const Key& x = keys[static_cast<std::size_t>(a)];
+        const Key& y = keys[static_cast<std::size_t>(b)];
+        int result = 0;
+        if (x.isWhole && y.isWhole)
+            result = x.whole < y.whole ? -1 : (x.whole > y.whole ? 1 : 0);
+        else if (x.numeric && y.numeric)
+            result = CompareCellNumbers(x.number, y.number);
+        else
+            result = CompareCellTexts(x.text, y.text);
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
-
+    keys = {};
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPosition(static_cast<std::size_t>(count));
     std::vector<TGridData> sorted;
