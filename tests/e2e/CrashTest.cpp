@@ -5,6 +5,7 @@
 #include "app/IniHelper.h"
 #include "app/Startup.h"
 #include "participants/NameImport.h"
+#include "participants/SlicedRun.h"
 #include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
@@ -165,8 +166,8 @@ TEST_F(Crash, KilledDuringALongImport)
         StartsAgain();
         const QStringList titles = stored();
         EXPECT_GE(titles.size(), std::max(previous, lastReport)) << "every line counted as committed is stored";
-        // A slice holds at most 5,000 lines: one may have been committed just before the kill, unreported.
-        EXPECT_LE(titles.size(), std::max(previous, lastReport + 5000)) << "the slice in flight is lost";
+        // One slice may have been committed just before the kill, unreported.
+        EXPECT_LE(titles.size(), std::max(previous, lastReport + SliceMaxLines)) << "the slice in flight is lost";
         EXPECT_EQ(titles, list.mid(0, titles.size())) << "the list's first lines, in order";
         previous = titles.size();
     }

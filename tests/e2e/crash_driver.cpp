@@ -113,6 +113,8 @@ int main(int argc, char** argv)
         } else if (scenario == "bulk") {
             if (step == 1) {
                 (void)ImportNames(BulkList(), [](const ImportCounts& counts) {
+                    if (counts.done == 0)
+                        return; // the run's start, before any slice
                     std::printf("committed-lines %d\n", counts.done);
                     std::fflush(stdout);
                 });

@@ -265,6 +265,7 @@ void TfrmName::ShowReloaded(quint64 serial, std::vector<TGridData> rows, const Q
     if (m_reader.joinable())
         m_reader.join(); // it has handed over its rows and is ending
     if (!failure.isEmpty()) {
+        SetCaption(); // what the grid holds: a long list was emptied before the read
         ShowError(failure);
         return;
     }
