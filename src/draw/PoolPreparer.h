@@ -46,8 +46,6 @@ public:
     void Start(bool notAllowRepeat) noexcept;
     // Whether a read is still going.
     [[nodiscard]] bool Reading() const noexcept;
-    // Waits until the read is done.
-    void Wait() noexcept;
     // The pool read for the repeat rule, when one was read in full and is still what the database holds;
     // it is handed over once.
     [[nodiscard]] std::optional<PreparedPool> Take(bool notAllowRepeat) noexcept;
@@ -62,6 +60,8 @@ private:
         bool operator==(const DatabaseState&) const = default;
     };
     void Abandon() noexcept;
+    // Waits until the read is done.
+    void Wait() noexcept;
     [[nodiscard]] std::optional<DatabaseState> State() noexcept;
 
     std::unique_ptr<ProgramDatabase> m_watch;
