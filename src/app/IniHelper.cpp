@@ -4,6 +4,7 @@
 #include "app/TextEncoding.h"
 #include "app/TextHelper.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -186,6 +187,11 @@ std::optional<QString> LookUp(const QString& section, const QString& key, const 
 QString IniFilePath(const QString& fileName)
 {
     return fileName == ConfigFile ? ExeFolder() + fileName : fileName;
+}
+
+QString IniWriteFailureText(const QString& fileName)
+{
+    return QStringLiteral("无法写入配置文件，设置没有保存：\n") + QDir::toNativeSeparators(IniFilePath(fileName));
 }
 
 QString IniReadString(const QString& section, const QString& key, const QString& defaultValue, const QString& fileName)

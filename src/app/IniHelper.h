@@ -22,5 +22,8 @@ inline const QString ConfigSection = QStringLiteral("Main");
 // crash never leaves it half-written. Returns false when the system refuses the write.
 bool IniWriteString(const QString& section, const QString& key, const QString& value, const QString& fileName);
 
+// What the operator is told when a write was refused: the settings were not saved, and the file's path.
+[[nodiscard]] QString IniWriteFailureText(const QString& fileName);
+
 // The file a name refers to: the settings file's own name lies under ExeFolder, any other is used as is.
 [[nodiscard]] QString IniFilePath(const QString& fileName);

@@ -52,6 +52,5 @@ DrawAppearance ReadDrawAppearance()
                                            DrawDefaults::LuckyFontSize);
     look.luckyFontColor = ReadText(ConfigKeys::LuckyFontColor, DrawDefaults::LuckyFontColor);
     look.stageScreen = ReadText(ConfigKeys::StageScreen, QString());
-    look.notAllowRepeat = IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);
     return look;
 }

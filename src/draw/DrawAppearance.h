@@ -16,8 +16,6 @@ inline const QString SubTitleFontColor = QStringLiteral("clYellow");
 inline const QString Font = QStringLiteral("Tahoma");
 inline constexpr int LuckyFontSize = 35;
 inline const QString LuckyFontColor = QStringLiteral("clYellow");
-// The draw order on a fresh install: the first tier of the prize list first. The prize list shows the same.
-inline const QString PrizeSort = QStringLiteral("asc");
 // Past what any screen shows; rendering glyphs of millions of points exhausts memory.
 inline constexpr int LargestFontSize = 400;
 } // namespace DrawDefaults
@@ -44,7 +42,6 @@ struct DrawAppearance
     int luckyFontSize = 0;
     QString luckyFontColor;
     QString stageScreen; // a screen's name; empty: the screen the window is on
-    bool notAllowRepeat = true;
 };
 
 [[nodiscard]] DrawAppearance ReadDrawAppearance();

@@ -1,12 +1,10 @@
 #include "draw/DrawSession.h"
 
-#include "app/ConfigKeys.h"
 #include "app/ExeFolder.h"
 #include "app/FileFailure.h"
-#include "app/IniHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
-#include "draw/DrawAppearance.h"
+#include "draw/DrawOptions.h"
 #include "draw/PoolPreparer.h"
 #include "draw/ResultsText.h"
 #include "store/LuckyHelper.h"
@@ -39,13 +37,6 @@ std::uint64_t DrawRunSeed()
     std::random_device device;
     const std::uint64_t entropy = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     return entropy ^ static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()) * 0x9E3779B97F4A7C15ULL;
-}
-
-QString SafePrizeSort(const QString& configured)
-{
-    if (configured.compare(u"asc", Qt::CaseInsensitive) == 0 || configured.compare(u"desc", Qt::CaseInsensitive) == 0)
-        return configured;
-    return QStringLiteral("asc");
 }
 
 QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds, qint32 hadNum,
@@ -120,8 +111,7 @@ QString DrawSession::SelectedTierSql() const
 
 std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid, QStringList* invalidTitles)
 {
-    m_prizeSort =
-        SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile));
+    m_prizeSort = DrawOptions::ReadPrizeSort();
     ResultTable rows = SelectTable(SelectedTierSql(), DatabaseFile);
     for (; !rows.Eof(); rows.Next()) {
         const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
@@ -248,7 +238,7 @@ void DrawSession::StartRoll()
     }
     // The prize list may have changed the repeat rule or the tiers since the tier was shown. Both are read
     // again; a tier that is gone, full or no longer first is shown as it is now instead of being drawn.
-    m_notAllowRepeat = IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);
+    m_notAllowRepeat = DrawOptions::ReadNotAllowRepeat();
     QStringList invalid;
     const std::optional<Tier> tier = ReadCurrentTier(invalid);
     if (!tier || tier->id != m_prizeId) {
@@ -286,7 +276,7 @@ void DrawSession::LoadPool()
 
 void DrawSession::PreparePool()
 {
-    m_preparer.Start(IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile));
+    m_preparer.Start(DrawOptions::ReadNotAllowRepeat());
 }
 
 QStringList DrawSession::TakePool()

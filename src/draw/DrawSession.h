@@ -193,10 +193,6 @@ private:
 // A seed for the draw's generator from the system's entropy and the clock: different on every run.
 [[nodiscard]] std::uint64_t DrawRunSeed();
 
-// The draw order that reaches the query: "asc" or "desc" in the letter case given; anything else is
-// the default "asc", so the configuration file can never change what the query does.
-[[nodiscard]] QString SafePrizeSort(const QString& configured);
-
 // The status line of a loaded tier.
 [[nodiscard]] QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds,
                                      qint32 hadNum, qint32 allNum);

@@ -1,5 +1,6 @@
 #include "draw/DrawAppearance.h"
 #include "app/IniHelper.h"
+#include "draw/DrawOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(DrawAppearance, SettingsTextBecomesTheLookWithTheDrawWindowsDefaults)
              EXPECT_EQ(a.subTitle.fontColor, QStringLiteral("clYellow"));
              EXPECT_EQ(a.luckyFontSize, 35);
              EXPECT_EQ(a.luckyFontColor, QStringLiteral("clYellow"));
-             EXPECT_TRUE(a.notAllowRepeat);
+             EXPECT_TRUE(DrawOptions::ReadNotAllowRepeat());
          }},
         {"LuckyFontSize=0\r\nMainTitleFontSize=-4\r\nSubTitleFontSize=abc\r\n",
          [](const DrawAppearance& a) {
@@ -54,7 +55,7 @@ TEST(DrawAppearance, SettingsTextBecomesTheLookWithTheDrawWindowsDefaults)
              EXPECT_EQ(a.subTitle.top, 3);
              EXPECT_EQ(a.mainTitle.left, -20);
              EXPECT_EQ(a.mainTitle.right, 0);
-             EXPECT_FALSE(a.notAllowRepeat);
+             EXPECT_FALSE(DrawOptions::ReadNotAllowRepeat());
              EXPECT_EQ(a.backgroundPic, QStringLiteral("红.jpg"));
              EXPECT_EQ(a.mainTitle.text, QStringLiteral("年会"));
          }},

@@ -1,5 +1,6 @@
 #include "app/ExeFolder.h"
 #include "draw/DrawFixture.h"
+#include "draw/DrawOptions.h"
 #include "draw/ResultsText.h"
 
 #include <QFile>

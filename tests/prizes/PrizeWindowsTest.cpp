@@ -103,6 +103,29 @@ TEST_F(PrizeWindows, TheDrawOptionsAndTheirDefaults)
     }
 }
 
+TEST_F(PrizeWindows, ADrawOptionTheSettingsFileRefusesIsSaidAndNotShownAsChosen)
+{
+    Create();
+    const QString path = m_folder.DataPath(QStringLiteral("Config.ini"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_TRUE(m_ui.shown.empty()) << "creating the list says nothing";
+
+    auto* sort = In<QComboBox>(m_list.get(), "cbbPrizeSort");
+    sort->setCurrentIndex(0);
+    Q_EMIT sort->activated(0);
+    QTest::mouseClick(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat"), Qt::LeftButton);
+
+    ASSERT_EQ(m_ui.shown.size(), 2U);
+    for (const auto& shown : m_ui.shown) {
+        EXPECT_EQ(shown.kind, QStringLiteral("error"));
+        EXPECT_EQ(shown.text, QStringLiteral("无法写入配置文件，设置没有保存：\n") + QDir::toNativeSeparators(path));
+    }
+    EXPECT_EQ(sort->currentIndex(), 1) << "the order the draw will take";
+    EXPECT_TRUE(In<QCheckBox>(m_list.get(), "chkNotAllowRepeat")->isChecked());
+    EXPECT_EQ(Config(), QByteArray("[Main]\r\nNotAllowRepeat=True\r\n"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(PrizeWindows, AddMoveDeleteAndClear)
 {
     Create();

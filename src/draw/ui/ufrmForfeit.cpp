@@ -1,13 +1,11 @@
 #include "draw/ui/ufrmForfeit.h"
 
-#include "app/ConfigKeys.h"
-#include "app/IniHelper.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
-#include "draw/DrawAppearance.h"
+#include "draw/DrawOptions.h"
 #include "draw/DrawSession.h"
 #include "draw/ui/ufrmMain.h"
 #include "participants/NameList.h"
@@ -121,10 +119,7 @@ void TfrmForfeit::RefreshIfShown()
 void TfrmForfeit::FillGrids()
 {
     // The most recently drawn first: the tiers against the draw order, the later rows of a tier first.
-    const QString drawOrder =
-        SafePrizeSort(IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile));
-    const QString against =
-        drawOrder.compare(u"desc", Qt::CaseInsensitive) == 0 ? QStringLiteral("asc") : QStringLiteral("desc");
+    const QString against = DrawOptions::AgainstPrizeSort(DrawOptions::ReadPrizeSort());
     // Both lists are read before either grid is touched: a failed read leaves the window as it was.
     std::vector<Winner> winners;
     ForEachRow(

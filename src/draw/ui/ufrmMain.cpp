@@ -1,5 +1,7 @@
 #include "draw/ui/ufrmMain.h"
 
+#include "draw/DrawOptions.h"
+
 #include "app/AppError.h"
 #include "app/ClearMemoryHelper.h"
 #include "app/ConfigKeys.h"
@@ -341,7 +343,7 @@ void TFrmMain::ApplyAppearance()
     if (!m_board->isVisible())
         lblLucky->show();
 
-    m_session.SetNotAllowRepeat(look.notAllowRepeat);
+    m_session.SetNotAllowRepeat(DrawOptions::ReadNotAllowRepeat());
 }
 
 void TFrmMain::LayOutStage()

@@ -1,12 +1,11 @@
 #include "prizes/ui/ufrmPrize.h"
 
-#include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
-#include "draw/DrawAppearance.h"
+#include "draw/DrawOptions.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
@@ -172,23 +171,33 @@ void TFrmPrize::SetupPrizeColumns()
 
 void TFrmPrize::LoadDrawOptions()
 {
-    const QString sort =
-        IniReadString(ConfigSection, ConfigKeys::PrizeSort, DrawDefaults::PrizeSort, ConfigFile).toLower();
-    cbbPrizeSort->setCurrentIndex(sort == u"desc" ? 0 : 1);
-    chkNotAllowRepeat->setChecked(IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile));
+    cbbPrizeSort->setCurrentIndex(DrawOptions::Descending(DrawOptions::ReadPrizeSort()) ? 0 : 1);
+    // The check box writes what it shows when it changes, loading included; only the operator's own change
+    // is worth a box when the file refuses it.
+    m_loadingDrawOptions = true;
+    chkNotAllowRepeat->setChecked(DrawOptions::ReadNotAllowRepeat());
+    m_loadingDrawOptions = false;
+}
+
+void TFrmPrize::ReportSettingsWriteFailure()
+{
+    if (m_loadingDrawOptions)
+        return;
+    ShowError(IniWriteFailureText(ConfigFile));
+    // The list shows what the draw will take, not what could not be saved.
+    LoadDrawOptions();
 }
 
 void TFrmPrize::cbbPrizeSortChange()
 {
-    (void)IniWriteString(ConfigSection, ConfigKeys::PrizeSort,
-                         cbbPrizeSort->currentIndex() == 0 ? QStringLiteral("desc") : QStringLiteral("asc"),
-                         ConfigFile);
+    if (!DrawOptions::WriteDescending(cbbPrizeSort->currentIndex() == 0))
+        ReportSettingsWriteFailure();
 }
 
 void TFrmPrize::chkNotAllowRepeatClick()
 {
-    (void)IniWriteString(ConfigSection, ConfigKeys::NotAllowRepeat,
-                         chkNotAllowRepeat->isChecked() ? QStringLiteral("True") : QStringLiteral("False"), ConfigFile);
+    if (!DrawOptions::WriteNotAllowRepeat(chkNotAllowRepeat->isChecked()))
+        ReportSettingsWriteFailure();
 }
 
 void TFrmPrize::SetMessageLine(const QString& text)

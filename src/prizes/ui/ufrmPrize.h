@@ -51,6 +51,8 @@ private:
     void LoadDrawOptions();
     void cbbPrizeSortChange();
     void chkNotAllowRepeatClick();
+    // A draw option the settings file refused: said as the settings window says it, the choice shown again.
+    void ReportSettingsWriteFailure();
     // Shows an outcome in the red message line (lblMsg), cleared by tmrAutoHide.
     void SetMessageLine(const QString& text);
     void StartAutoHide();
@@ -77,4 +79,5 @@ private:
     std::unique_ptr<TVirtualTreeAdapter> m_adapter;
     TfrmPrizeEdit* m_editor = nullptr;
     DataChanges* m_changes = nullptr;
+    bool m_loadingDrawOptions = false;
 };

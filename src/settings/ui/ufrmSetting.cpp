@@ -442,8 +442,7 @@ void TfrmSetting::SaveSettings()
         if (m_draw)
             m_draw->ApplyAppearance();
         if (!allWritten)
-            ShowError(QStringLiteral("无法写入配置文件，设置没有保存：\n") +
-                      QDir::toNativeSeparators(IniFilePath(ConfigFile)));
+            ShowError(IniWriteFailureText(ConfigFile));
     } catch (const AppError& e) {
         ShowError(SaveFailureText(KindName(e), e.Text()));
     } catch (const std::exception& e) {

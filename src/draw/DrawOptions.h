@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The two rules of the draw that the prize list sets and everything else only reads: the order in which
+// the tiers are drawn ("PrizeSort") and whether a winner may win again ("NotAllowRepeat"). Read from the
+// settings file at each use, so a change in the prize list holds from the next read anywhere.
+namespace DrawOptions {
+
+// The draw order on a fresh install: the first tier of the prize list first. The prize list shows the same.
+inline const QString DefaultPrizeSort = QStringLiteral("asc");
+
+// The draw order as it reaches a query: "asc" or "desc" in the letter case the file gives.
+[[nodiscard]] QString ReadPrizeSort();
+[[nodiscard]] bool Descending(const QString& prizeSort);
+// The opposite order ("desc" for "asc"): the most recently drawn tier first.
+[[nodiscard]] QString AgainstPrizeSort(const QString& prizeSort);
+// true: a participant wins at most once (the default).
+[[nodiscard]] bool ReadNotAllowRepeat();
+
+// Each returns false when the settings file refuses the write.
+[[nodiscard]] bool WriteDescending(bool descending);
+[[nodiscard]] bool WriteNotAllowRepeat(bool notAllowRepeat);
+
+} // namespace DrawOptions
+
+// The draw order that reaches the query: "asc" or "desc" in the letter case given; anything else is
+// the default "asc", so the configuration file can never change what the query does.
+[[nodiscard]] QString SafePrizeSort(const QString& configured);
