@@ -83,3 +83,12 @@ std::optional<ColourValue> ParseColourText(const QString& text)
         return ColourValue{-1, static_cast<quint32>(*number)};
     return std::nullopt;
 }
+
+QString ColourSettingText(quint32 value)
+{
+    for (const ColourEntry& entry : ColourEntries()) {
+        if (!entry.system && entry.value == value)
+            return QString::fromLatin1(entry.name);
+    }
+    return QStringLiteral("$%1").arg(value, 8, 16, QChar(u'0')).toUpper();
+}

@@ -26,3 +26,6 @@ struct ColourValue
 
 // A colour name (matched without regard to case), or an integer in decimal or "$"/"0x" hexadecimal.
 [[nodiscard]] std::optional<ColourValue> ParseColourText(const QString& text);
+
+// A colour as the settings write it: its identifier when it has one, else "$" and eight hex digits.
+[[nodiscard]] QString ColourSettingText(quint32 value);

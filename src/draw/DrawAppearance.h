@@ -3,9 +3,9 @@
 #include <QString>
 
 // The draw window's defaults for the look of the draw screen. The settings window shows other defaults
-// for some of the same keys ("宋体" and 30 points where the draw window takes Tahoma and 35): the two
-// readers have always differed, and a settings file without these keys must keep looking as it did in
-// each, so each reader keeps its own defaults.
+// for some of the same keys (SettingsWindowDefaults below: "宋体" and 30 points where the draw window takes
+// Tahoma and 35): the two readers have always differed, and a settings file without these keys must keep
+// looking as it did in each, so each reader keeps its own defaults.
 namespace DrawDefaults {
 inline const QString MainTitleText = QStringLiteral("Varnelo抽奖软件");
 inline constexpr int MainTitleFontSize = 35;
@@ -19,6 +19,20 @@ inline const QString LuckyFontColor = QStringLiteral("clYellow");
 // Past what any screen shows; rendering glyphs of millions of points exhausts memory.
 inline constexpr int LargestFontSize = 400;
 } // namespace DrawDefaults
+
+// What the settings window shows for a key the settings file lacks, as the text its controls take.
+namespace SettingsWindowDefaults {
+inline const QString MainTitleText = DrawDefaults::MainTitleText;
+inline const QString MainTitleFontSize = QStringLiteral("30");
+inline const QString MainTitleFontColor = DrawDefaults::MainTitleFontColor;
+inline const QString SubTitleText = DrawDefaults::SubTitleText;
+inline const QString SubTitleFontSize = QStringLiteral("25");
+inline const QString SubTitleFontColor = DrawDefaults::SubTitleFontColor;
+inline const QString Font = QStringLiteral("宋体");
+inline const QString LuckyFontSize = QStringLiteral("30");
+inline const QString LuckyFontColor = DrawDefaults::LuckyFontColor;
+inline const QString Padding = QStringLiteral("0");
+} // namespace SettingsWindowDefaults
 
 struct TitleAppearance
 {

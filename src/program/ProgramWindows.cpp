@@ -2,10 +2,10 @@
 
 ProgramWindows::ProgramWindows()
 {
-    frmSetting.SetDrawWindow(&frmMain);
+    frmSetting.SetDrawWindow(&frmMain, [this] { frmMain.ApplyAppearance(); });
     frmPrize.SetEditor(&frmPrizeEdit);
     frmName.SetHelpers(&frmNameImport, &frmCreateNum);
-    frmForfeit.SetDrawWindow(&frmMain);
+    frmForfeit.SetDrawSession(&frmMain.Session());
     frmMain.SetPeers({&frmPrize, &frmName, &frmSetting, &frmForfeit, [this] { frmName.btnExportLuckyClick(); }});
 
     // Every window that changes rows announces it; every window that shows them follows.

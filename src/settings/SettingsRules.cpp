@@ -1,6 +1,5 @@
 #include "settings/SettingsRules.h"
 
-#include "app/ColourNames.h"
 #include "app/ExeFolder.h"
 
 #include <QFile>
@@ -34,15 +33,6 @@ QStringList FontSizeList()
     for (int size = 15; size <= 70; ++size)
         sizes << QString::number(size);
     return sizes;
-}
-
-QString ColourSettingText(quint32 value)
-{
-    for (const ColourEntry& entry : ColourEntries()) {
-        if (!entry.system && entry.value == value)
-            return QString::fromLatin1(entry.name);
-    }
-    return QStringLiteral("$%1").arg(value, 8, 16, QChar(u'0')).toUpper();
 }
 
 QString SaveFailureText(const QString& kind, const QString& description)

@@ -23,8 +23,5 @@ inline constexpr int MaxBackgroundSide = 8000;
 // The font sizes the size lists offer: 15 to 70.
 [[nodiscard]] QStringList FontSizeList();
 
-// A colour as the settings write it: its identifier when it has one, else "$" and eight hex digits.
-[[nodiscard]] QString ColourSettingText(quint32 value);
-
 // The text of a failure while saving or applying the settings.
 [[nodiscard]] QString SaveFailureText(const QString& kind, const QString& description);

@@ -331,7 +331,7 @@ TEST_F(StageScreens, TheSettingsChooseTheStageScreen)
 {
     ShowOn("laptop");
     TfrmSetting settings;
-    settings.SetDrawWindow(m_frm.get());
+    settings.SetDrawWindow(m_frm.get(), [this] { m_frm->ApplyAppearance(); });
     m_frm->SetPeers({nullptr, nullptr, &settings, nullptr, {}});
     m_frm->findChild<QAction*>(QStringLiteral("NSetting"))->trigger();
     QApplication::processEvents();

@@ -1,3 +1,4 @@
+#include "app/ColourNames.h"
 #include "app/IniHelper.h"
 #include "draw/StageLayout.h"
 #include "draw/ui/ufrmMain.h"
@@ -24,7 +25,7 @@ protected:
     SettingsWindow()
     {
         QDir().mkpath(m_folder.DataPath(QStringLiteral("背景图片")));
-        m_setting.SetDrawWindow(&m_draw);
+        m_setting.SetDrawWindow(&m_draw, [this] { m_draw.ApplyAppearance(); });
     }
     template <typename T> T* In(const char* name) { return m_setting.findChild<T*>(QString::fromLatin1(name)); }
     QByteArray Config() { return ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))); }

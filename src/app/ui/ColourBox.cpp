@@ -3,7 +3,6 @@
 #include "app/AppError.h"
 #include "app/ColourNames.h"
 #include "app/ui/ColourHelper.h"
-#include "settings/SettingsRules.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,17 +1,14 @@
 #include "draw/ui/ufrmForfeit.h"
 
-#include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
-#include "draw/DrawOptions.h"
 #include "draw/DrawSession.h"
-#include "draw/ui/ufrmMain.h"
+#include "draw/Forfeits.h"
 #include "participants/NameList.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
-#include "store/SqliteHelper.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -118,28 +115,15 @@ void TfrmForfeit::RefreshIfShown()
 
 void TfrmForfeit::FillGrids()
 {
-    // The most recently drawn first: the tiers against the draw order, the later rows of a tier first.
-    const QString against = DrawOptions::AgainstPrizeSort(DrawOptions::ReadPrizeSort());
     // Both lists are read before either grid is touched: a failed read leaves the window as it was.
-    std::vector<Winner> winners;
-    ForEachRow(
-        SqlLines({QStringLiteral(" select n.id, n.Title, p.id as PrizeID, p.Title as PrizeTitle "),
-                  QStringLiteral(" from tb_Name n join tb_Prize p on p.id = n.PrizeID "),
-                  QStringLiteral(" order by p.Sort ") + against + QStringLiteral(", n.id desc ")}),
-        [&winners](const PreparedStatement& row) {
-            winners.push_back({QString::number(row.ColumnInteger(0)), row.ColumnText(1),
-                               QString::number(row.ColumnInteger(2)), row.ColumnText(3)});
-        },
-        DatabaseFile);
+    std::vector<Forfeits::Winner> winners = Forfeits::ReadWinners();
     std::vector<TGridData> rows;
-    ForEachRow(
-        QStringLiteral("select Title, PrizeTitle, ForfeitTime from tb_Forfeit order by id desc"),
-        [&rows](const PreparedStatement& row) {
-            TGridData& cells = rows.emplace_back();
-            for (int column = 0; column < 3; ++column)
-                cells.SetCell(column, row.ColumnText(column));
-        },
-        DatabaseFile);
+    for (const Forfeits::Record& record : Forfeits::ReadRecords()) {
+        TGridData& cells = rows.emplace_back();
+        cells.SetCell(0, record.name);
+        cells.SetCell(1, record.prize);
+        cells.SetCell(2, record.time);
+    }
 
     m_allWinners = std::move(winners);
     edtSearchChange();
@@ -150,13 +134,11 @@ void TfrmForfeit::FillGrids()
 
 void TfrmForfeit::edtSearchChange()
 {
-    // Filters as one types: the winners whose name or tier holds the text (A to Z without case).
-    const QString wanted = LowerAscii(edtSearch->text().trimmed());
+    const QString search = edtSearch->text();
     m_winners->Clear();
     std::vector<TGridData> rows;
-    for (const Winner& winner : m_allWinners) {
-        if (!wanted.isEmpty() && !LowerAscii(winner.name).contains(wanted) &&
-            !LowerAscii(winner.prize).contains(wanted))
+    for (const Forfeits::Winner& winner : m_allWinners) {
+        if (!Forfeits::Matches(winner, search))
             continue;
         TGridData& cells = rows.emplace_back();
         cells.SetCell(0, winner.prize);
@@ -173,14 +155,11 @@ void TfrmForfeit::btnForfeitClick()
     const int row = vstWinners->FocusedRow();
     if (row < 0)
         return;
-    if (m_draw && !m_draw->Session().ForfeitAllowed()) {
-        ShowError(QStringLiteral("正在抽奖，请在本轮结束后再弃奖。"));
+    if (m_session && !m_session->ForfeitAllowed()) {
+        ShowError(Forfeits::WhileRollingText);
         return;
     }
-    const QString name = m_winners->Cell(1, row);
-    const QString prize = m_winners->Cell(0, row);
-    if (!AskYesNo(QStringLiteral("确定 ") + name + QStringLiteral(" 放弃 ") + prize +
-                  QStringLiteral(" 吗？该奖项将重新抽取一名。")))
+    if (!AskYesNo(Forfeits::Question(m_winners->Cell(1, row), m_winners->Cell(0, row))))
         return;
     const bool given = ForfeitWinner(m_winners->Cell(2, row).toLongLong(), m_winners->Cell(3, row).toLongLong(),
                                      QDateTime::currentDateTime());
@@ -188,11 +167,11 @@ void TfrmForfeit::btnForfeitClick()
         m_changes->Notify(DataChange::Winners, this);
     FillGrids();
     if (!given) {
-        ShowError(QStringLiteral("这条中奖记录已经改变，没有弃奖，请重新选择。"));
+        ShowError(Forfeits::ChangedText);
         return;
     }
-    if (m_draw)
-        m_draw->Session().AfterForfeit();
+    if (m_session)
+        m_session->AfterForfeit();
 }
 
 void TfrmForfeit::btnExportClick()

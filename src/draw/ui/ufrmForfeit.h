@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/Forfeits.h"
 #include "participants/ui/uVirtualTreeHelper.h"
 
 #include <QDialog>
@@ -12,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class DataChanges;
-class TFrmMain;
+class DrawSession;
 
 // 弃奖重抽: the current winners, the most recently drawn first, filtered as one types; "弃奖" records that
 // the selected winner gives up the prize and lets the draw give the place again. Below, the forfeits so
@@ -23,7 +24,8 @@ public:
     TfrmForfeit();
     ~TfrmForfeit() override;
 
-    void SetDrawWindow(TFrmMain* draw) { m_draw = draw; }
+    // The draw whose rolls a forfeit must wait for, and which takes the freed place in its next round.
+    void SetDrawSession(DrawSession* session) { m_session = session; }
     // Announces its forfeits; while open, shows at once what any other window or the draw changed.
     void WatchChanges(DataChanges& changes);
     // Reads the winners and the forfeits again; a failed read keeps the rows shown.
@@ -39,15 +41,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // One winner as read: participant id, name, tier id and title.
-    struct Winner
-    {
-        QString id;
-        QString name;
-        QString prizeId;
-        QString prize;
-    };
-
     void CreateControls();
     void CreateLayout();
     void ConnectHandlers();
@@ -64,7 +57,7 @@ private:
 
     std::unique_ptr<TVirtualTreeAdapter> m_winners;
     std::unique_ptr<TVirtualTreeAdapter> m_forfeits;
-    std::vector<Winner> m_allWinners;
-    TFrmMain* m_draw = nullptr;
+    std::vector<Forfeits::Winner> m_allWinners;
+    DrawSession* m_session = nullptr;
     DataChanges* m_changes = nullptr;
 };

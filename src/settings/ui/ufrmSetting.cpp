@@ -17,7 +17,7 @@
 #include "app/ui/ToolWindow.h"
 #include "app/ui/UpDown.h"
 #include "app/ui/Wiring.h"
-#include "draw/ui/ufrmMain.h"
+#include "draw/DrawAppearance.h"
 #include "settings/SettingsRules.h"
 
 #include <QDir>
@@ -318,30 +318,33 @@ void TfrmSetting::LoadSettings()
             sizes->addItems(FontSizeList());
         sizes->setCurrentIndex(0);
     }
-    const auto read = [](const QString& key, const char* defaultValue) {
-        return IniReadString(ConfigSection, key, QString::fromUtf8(defaultValue), ConfigFile);
+    const auto read = [](const QString& key, const QString& defaultValue) {
+        return IniReadString(ConfigSection, key, defaultValue, ConfigFile);
     };
-    const QString background = read(ConfigKeys::BackgroundPic, "");
+    const QString background = read(ConfigKeys::BackgroundPic, QString());
     SelectItemByText(cbbBackgroundPicList, background);
     ShowBackgroundSize(background);
 
-    // This window's defaults differ from the draw window's for the fonts and two sizes (draw/DrawAppearance.h).
-    const auto loadTitle = [&](TitleControls& c, const ConfigKeys::TitleKeys& keys, const char* text, const char* size,
-                               const char* colour) {
+    namespace Defaults = SettingsWindowDefaults;
+    const auto loadTitle = [&](TitleControls& c, const ConfigKeys::TitleKeys& keys, const QString& text,
+                               const QString& size, const QString& colour) {
         c.text->setText(read(keys.text, text));
-        SelectItemByText(c.font, read(keys.font, "宋体"));
+        SelectItemByText(c.font, read(keys.font, Defaults::Font));
         SelectItemByText(c.size, read(keys.fontSize, size));
         c.colour->SetColourText(read(keys.fontColor, colour), keys.fontColor);
         const QString* const sides[] = {&keys.top, &keys.bottom, &keys.left, &keys.right};
         for (int i = 0; i < 4; ++i)
-            c.padding[i]->setText(read(*sides[i], "0"));
+            c.padding[i]->setText(read(*sides[i], Defaults::Padding));
     };
-    loadTitle(m_main, ConfigKeys::MainTitle, "Varnelo抽奖软件", "30", "clWhite");
-    loadTitle(m_sub, ConfigKeys::SubTitle, "抽奖仪式", "25", "clYellow");
-    SelectItemByText(cbbLuckyFont, read(ConfigKeys::LuckyFont, "宋体"));
-    SelectItemByText(cbbLuckyFontSize, read(ConfigKeys::LuckyFontSize, "30"));
-    clrbxLuckyFontColor->SetColourText(read(ConfigKeys::LuckyFontColor, "clYellow"), ConfigKeys::LuckyFontColor);
-    FillStageScreens(read(ConfigKeys::StageScreen, ""));
+    loadTitle(m_main, ConfigKeys::MainTitle, Defaults::MainTitleText, Defaults::MainTitleFontSize,
+              Defaults::MainTitleFontColor);
+    loadTitle(m_sub, ConfigKeys::SubTitle, Defaults::SubTitleText, Defaults::SubTitleFontSize,
+              Defaults::SubTitleFontColor);
+    SelectItemByText(cbbLuckyFont, read(ConfigKeys::LuckyFont, Defaults::Font));
+    SelectItemByText(cbbLuckyFontSize, read(ConfigKeys::LuckyFontSize, Defaults::LuckyFontSize));
+    clrbxLuckyFontColor->SetColourText(read(ConfigKeys::LuckyFontColor, Defaults::LuckyFontColor),
+                                       ConfigKeys::LuckyFontColor);
+    FillStageScreens(read(ConfigKeys::StageScreen, QString()));
     m_settingsLoaded = true;
 }
 
@@ -439,8 +442,8 @@ void TfrmSetting::SaveSettings()
         if (allWritten)
             lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
                             QStringLiteral(" 保存成功！ "));
-        if (m_draw)
-            m_draw->ApplyAppearance();
+        if (m_applyAppearance)
+            m_applyAppearance();
         if (!allWritten)
             ShowError(IniWriteFailureText(ConfigFile));
     } catch (const AppError& e) {

@@ -4,11 +4,12 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFrmMain;
 class TUpDown;
 
 // The look of the draw screen: background, titles, fonts, sizes, colours and paddings, each change
@@ -18,7 +19,12 @@ class TfrmSetting : public QDialog
 public:
     TfrmSetting();
 
-    void SetDrawWindow(TFrmMain* draw) { m_draw = draw; }
+    // The window this one opens over, and what applies a saved look to the draw screen.
+    void SetDrawWindow(QWidget* draw, std::function<void()> applyAppearance)
+    {
+        m_draw = draw;
+        m_applyAppearance = std::move(applyAppearance);
+    }
     void FillBackgroundList();
     void LoadSettings();
     void SaveSettings();
@@ -77,6 +83,7 @@ private:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    TFrmMain* m_draw = nullptr;
+    QWidget* m_draw = nullptr;
+    std::function<void()> m_applyAppearance;
     bool m_settingsLoaded = false;
 };

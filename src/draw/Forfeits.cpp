@@ -1,0 +1,49 @@
+#include "draw/Forfeits.h"
+
+#include "app/TextHelper.h"
+#include "draw/DrawOptions.h"
+#include "store/SqliteHelper.h"
+
+namespace Forfeits {
+
+std::vector<Winner> ReadWinners()
+{
+    const QString against = DrawOptions::AgainstPrizeSort(DrawOptions::ReadPrizeSort());
+    std::vector<Winner> winners;
+    ForEachRow(
+        SqlLines({QStringLiteral(" select n.id, n.Title, p.id as PrizeID, p.Title as PrizeTitle "),
+                  QStringLiteral(" from tb_Name n join tb_Prize p on p.id = n.PrizeID "),
+                  QStringLiteral(" order by p.Sort ") + against + QStringLiteral(", n.id desc ")}),
+        [&winners](const PreparedStatement& row) {
+            winners.push_back({QString::number(row.ColumnInteger(0)), row.ColumnText(1),
+                               QString::number(row.ColumnInteger(2)), row.ColumnText(3)});
+        },
+        DatabaseFile);
+    return winners;
+}
+
+std::vector<Record> ReadRecords()
+{
+    std::vector<Record> records;
+    ForEachRow(
+        QStringLiteral("select Title, PrizeTitle, ForfeitTime from tb_Forfeit order by id desc"),
+        [&records](const PreparedStatement& row) {
+            records.push_back({row.ColumnText(0), row.ColumnText(1), row.ColumnText(2)});
+        },
+        DatabaseFile);
+    return records;
+}
+
+bool Matches(const Winner& winner, const QString& search)
+{
+    const QString wanted = LowerAscii(search.trimmed());
+    return wanted.isEmpty() || LowerAscii(winner.name).contains(wanted) || LowerAscii(winner.prize).contains(wanted);
+}
+
+QString Question(const QString& name, const QString& prize)
+{
+    return QStringLiteral("确定 ") + name + QStringLiteral(" 放弃 ") + prize +
+           QStringLiteral(" 吗？该奖项将重新抽取一名。");
+}
+
+} // namespace Forfeits
