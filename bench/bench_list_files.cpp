@@ -3,9 +3,9 @@
 // longest pause between processed events while it loads; 100,000 rows exported as a workbook and as text.
 #include "BenchWindows.h"
 
-#include "participants/GridText.h"
+#include "app/GridText.h"
+#include "app/XlsxWriter.h"
 #include "participants/ListFile.h"
-#include "participants/XlsxWriter.h"
 #include "participants/ui/ufrmNameImport.h"
 
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 #include "BenchSupport.h"
 
 #include "app/ExeFolder.h"
-#include "app/Startup.h"
 #include "program/Program.h"
 #include "program/ProgramWindows.h"
 #include "program/VarneloApplication.h"
+#include "startup/Startup.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 # The Debian package (`./dev package`): the program under /usr/lib/varnelo with a launcher in /usr/bin, the
 # template Data folder under /usr/share/varnelo, the menu entry, the icon in the hicolor theme and the
-# documents. An installed program keeps the event's data in the user's own folder (src/app/DataLocation).
+# documents. An installed program keeps the event's data in the user's own folder (src/startup/DataLocation).
 
 install(TARGETS varnelo varnelo-newdb RUNTIME DESTINATION lib/varnelo)
 

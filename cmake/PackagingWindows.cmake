@@ -3,7 +3,7 @@
 # the engine's OpenSSL. The zip adds Data\ as the program expects it beside itself (engine, a new keyed
 # database, pictures, music): unzip and run, from a USB stick too. The installer adds template\Data
 # instead (no database): an installed program keeps the event's data in the user's %APPDATA% folder,
-# made from the template on its first start (src/app/DataLocation).
+# made from the template on its first start (src/startup/DataLocation).
 
 set(_sysroot "${VARNELO_SYSROOT}")
 set(_runtime "/usr/lib/gcc/x86_64-w64-mingw32/12-posix")

@@ -1,7 +1,7 @@
 // The grids' cell order: reflexive, antisymmetric, and a sort by it always ends in bounds.
 #include "FuzzSupport.h"
 
-#include "participants/GridText.h"
+#include "app/GridText.h"
 
 #include <algorithm>
 #include <vector>

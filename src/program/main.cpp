@@ -1,11 +1,11 @@
-#include "app/DataLocation.h"
 #include "app/ExeFolder.h"
-#include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "program/Program.h"
 #include "program/ProgramWindows.h"
 #include "program/QtUserInterface.h"
 #include "program/VarneloApplication.h"
+#include "startup/DataLocation.h"
+#include "startup/Startup.h"
 #include "store/Sqlite3.h"
 
 int main(int argc, char** argv)

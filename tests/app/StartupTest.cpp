@@ -1,6 +1,6 @@
-#include "app/Startup.h"
-#include "app/DataLocation.h"
+#include "startup/Startup.h"
 #include "app/ExeFolder.h"
+#include "startup/DataLocation.h"
 #include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"

@@ -1,11 +1,11 @@
 // The program killed (SIGKILL) at random moments of a draw, an import and a settings save: afterwards
 // the program starts again, the database is sound, every winner and name stored before the kill is
 // there exactly once, and the settings file is complete and readable.
-#include "app/DataFolderLock.h"
 #include "app/IniHelper.h"
-#include "app/Startup.h"
 #include "participants/NameImport.h"
 #include "participants/SlicedRun.h"
+#include "startup/DataFolderLock.h"
+#include "startup/Startup.h"
 #include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"

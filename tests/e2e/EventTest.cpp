@@ -3,7 +3,7 @@
 // the first space press to the results listing, the winners exported. Then the database, the settings
 // file and the exported file are checked byte by byte.
 #include "app/IniHelper.h"
-#include "draw/ui/StretchImage.h"
+#include "app/ui/StretchImage.h"
 #include "program/ProgramWindows.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"

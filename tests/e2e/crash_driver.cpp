@@ -11,10 +11,10 @@
 //                       of its winners gives up the prize)
 //   crash_driver FOLDER draw|import|bulk|settings|forfeit
 #include "app/ExeFolder.h"
-#include "app/Startup.h"
 #include "app/UserInterface.h"
 #include "participants/NameImport.h"
 #include "program/ProgramWindows.h"
+#include "startup/Startup.h"
 #include "store/LuckyHelper.h"
 
 #include <QApplication>

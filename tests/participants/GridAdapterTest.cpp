@@ -1,5 +1,5 @@
-#include "participants/GridText.h"
-#include "participants/ui/uVirtualTreeHelper.h"
+#include "app/GridText.h"
+#include "app/ui/uVirtualTreeHelper.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>

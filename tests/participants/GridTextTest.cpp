@@ -1,4 +1,4 @@
-#include "participants/GridText.h"
+#include "app/GridText.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

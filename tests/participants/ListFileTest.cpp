@@ -1,9 +1,9 @@
 #include "participants/ListFile.h"
+#include "app/GridText.h"
 #include "app/TextEncoding.h"
-#include "participants/GridText.h"
+#include "app/XlsxWriter.h"
 #include "participants/NameImport.h"
 #include "participants/XlsxReader.h"
-#include "participants/XlsxWriter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "app/XlsxWriter.h"
 #include "participants/ListFile.h"
 #include "participants/NameImport.h"
-#include "participants/XlsxWriter.h"
 #include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmImportColumn.h"
 #include "participants/ui/ufrmName.h"

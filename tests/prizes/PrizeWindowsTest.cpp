@@ -1,5 +1,5 @@
 #include "app/IniHelper.h"
-#include "draw/ui/StretchImage.h"
+#include "app/ui/StretchImage.h"
 #include "prizes/ui/ufrmPrize.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/DataChanges.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ui/uVirtualTreeHelper.h"
 #include "draw/Forfeits.h"
-#include "participants/ui/uVirtualTreeHelper.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -12,11 +12,11 @@
 #include "app/ui/ColourHelper.h"
 #include "app/ui/OperatorScreen.h"
 #include "app/ui/PictureHelper.h"
+#include "app/ui/StretchImage.h"
 #include "app/ui/Wiring.h"
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
-#include "draw/ui/StretchImage.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "participants/ui/uVirtualTreeHelper.h"
+#include "app/ui/uVirtualTreeHelper.h"
 #include "store/DataChanges.h"
 
 #include <QDialog>

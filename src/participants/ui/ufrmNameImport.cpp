@@ -1,6 +1,7 @@
 #include "participants/ui/ufrmNameImport.h"
 
 #include "app/UserInterface.h"
+#include "app/XlsxWriter.h"
 #include "app/ui/BackgroundWork.h"
 #include "app/ui/Controls.h"
 #include "app/ui/RunGuard.h"
@@ -9,7 +10,6 @@
 #include "app/ui/Wiring.h"
 #include "participants/ListFile.h"
 #include "participants/NameImport.h"
-#include "participants/XlsxWriter.h"
 #include "participants/ui/ufrmImportColumn.h"
 #include "store/DataChanges.h"
 

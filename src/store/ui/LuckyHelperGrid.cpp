@@ -1,6 +1,6 @@
 #include "store/ui/LuckyHelperGrid.h"
 
-#include "participants/ui/uVirtualTreeHelper.h"
+#include "app/ui/uVirtualTreeHelper.h"
 #include "store/SqliteHelper.h"
 
 void FillPrizeGrid(TVirtualTreeAdapter& adapter)

@@ -1,8 +1,8 @@
-#include "participants/ui/uVirtualTreeHelper.h"
+#include "app/ui/uVirtualTreeHelper.h"
 
+#include "app/GridText.h"
 #include "app/UserInterface.h"
-#include "participants/GridText.h"
-#include "participants/XlsxWriter.h"
+#include "app/XlsxWriter.h"
 
 #include <QApplication>
 #include <QFileDialog>

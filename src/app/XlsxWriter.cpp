@@ -1,4 +1,4 @@
-#include "participants/XlsxWriter.h"
+#include "app/XlsxWriter.h"
 
 #include "app/AppError.h"
 #include "app/FileFailure.h"

@@ -1,4 +1,4 @@
-#include "draw/ui/StretchImage.h"
+#include "app/ui/StretchImage.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/DataFolderLock.h"
+#include "startup/DataFolderLock.h"
 
 #include "app/ExeFolder.h"
 #include "app/UserInterface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DataFolderLock.h"
+#include "startup/DataFolderLock.h"
 
 #include <QString>
 

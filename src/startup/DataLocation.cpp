@@ -1,4 +1,4 @@
-#include "app/DataLocation.h"
+#include "startup/DataLocation.h"
 
 #include "app/AppError.h"
 #include "app/ExeFolder.h"
