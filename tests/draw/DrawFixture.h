@@ -8,6 +8,9 @@
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,3 +68,38 @@ inline QString Status(const char* tier, int round, int of, int had, int all, int
 {
     return TierStatusText(QString::fromUtf8(tier), roundCount, round, of, had, all);
 }
+
+#ifndef _WIN32
+// Another program holding the database in a transaction of its own (this machine's sqlcipher client):
+// "begin" with a read holds a reader, "begin exclusive" the whole file. Ends at Release or destruction.
+class ForeignTransaction
+{
+public:
+    ForeignTransaction(const QString& database, const QByteArray& begin)
+    {
+        const QString client = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        EXPECT_FALSE(client.isEmpty());
+        m_client.start(client, {database});
+        EXPECT_TRUE(m_client.waitForStarted());
+        m_client.write("PRAGMA key='" + DatabaseKey() + "';\n" + begin + "\n");
+        EXPECT_TRUE(m_client.waitForReadyRead(10000));
+    }
+    ~ForeignTransaction() { Release(); }
+    ForeignTransaction(const ForeignTransaction&) = delete;
+    ForeignTransaction& operator=(const ForeignTransaction&) = delete;
+
+    void Release()
+    {
+        if (m_client.state() == QProcess::NotRunning)
+            return;
+        m_client.write("commit;\n.quit\n");
+        m_client.closeWriteChannel();
+        EXPECT_TRUE(m_client.waitForFinished(10000));
+    }
+
+private:
+    QProcess m_client;
+};
+inline const QByteArray ForeignRead = "begin;\nselect 'reading', count(*) from tb_Name;";
+inline const QByteArray ForeignHold = "begin exclusive;\nselect 'holding';";
+#endif

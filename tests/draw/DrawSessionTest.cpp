@@ -7,7 +7,11 @@
 #include <QSet>
 #include <QThread>
 
-TEST_F(Draw, TheStatusLineIsTheSixteenPieces)
+#include <functional>
+#include <vector>
+
+// A tier's status line: its title, the round's count, the round of rounds, drawn of places.
+TEST_F(Draw, ATiersStatusLineNamesItsRoundsAndPlaces)
 {
     EXPECT_EQ(Status("一等奖", 1, 4, 0, 10, 3),
               QStringLiteral("准备抽取 一等奖，本轮抽取 3 名（第1轮 / 总4轮，已抽0名 / 共 10名）"));
@@ -444,6 +448,102 @@ TEST_F(Draw, NoRollOnAReadOnlyDataFolder)
     SetDataReadOnly(false);
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
+}
+
+// The status line's own words, spelled out here rather than taken from the code's constants, so that a
+// changed word fails. Each case starts from an empty database and a new session.
+TEST_F(Draw, TheStatusLineSaysEachStateInItsOwnWords)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(DrawSession&)> steps;
+        const char* status;
+    };
+    const auto space = [](DrawSession& session, int times) {
+        for (int i = 0; i < times; ++i)
+            session.OnSpaceKey();
+    };
+    std::vector<Case> cases = {
+        {"no tier yet",
+         [&](DrawSession& session) {
+             AddNames(3);
+             space(session, 1);
+         },
+         "还没有设置奖项：请在右键菜单中选择「第一步：设置奖项」"},
+        {"a tier shown",
+         [&](DrawSession& session) {
+             AddTier(QStringLiteral("一等奖"), 3, 2);
+             AddNames(5);
+             space(session, 1);
+         },
+         "准备抽取 一等奖，本轮抽取 2 名（第1轮 / 总2轮，已抽0名 / 共 3名）"},
+        {"rolling",
+         [&](DrawSession& session) {
+             AddTier(QStringLiteral("一等奖"), 3, 2);
+             AddNames(5);
+             space(session, 2);
+         },
+         "正在抽取 一等奖，本轮抽取 2 名（第1轮 / 总2轮，已抽0名 / 共 3名）"},
+        {"nobody left to draw",
+         [&](DrawSession& session) {
+             AddTier(QStringLiteral("一等奖"), 2, 1);
+             space(session, 2);
+             session.RollTick();
+         },
+         "没有可以抽取的人员"},
+        {"every tier drawn",
+         [&](DrawSession& session) {
+             AddTier(QStringLiteral("一等奖"), 1, 1);
+             AddNames(2);
+             space(session, 2);
+             session.RollTick();
+             space(session, 1);
+         },
+         "所有奖项已经抽取完毕"},
+        {"a tier with unusable figures left undrawn",
+         [&](DrawSession& session) {
+             ASSERT_TRUE(
+                 ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
+                                        "values('坏奖', '5 人', 1, '', '', 1), ('好奖', 1, 1, '', '', 2)"),
+                         DatabaseFile));
+             AddNames(3);
+             space(session, 2);
+             session.RollTick();
+             space(session, 1);
+         },
+         "其余奖项的名额设置有误，未能抽取：坏奖"},
+        {"a read-only Data folder",
+         [&](DrawSession& session) {
+             AddTier(QStringLiteral("一等奖"), 1, 1);
+             AddNames(2);
+             SetDataReadOnly(true);
+             space(session, 2);
+             SetDataReadOnly(false);
+         },
+         "数据文件夹是只读的：只能查看，不能抽奖"},
+#ifndef _WIN32 // this machine's sqlcipher client holds the file
+        {"a round given up",
+         [&](DrawSession& session) {
+             AddTier(QStringLiteral("一等奖"), 10, 5);
+             AddNames(12);
+             ForeignTransaction holder(m_folder.DataPath(QStringLiteral("Data.dll")), ForeignRead);
+             space(session, 2);
+             session.RollTick();
+             space(session, 1); // the failure's box: no choice scripted, the last button (放弃本轮)
+         },
+         "本轮已放弃，名单已放回抽奖池。准备抽取 一等奖，本轮抽取 5 名（第1轮 / 总2轮，已抽0名 / 共 10名）"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"tb_Forfeit", "tb_Name", "tb_Prize"})
+            ASSERT_TRUE(ExecSql(QStringLiteral("delete from ") + QString::fromLatin1(table), DatabaseFile));
+        RecordingDrawView view;
+        DrawSession session(view, 7);
+        c.steps(session);
+        EXPECT_EQ(view.status, QString::fromUtf8(c.status));
+    }
 }
 
 // A new program has no tier: space says what to do first and asks nothing (it is no end of a draw).

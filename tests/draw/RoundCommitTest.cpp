@@ -3,9 +3,6 @@
 // passed over as if stored.
 #include "draw/DrawFixture.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
 #include <functional>
 
 #ifndef _WIN32
@@ -248,24 +245,11 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
 {
     AddTier(QStringLiteral("一等奖"), 10, 5);
     AddNames(12);
-    const QString client = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    ASSERT_FALSE(client.isEmpty());
-    const auto holdTheFile = [&](QProcess& holder) {
-        holder.start(client, {m_folder.DataPath(QStringLiteral("Data.dll"))});
-        ASSERT_TRUE(holder.waitForStarted());
-        holder.write("PRAGMA key='" + DatabaseKey() + "';\nbegin;\nselect 'reading', count(*) from tb_Name;\n");
-        ASSERT_TRUE(holder.waitForReadyRead(10000));
-    };
-    const auto release = [](QProcess& holder) {
-        holder.write("commit;\n.quit\n");
-        holder.closeWriteChannel();
-        ASSERT_TRUE(holder.waitForFinished(10000));
-    };
+    const QString database = m_folder.DataPath(QStringLiteral("Data.dll"));
 
     // Given up: nothing stored, the names back in the pool, the status line says so.
     {
-        QProcess holder;
-        holdTheFile(holder);
+        ForeignTransaction holder(database, ForeignRead);
         m_session.OnSpaceKey();
         ASSERT_EQ(RollOnce().size(), 5);
         m_session.OnSpaceKey(); // no choice scripted: the last button, 放弃本轮
@@ -276,24 +260,19 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
         EXPECT_EQ(m_session.State(), DrawState::Ready);
         EXPECT_EQ(m_view.status, GivenUpStatusPrefix + Status("一等奖", 1, 2, 0, 10, 5));
         EXPECT_EQ(m_view.drawArea, DrawPrompt);
-        release(holder);
     }
     // Given up while the other program still holds the whole file: no second box, a sound stage, and the
     // next space press reads the tier again.
     {
-        QProcess holder;
         ASSERT_EQ(RollOnce().size(), 5);
-        holder.start(client, {m_folder.DataPath(QStringLiteral("Data.dll"))});
-        ASSERT_TRUE(holder.waitForStarted());
-        holder.write("PRAGMA key='" + DatabaseKey() + "';\nbegin exclusive;\nselect 'holding';\n");
-        ASSERT_TRUE(holder.waitForReadyRead(10000));
+        ForeignTransaction holder(database, ForeignHold);
         m_ui.shown.clear();
         m_session.OnSpaceKey();
         ASSERT_EQ(m_ui.shown.size(), 1u) << m_ui.shown.back().text.toStdString();
         EXPECT_EQ(m_session.State(), DrawState::Ready);
         EXPECT_EQ(m_view.status, GivenUpStatusPrefix + Status("一等奖", 1, 2, 0, 10, 5));
         EXPECT_EQ(m_view.drawArea, DrawPrompt);
-        release(holder);
+        holder.Release();
         EXPECT_EQ(Stored(), 0);
     }
     m_session.OnSpaceKey();
@@ -302,8 +281,7 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
     const QStringList onScreen = m_session.RoundSet();
 
     // Retried after the reader has finished: the whole round is stored.
-    QProcess holder;
-    holdTheFile(holder);
+    ForeignTransaction holder(database, ForeignRead);
     m_ui.shown.clear();
     m_ui.choices = {0};
     QString shownDuringTheBox;
@@ -311,7 +289,7 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
     m_ui.beforeChoice = [&] {
         shownDuringTheBox = m_view.drawArea;
         storedDuringTheBox = Stored();
-        release(holder);
+        holder.Release();
     };
     m_session.OnSpaceKey();
     EXPECT_EQ(storedDuringTheBox, 0);

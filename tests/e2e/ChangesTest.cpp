@@ -5,6 +5,7 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
+#include "support/OperatorSteps.h"
 #include "support/StageWindows.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using Operator::Click;
 
 namespace {
 
@@ -44,10 +47,6 @@ protected:
         Space();
         ASSERT_TRUE(WaitUntil([this] { return !m_windows->frmMain.Session().RoundSet().isEmpty(); }));
         Space();
-    }
-    static void Click(QWidget* window, const char* button)
-    {
-        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
     }
     // What the open windows show: the name list's prize column, the prize list's drawn count, the winners
     // in the forfeits window.

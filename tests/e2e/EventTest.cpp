@@ -7,6 +7,7 @@
 #include "program/ProgramWindows.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
+#include "support/OperatorSteps.h"
 #include "support/StageWindows.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +35,10 @@
 #include <map>
 #include <set>
 
+using Operator::Click;
+using Operator::In;
+using Operator::Type;
+
 namespace {
 
 class Event : public testing::TestWithParam<bool>, protected StageWindows
@@ -45,34 +50,6 @@ protected:
         OpenStage();
     }
 
-    template <typename T> static T* In(QWidget* window, const char* name)
-    {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    static void Click(QWidget* window, const char* name)
-    {
-        QTest::mouseClick(In<QWidget>(window, name), Qt::LeftButton);
-    }
-    // Types as the operator does: ASCII on the keyboard, Chinese through the input method's commit.
-    static void Type(QWidget* window, const char* field, const QString& text)
-    {
-        auto* edit = In<QLineEdit>(window, field);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(edit, static_cast<char>(c.unicode()));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(edit, &commit);
-            }
-        }
-    }
     // Opens the draw window's popup menu with a right click and clicks one of its items.
     void Menu(const char* item) { ChooseDrawMenuItem(m_windows->frmMain, item); }
     // Acts on the next modal dialog once it is open (the operator's hands inside exec()).

@@ -8,6 +8,7 @@
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
+#include "support/OperatorSteps.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -32,6 +33,11 @@
 
 #include <gtest/gtest.h>
 
+using Operator::AnswerNextDialog;
+using Operator::AnswerWhenShown;
+using Operator::Click;
+using Operator::In;
+
 namespace {
 
 class NameWindows : public testing::Test
@@ -43,14 +49,6 @@ protected:
         m_name.WatchChanges(m_changes);
         m_import.AnnounceChanges(m_changes);
         m_createNum.AnnounceChanges(m_changes);
-    }
-    template <typename T> static T* In(QWidget* window, const char* name)
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-    void Click(QWidget* window, const char* button)
-    {
-        QTest::mouseClick(In<QPushButton>(window, button), Qt::LeftButton);
     }
     // The list reads what other windows changed on a thread of its own: what it shows once read.
     void WaitForTheList()
@@ -71,23 +69,6 @@ protected:
         auto* grid = In<TVirtualStringTree>(&m_name, "vst");
         grid->model()->setData(grid->model()->index(row, grid->Model().ViewColumn(2)), text, Qt::EditRole);
         QApplication::processEvents();
-    }
-    static void AnswerNextDialog(const std::function<void(QWidget*)>& act)
-    {
-        QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
-    }
-    // Answers the first modal window of a kind once it shows (a file read on its own thread comes first).
-    template <typename Dialog> static void AnswerWhenShown(const std::function<void(Dialog*)>& act)
-    {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, act] {
-            if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                act(dialog);
-            }
-        });
-        poll->start(5);
     }
     // The import window's file button, answered with a file.
     void ImportFile(const QString& path)

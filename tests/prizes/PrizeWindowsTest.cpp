@@ -5,6 +5,7 @@
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
+#include "support/OperatorSteps.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using Operator::In;
 
 namespace {
 
@@ -40,14 +43,11 @@ protected:
         m_list->WatchChanges(m_changes);
         m_editor->AnnounceChanges(m_changes);
     }
-    template <typename T> T* In(QWidget* window, const char* name)
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-    void Type(const char* field, const QString& text) { In<QLineEdit>(m_editor.get(), field)->setText(text); }
+    void Type(const char* field, const QString& text) { Operator::Type(m_editor.get(), field, text); }
+    void Paste(const char* field, const QString& text) { Operator::Paste(m_editor.get(), field, text); }
     QString EditorMessage() { return In<QLabel>(m_editor.get(), "lblMsg")->text(); }
     QString ListMessage() { return In<QLabel>(m_list.get(), "lblMsg")->text(); }
-    void Save() { QTest::mouseClick(In<QPushButton>(m_editor.get(), "btnSave"), Qt::LeftButton); }
+    void Save() { Operator::Click(m_editor.get(), "btnSave"); }
     void AddTier(const QString& title, const char* all, const char* per, const QString& picture = QString())
     {
         m_editor->SetAddMode(true);
@@ -66,7 +66,7 @@ protected:
             cells << m_list->Adapter().Cell(column, row);
         return cells;
     }
-    void Click(const char* button) { QTest::mouseClick(In<QPushButton>(m_list.get(), button), Qt::LeftButton); }
+    void Click(const char* button) { Operator::Click(m_list.get(), button); }
     QByteArray Config() { return ReadFile(m_folder.DataPath(QStringLiteral("Config.ini"))); }
 
     TempExeFolder m_folder;
@@ -242,7 +242,7 @@ TEST_F(PrizeWindows, TheEditorExplainsAndRefuses)
     EXPECT_EQ(perNum->text(), QString());
     EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), QStringLiteral("设置有误"));
     EXPECT_EQ(EditorMessage(), QString());
-    Type("edtPerNum", QStringLiteral("3x"));
+    Paste("edtPerNum", QStringLiteral("3x"));
     EXPECT_EQ(In<QLabel>(m_editor.get(), "lblPrizeTimes")->text(), QStringLiteral("设置有误"));
     EXPECT_TRUE(m_ui.shown.empty()) << "no box while typing";
     Type("edtTitle", QStringLiteral("x"));
