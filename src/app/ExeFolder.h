@@ -2,10 +2,12 @@
 
 #include <QString>
 
-// The program file's folder, a full path ending with "/". Every data path is formed below it.
+// The folder whose Data folder is in use, a full path ending with "/"; every data path is formed below it.
+// At first the program file's folder; start-up points it at the user's own folder for an installed program
+// (startup/DataLocation), and tests at a temporary folder.
 [[nodiscard]] QString ExeFolder();
 
-// Points ExeFolder somewhere else; used by tests, which build a temporary program folder.
+// Points ExeFolder somewhere else: start-up for an installed program, tests for a temporary program folder.
 void SetExeFolder(const QString& folder);
 
 // Whether the Data folder below ExeFolder cannot be written (a read-only disk or share): known at start-up,

@@ -77,7 +77,8 @@ QByteArray ReadWholeFile(const QString& path, const std::atomic_bool* cancelled)
     }
 }
 
-bool NamesNames(const QString& cell)
+// Whether a header cell titles the column of names ("姓名", "Name", our exports' "抽奖显示内容" …).
+bool IsNameColumnTitle(const QString& cell)
 {
     // The last is the title of the name column in the program's own exports.
     static const std::array<QString, 4> words = {QStringLiteral("姓名"), QStringLiteral("名字"), QStringLiteral("名单"),
@@ -86,7 +87,8 @@ bool NamesNames(const QString& cell)
            cell.contains(QStringLiteral("name"), Qt::CaseInsensitive);
 }
 
-bool NamesOtherColumn(const QString& cell)
+// Whether a header cell titles a column a staff list has beside the names (numbers, departments, contacts).
+bool IsOtherColumnTitle(const QString& cell)
 {
     static const std::array<QString, 16> chinese = {
         QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("工号"), QStringLiteral("号码"),
@@ -219,7 +221,7 @@ int NameColumn(const ListRows& rows)
         return 0;
     const QStringList& first = rows.front();
     const auto end = first.begin() + std::min<qsizetype>(first.size(), OfferedColumns);
-    const auto found = std::find_if(first.begin(), end, NamesNames);
+    const auto found = std::find_if(first.begin(), end, IsNameColumnTitle);
     return found == end ? 0 : static_cast<int>(found - first.begin());
 }
 
@@ -230,7 +232,7 @@ bool FirstRowIsHeader(const ListRows& rows)
     const QStringList& first = rows.front();
     const auto end = first.begin() + std::min<qsizetype>(first.size(), OfferedColumns);
     return std::any_of(first.begin(), end,
-                       [](const QString& cell) { return NamesNames(cell) || NamesOtherColumn(cell); });
+                       [](const QString& cell) { return IsNameColumnTitle(cell) || IsOtherColumnTitle(cell); });
 }
 
 bool FirstRowIsNameTitle(const ListRows& rows)
