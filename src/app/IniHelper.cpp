@@ -233,76 +233,96 @@ bool IniReadBool(const QString& section, const QString& key, bool defaultValue, 
     }
 }
 
+namespace {
+
+// The profile to change: the file as it is, or an empty one for a missing file; nothing when the file
+// must not be written (read-only, unreadable, too large to be a settings file).
+std::optional<ProfileText> ProfileToWrite(const QString& path, const QFileInfo& info)
+{
+    if (!info.exists()) {
+        ProfileText profile;
+        profile.segments = QStringList{QString()};
+        profile.raw = {std::nullopt};
+        return profile;
+    }
+    // A read-only file stays as it is, also for a user whose rights would let the replacement through.
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
+        return std::nullopt;
+    return LoadProfile(path);
+}
+
+// Sets key to value in section, changing only the lines it must: the entry's own line (keeping its spelling
+// of the key name), or a new line after the section's last entry, or a new section at the end of the file.
+void PutEntry(ProfileText& profile, bool newFile, const QString& section, const QString& key, const QString& value)
+{
+    QStringList& segments = profile.segments;
+    // Keep the file's own line ending; a new file gets CR LF like every profile file.
+    const bool crlf = newFile || segments.size() == 1 || segments.front().endsWith(u'\r');
+    const QString cr = crlf ? QStringLiteral("\r") : QString();
+    const auto endLine = [&](qsizetype i) {
+        if (crlf && !segments[i].endsWith(u'\r'))
+            profile.AddCr(i);
+    };
+    const QString entry = key + u'=' + value;
+
+    const auto range = FindSection(segments, section);
+    if (!range) {
+        // A missing section goes to the end of the file, on a line of its own.
+        if (!segments.back().isEmpty()) {
+            endLine(segments.size() - 1);
+            profile.Insert(segments.size(), QString());
+        }
+        profile.Insert(segments.size() - 1, u'[' + section + u']' + cr);
+        profile.Insert(segments.size() - 1, entry + cr);
+        return;
+    }
+    if (const qsizetype index = FindKey(segments, *range, key); index >= 0) {
+        const QStringView line = LineOf(segments[index]);
+        const QString name = TrimControl(line.left(line.indexOf(u'=')));
+        const bool hadCr = segments[index].endsWith(u'\r');
+        profile.Set(index, name + u'=' + value + (hadCr ? QStringLiteral("\r") : QString()));
+        return;
+    }
+    qsizetype last = range->header;
+    for (qsizetype i = range->header + 1; i < range->end; ++i) {
+        if (!TrimControl(LineOf(segments[i])).isEmpty())
+            last = i;
+    }
+    endLine(last);
+    profile.Insert(last + 1, entry + cr);
+    if (last + 1 == segments.size() - 1)
+        profile.Insert(segments.size(), QString());
+}
+
+// Replaces the file with bytes, or leaves it as it was.
+bool ReplaceFile(const QString& path, bool exists, const QByteArray& bytes)
+{
+    // Unbuffered, so a short write shows here and the old file is kept instead of a cut-off one.
+    QSaveFile file(path);
+    // The file is replaced through a temporary file beside it; when the folder itself cannot take one (a
+    // read-only Data folder holding a writable settings file) it is rewritten in place.
+    file.setDirectWriteFallback(exists);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
 bool IniWriteString(const QString& section, const QString& key, const QString& value, const QString& fileName)
 {
     try {
         const QString path = IniFilePath(fileName);
         const QFileInfo info(path);
-        ProfileText profile;
-        if (info.exists()) {
-            // A read-only file stays as it is, also for a user whose rights would let the
-            // replacement through.
-            if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
-                return false;
-            auto loaded = LoadProfile(path);
-            if (!loaded)
-                return false;
-            profile = std::move(*loaded);
-        } else {
-            profile.segments = QStringList{QString()};
-            profile.raw = {std::nullopt};
-        }
-        QStringList& segments = profile.segments;
-
-        // Keep the file's own line ending; a new file gets CR LF like every profile file.
-        const bool crlf = !info.exists() || segments.size() == 1 || segments.front().endsWith(u'\r');
-        const QString cr = crlf ? QStringLiteral("\r") : QString();
-        const auto endLine = [&](qsizetype i) {
-            if (crlf && !segments[i].endsWith(u'\r'))
-                profile.AddCr(i);
-        };
-        const QString entry = key + u'=' + value;
-
-        auto range = FindSection(segments, section);
-        if (!range) {
-            // A missing section goes to the end of the file, on a line of its own.
-            if (!segments.back().isEmpty()) {
-                endLine(segments.size() - 1);
-                profile.Insert(segments.size(), QString());
-            }
-            profile.Insert(segments.size() - 1, u'[' + section + u']' + cr);
-            profile.Insert(segments.size() - 1, entry + cr);
-        } else if (const qsizetype index = FindKey(segments, *range, key); index >= 0) {
-            // The entry keeps its own spelling of the key name.
-            const QStringView line = LineOf(segments[index]);
-            const QString name = TrimControl(line.left(line.indexOf(u'=')));
-            const bool hadCr = segments[index].endsWith(u'\r');
-            profile.Set(index, name + u'=' + value + (hadCr ? QStringLiteral("\r") : QString()));
-        } else {
-            qsizetype last = range->header;
-            for (qsizetype i = range->header + 1; i < range->end; ++i) {
-                if (!TrimControl(LineOf(segments[i])).isEmpty())
-                    last = i;
-            }
-            endLine(last);
-            profile.Insert(last + 1, entry + cr);
-            if (last + 1 == segments.size() - 1)
-                profile.Insert(segments.size(), QString());
-        }
-
-        const QByteArray bytes = profile.Bytes();
-        // Unbuffered, so a short write shows here and the old file is kept instead of a cut-off one.
-        QSaveFile file(path);
-        // The file is replaced through a temporary file beside it; when the folder itself cannot take
-        // one (a read-only Data folder holding a writable settings file) it is rewritten in place.
-        file.setDirectWriteFallback(info.exists());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        std::optional<ProfileText> profile = ProfileToWrite(path, info);
+        if (!profile)
             return false;
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        PutEntry(*profile, !info.exists(), section, key, value);
+        return ReplaceFile(path, info.exists(), profile->Bytes());
     } catch (...) {
         return false;
     }
