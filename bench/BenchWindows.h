@@ -5,8 +5,12 @@
 #include "participants/ui/ufrmName.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "BenchSupport.h"
 
@@ -28,6 +32,38 @@ struct OffscreenBench : OffscreenPlatform
     QApplication app;
     BenchUserInterface ui;
     BenchFolder folder;
+};
+
+// A timer that wants to run every millisecond: the longest pause between processed events while it runs
+// (from its start to Stop, or to the last read) is how long the window could not answer.
+class PauseProbe
+{
+public:
+    PauseProbe()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_since.start();
+        m_timer.start();
+    }
+    // Ends the probe; the pause running at that moment counts.
+    void Stop()
+    {
+        Tick();
+        m_timer.stop();
+    }
+    [[nodiscard]] double LongestMs() const noexcept { return m_longestMs; }
+
+private:
+    void Tick()
+    {
+        m_longestMs = std::max(m_longestMs, static_cast<double>(m_since.nsecsElapsed()) / 1e6);
+        m_since.start();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longestMs = 0;
 };
 
 inline void PressSpace(TFrmMain& draw)

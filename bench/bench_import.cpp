@@ -4,6 +4,7 @@
 // side by side on fresh copies of the same database, so a drift of the disk falls on both; the figure is
 // the median ratio. Also the longest pause between processed events during the runs.
 #include "BenchSupport.h"
+#include "BenchWindows.h"
 
 #include "app/TextHelper.h"
 #include "participants/NameImport.h"
@@ -177,17 +178,9 @@ struct WindowRun
 WindowRun ClickThrough(QPushButton* button, TfrmName& list)
 {
     WindowRun result;
-    QElapsedTimer since;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        result.longestGapMs = std::max(result.longestGapMs, static_cast<double>(since.nsecsElapsed()) / 1e6);
-        since.start();
-    });
+    PauseProbe probe;
     QElapsedTimer run;
     run.start();
-    since.start();
-    probe.start();
     button->click();
     QApplication::processEvents();
     result.seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
@@ -197,7 +190,8 @@ WindowRun ClickThrough(QPushButton* button, TfrmName& list)
     while (list.Reloading())
         QApplication::processEvents(QEventLoop::AllEvents, 1);
     result.listShownMs = static_cast<double>(reloading.nsecsElapsed()) / 1e6;
-    result.longestGapMs = std::max(result.longestGapMs, static_cast<double>(since.nsecsElapsed()) / 1e6);
+    probe.Stop();
+    result.longestGapMs = probe.LongestMs();
     return result;
 }
 

@@ -100,21 +100,11 @@ void WindowLoad100k(benchmark::State& state)
     double longest = 0;
     for (auto _ : state) {
         text->clear();
-        QElapsedTimer since;
-        QTimer ticker;
-        ticker.setInterval(1);
-        double gap = 0;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            gap = std::max(gap, static_cast<double>(since.nsecsElapsed()) / 1e6);
-            since.start();
-        });
-        since.start();
-        ticker.start();
+        PauseProbe probe;
         import.LoadListFile(FilePath("one-column.xlsx"));
         QApplication::processEvents();
-        gap = std::max(gap, static_cast<double>(since.nsecsElapsed()) / 1e6);
-        ticker.stop();
-        longest = std::max(longest, gap);
+        probe.Stop();
+        longest = std::max(longest, probe.LongestMs());
         if (text->blockCount() != Rows)
             state.SkipWithError("the names did not arrive");
     }

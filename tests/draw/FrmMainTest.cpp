@@ -461,7 +461,8 @@ TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
 }
 
 // Cue files that are not music (empty, random bytes): each is reported once, in Chinese with the player's
-// words as a detail, its player is never stopped or played again, and the draw stores its winners.
+// words as a detail, its player is never stopped or played again (with a sound output it was asked to play
+// once, before its failure was known), and the draw stores its winners.
 TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
 {
     WriteFile(TFrmMain::CuePath(DrawCue::Roll), QByteArray());
@@ -480,13 +481,24 @@ TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
             count += shown.text.contains(QString::fromLatin1(file)) ? 1 : 0;
         return count;
     };
-    for (int round = 0; round < 3; ++round) {
+    const auto round = [this] {
         QTest::keyClick(m_frm.get(), Qt::Key_Space);
         ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
         QTest::keyClick(m_frm.get(), Qt::Key_Space);
-        // Both broken files have spoken before the next round.
-        ASSERT_TRUE(WaitUntil([&] { return reports("worldcup.mp3") > 0 && reports("end.mp3") > 0; }, 15000));
+    };
+    round();
+    // Both broken files have spoken before the next round.
+    ASSERT_TRUE(WaitUntil([&] { return reports("worldcup.mp3") > 0 && reports("end.mp3") > 0; }, 15000));
+    // From here on, nothing may touch the broken players.
+    int touched = 0;
+    for (const DrawCue cue : {DrawCue::Roll, DrawCue::Stop}) {
+        QMediaPlayer* player = m_frm->Music().Player(cue);
+        ASSERT_NE(player, nullptr);
+        QObject::connect(player, &QMediaPlayer::playbackStateChanged, m_frm.get(), [&touched] { ++touched; });
+        QObject::connect(player, &QMediaPlayer::positionChanged, m_frm.get(), [&touched] { ++touched; });
     }
+    round();
+    round();
     QTest::qWait(300);
     EXPECT_EQ(reports("worldcup.mp3"), 1);
     EXPECT_EQ(reports("end.mp3"), 1);
@@ -495,11 +507,9 @@ TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
             EXPECT_TRUE(shown.text.contains(QStringLiteral("音乐文件已损坏"))) << shown.text.toStdString();
         }
     }
-    for (const DrawCue cue : {DrawCue::Roll, DrawCue::Stop}) {
-        const QMediaPlayer* player = m_frm->Music().Player(cue);
-        ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->playbackState(), QMediaPlayer::StoppedState) << "left alone";
-    }
+    EXPECT_EQ(touched, 0) << "left alone";
+    for (const DrawCue cue : {DrawCue::Roll, DrawCue::Stop})
+        QObject::disconnect(m_frm->Music().Player(cue), nullptr, m_frm.get(), nullptr);
     EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID is not null"), DatabaseFile)
                   .GetFieldValByName(QStringLiteral("N")),
               QStringLiteral("3"));
