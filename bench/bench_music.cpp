@@ -9,11 +9,11 @@
 #include "app/ExeFolder.h"
 #include "store/SqliteHelper.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QMediaDevices>
 
 #include <cstdio>
@@ -96,8 +96,8 @@ int main(int argc, char** argv)
     }
     AddTier(QStringLiteral("一等奖"), 1000, 10);
     AddParticipants(2000, QStringLiteral("员工"));
-    return RunBenchmarks(argc, argv,
-                         {{"16 cue changes, our music: longest pause (ms)", "OurMusic", "", 100.0, "longest_pause_ms"},
-                          {"16 cue changes, broken cue files: longest pause (ms)", "BrokenCueFiles", "", 100.0,
-                           "longest_pause_ms"}});
+    return RunBenchmarks(
+        argc, argv,
+        {{"16 cue changes, our music: longest pause (ms)", "OurMusic", "", 100.0, "longest_pause_ms"},
+         {"16 cue changes, broken cue files: longest pause (ms)", "BrokenCueFiles", "", 100.0, "longest_pause_ms"}});
 }
