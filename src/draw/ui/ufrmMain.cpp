@@ -1,7 +1,5 @@
 #include "draw/ui/ufrmMain.h"
 
-#include "draw/DrawOptions.h"
-
 #include "app/AppError.h"
 #include "app/ClearMemoryHelper.h"
 #include "app/ConfigKeys.h"
@@ -14,6 +12,7 @@
 #include "app/ui/PictureHelper.h"
 #include "app/ui/StretchImage.h"
 #include "app/ui/Wiring.h"
+#include "draw/DrawOptions.h"
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
