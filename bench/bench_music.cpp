@@ -1,8 +1,8 @@
 // The stage with music playing through a sound output (run by ./dev bench with a PulseAudio null sink):
-// the real draw window (offscreen) driven by the space bar at an operator's pace, 16 presses (tier, roll,
-// stop, ...), each changing the cue that plays. Measured: the longest pause between processed events and
-// the longest press, once with our own music and once with all four cue files broken (empty or random
-// bytes) — a broken cue once held the stage about a second at every cue change.
+// the real draw window (offscreen) driven by the space bar at an operator's pace (and a hurried one), 16 presses (tier,
+// roll, stop, ...), each changing the cue that plays. Measured: the longest pause between processed events and the
+// longest press, once with our own music and once with all four cue files broken (empty or random bytes) — a broken cue
+// once held the stage about a second at every cue change.
 #include "BenchSupport.h"
 #include "BenchWindows.h"
 
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int Presses = 16;
-constexpr int PaceMs = 400; // between two presses, as fast as an operator goes
 
 void PutCues(bool broken)
 {
@@ -47,7 +46,8 @@ void PutCues(bool broken)
     }
 }
 
-void SixteenPresses(benchmark::State& state, bool broken)
+// paceMs: between two presses; 400 as fast as an operator goes, 100 a hurried one.
+void SixteenPresses(benchmark::State& state, bool broken, int paceMs)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -65,7 +65,7 @@ void SixteenPresses(benchmark::State& state, bool broken)
             PressSpace(frm);
             longestPress = std::max(longestPress, static_cast<double>(press.nsecsElapsed()) / 1e6);
             QEventLoop pace; // an idle event loop, as the program's own
-            QTimer::singleShot(PaceMs, &pace, &QEventLoop::quit);
+            QTimer::singleShot(paceMs, &pace, &QEventLoop::quit);
             pace.exec();
         }
         probe.Stop();
@@ -76,14 +76,14 @@ void SixteenPresses(benchmark::State& state, bool broken)
 
 void OurMusic(benchmark::State& state)
 {
-    SixteenPresses(state, false);
+    SixteenPresses(state, false, 400);
 }
 void BrokenCueFiles(benchmark::State& state)
 {
-    SixteenPresses(state, true);
+    SixteenPresses(state, true, static_cast<int>(state.range(0)));
 }
 BENCHMARK(OurMusic)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BrokenCueFiles)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BrokenCueFiles)->Arg(400)->Arg(100)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -99,5 +99,7 @@ int main(int argc, char** argv)
     return RunBenchmarks(
         argc, argv,
         {{"16 cue changes, our music: longest pause (ms)", "OurMusic", "", 100.0, "longest_pause_ms"},
-         {"16 cue changes, broken cue files: longest pause (ms)", "BrokenCueFiles", "", 100.0, "longest_pause_ms"}});
+         {"16 cue changes, broken cue files: longest pause (ms)", "BrokenCueFiles/400", "", 100.0, "longest_pause_ms"},
+         {"16 cue changes 100 ms apart, broken cue files: longest pause (ms)", "BrokenCueFiles/100", "", 100.0,
+          "longest_pause_ms"}});
 }
