@@ -16,7 +16,8 @@ const char* const Keys[] = {"MainTitle", "maintitle", "SubTitlebottom", "SubTitl
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_dir = new QTemporaryDir;
+    static QTemporaryDir dir; // removed at exit
+    g_dir = &dir;
     QDir(g_dir->path()).mkdir(QStringLiteral("Data"));
     SetExeFolder(g_dir->path());
     return 0;

@@ -14,7 +14,8 @@ DatabaseConnection* g_db = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_dir = new QTemporaryDir;
+    static QTemporaryDir dir; // removed at exit
+    g_dir = &dir;
     if (!LoadEngineLibrary(QStringLiteral(VARNELO_FUZZ_ENGINE)))
         __builtin_trap();
     g_db = new DatabaseConnection;

@@ -6,8 +6,9 @@
 #   settings
 #   startup                          the Data folder, its lock and the checks before the first window
 #   program                          the composition root: may include anything
-# A folder's ui/ may include its own folder, app/ui/ and store/ui/, and the core of any layer below startup;
-# never another feature's ui/. No core file includes a ui/ header.
+# A folder's ui/ may include its own folder and the ui/ of app and store; app/ui the app core, store/ui the
+# app and store cores, a feature's ui any core below startup; never another feature's ui/. No core file
+# includes a ui/ header.
 # Usage: tools/check-layers.sh [ROOT]
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -53,14 +54,15 @@ while IFS= read -r file; do
     while IFS= read -r target; do
         [[ $target == */* ]] || continue # a generated header or one beside the file
         to=${target%%/*}
+        [[ $(rank "$to") -ge 0 ]] || continue # a library's header (<QtCore/...>)
         toUi=0
         [[ $target == */ui/* ]] && toUi=1
         if ! allowed "$folder" "$fromUi" "$to" "$toUi"; then
             echo "$file: includes \"$target\", a layer it may not reach"
             status=1
         fi
-    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/p' "$ROOT/$file")
-done < <(git -C "$ROOT" ls-files -- 'src/*.cpp' 'src/*.h')
+    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+["<]([^">]+)[">].*/\1/p' "$ROOT/$file")
+done < <(git -C "$ROOT" ls-files --cached --others --exclude-standard -- 'src/*.cpp' 'src/*.h')
 
 [[ $status == 0 ]] && echo "dev: every include points down the layers"
 exit $status

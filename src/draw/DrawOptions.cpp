@@ -2,11 +2,14 @@
 
 #include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
+#include "app/TextHelper.h"
 
 QString SafePrizeSort(const QString& configured)
 {
-    if (configured.compare(u"asc", Qt::CaseInsensitive) == 0 || configured.compare(u"desc", Qt::CaseInsensitive) == 0)
-        return configured;
+    // Only the two words themselves reach the query, never the file's text; letters outside A to Z never
+    // match ("ſ" would fold to "s" in a case-insensitive comparison, and the engine takes no "deſc").
+    if (LowerAscii(configured) == u"desc")
+        return QStringLiteral("desc");
     return DrawOptions::DefaultPrizeSort;
 }
 
@@ -19,7 +22,7 @@ QString ReadPrizeSort()
 
 bool Descending(const QString& prizeSort)
 {
-    return prizeSort.compare(u"desc", Qt::CaseInsensitive) == 0;
+    return LowerAscii(prizeSort) == u"desc";
 }
 
 QString AgainstPrizeSort(const QString& prizeSort)

@@ -10,7 +10,7 @@ namespace DrawOptions {
 // The draw order on a fresh install: the first tier of the prize list first. The prize list shows the same.
 inline const QString DefaultPrizeSort = QStringLiteral("asc");
 
-// The draw order as it reaches a query: "asc" or "desc" in the letter case the file gives.
+// The draw order as it reaches a query: "asc" or "desc".
 [[nodiscard]] QString ReadPrizeSort();
 [[nodiscard]] bool Descending(const QString& prizeSort);
 // The opposite order ("desc" for "asc"): the most recently drawn tier first.
@@ -24,6 +24,6 @@ inline const QString DefaultPrizeSort = QStringLiteral("asc");
 
 } // namespace DrawOptions
 
-// The draw order that reaches the query: "asc" or "desc" in the letter case given; anything else is
-// the default "asc", so the configuration file can never change what the query does.
+// The draw order that reaches the query: "desc" when the file says so in any letter case, else the default
+// "asc", so the configuration file can never change what the query does.
 [[nodiscard]] QString SafePrizeSort(const QString& configured);

@@ -136,7 +136,13 @@ TEST_F(Draw, TheDrawOrderComesFromTheSettingsAndCannotChangeTheQuery)
     QFile::remove(m_folder.DataPath(QStringLiteral("Config.ini")));
     m_session.LoadCurrentPrize();
     EXPECT_EQ(m_session.Title(), QStringLiteral("大奖"));
-    EXPECT_EQ(SafePrizeSort(QStringLiteral("Desc")), QStringLiteral("Desc"));
+    // A letter that only folds to an ASCII one ("ſ" to "s") is no "desc": the query never sees it.
+    ASSERT_TRUE(IniWriteString(ConfigSection, QStringLiteral("PrizeSort"), QStringLiteral("deſc"), ConfigFile));
+    m_ui.shown.clear();
+    m_session.LoadCurrentPrize();
+    EXPECT_EQ(m_session.Title(), QStringLiteral("大奖"));
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_EQ(SafePrizeSort(QStringLiteral("Desc")), QStringLiteral("desc"));
 }
 
 TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)

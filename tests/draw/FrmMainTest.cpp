@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QScreen>
@@ -458,6 +460,15 @@ TEST_F(FrmMain, AMissingCueNeverCostsAWinner)
         }
     }
     EXPECT_EQ(errors, 1);
+}
+
+// The music tests run twice: without a sound output, and with the null sink the tests start for them
+// (PULSE_SERVER names it). That second run proves nothing unless the player sees the output.
+TEST_F(FrmMain, TheSoundOutputIsThereWhenOneIsGiven)
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "no sound output given to this run";
+    EXPECT_FALSE(QMediaDevices::audioOutputs().isEmpty());
 }
 
 // Cue files that are not music (empty, random bytes): each is reported once, in Chinese with the player's

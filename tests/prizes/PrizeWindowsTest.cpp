@@ -105,10 +105,11 @@ TEST_F(PrizeWindows, TheDrawOptionsAndTheirDefaults)
 
 TEST_F(PrizeWindows, ADrawOptionTheSettingsFileRefusesIsSaidAndNotShownAsChosen)
 {
-    Create();
     const QString path = m_folder.DataPath(QStringLiteral("Config.ini"));
+    WriteFile(path, "[Main]\r\nNotAllowRepeat=True\r\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    EXPECT_TRUE(m_ui.shown.empty()) << "creating the list says nothing";
+    Create();
+    EXPECT_TRUE(m_ui.shown.empty()) << "creating the list over a refused file says nothing";
 
     auto* sort = In<QComboBox>(m_list.get(), "cbbPrizeSort");
     sort->setCurrentIndex(0);

@@ -4,7 +4,8 @@
 # goes the whole way a hall's laptop goes: decoding, the audio sink, the device's clock.
 #   sound-output.sh start DIR   starts the server with its socket at DIR/native and waits until it answers
 #   sound-output.sh stop DIR    ends it
-# A server left behind by a killed run ends by itself once it has had no client for a minute.
+# It never ends on its own (the tests may come to it minutes after it started); a server left behind by a
+# killed run is ended by the next start on the same folder.
 set -euo pipefail
 action=$1
 dir=$2
@@ -14,7 +15,7 @@ start)
     "$0" stop "$dir" || true
     mkdir -p "$dir"
     # Its own runtime folder and home, so that it meets no other server and writes nothing elsewhere.
-    XDG_RUNTIME_DIR=$dir HOME=$dir pulseaudio -n --daemonize=no --exit-idle-time=60 --use-pid-file=no \
+    XDG_RUNTIME_DIR=$dir HOME=$dir pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
         --log-target=file:"$dir/log" \
         -L "module-null-sink sink_name=hall" \
         -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
@@ -32,9 +33,17 @@ start)
     exit 1
     ;;
 stop)
-    if [ -f "$dir/pid" ]; then
-        kill "$(cat "$dir/pid")" 2>/dev/null || true
-        rm -f "$dir/pid"
+    [ -f "$dir/pid" ] || exit 0
+    pid=$(cat "$dir/pid")
+    rm -f "$dir/pid"
+    # Only the server this folder started: a recorded number may belong to another process by now.
+    if grep -qF -- "socket=$dir/native" "/proc/$pid/cmdline" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || exit 0
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
     fi
     ;;
 *)
