@@ -34,10 +34,14 @@ std::vector<Record> ReadRecords()
     return records;
 }
 
-bool Matches(const Winner& winner, const QString& search)
+QString SearchKey(const QString& typed)
 {
-    const QString wanted = LowerAscii(search.trimmed());
-    return wanted.isEmpty() || LowerAscii(winner.name).contains(wanted) || LowerAscii(winner.prize).contains(wanted);
+    return LowerAscii(typed.trimmed());
+}
+
+bool Matches(const Winner& winner, const QString& key)
+{
+    return key.isEmpty() || LowerAscii(winner.name).contains(key) || LowerAscii(winner.prize).contains(key);
 }
 
 QString Question(const QString& name, const QString& prize)

@@ -30,9 +30,11 @@ struct Record
 [[nodiscard]] std::vector<Winner> ReadWinners();
 // The forfeits, the latest first.
 [[nodiscard]] std::vector<Record> ReadRecords();
-// Whether a winner is shown for the search box's text: its name or its tier holds the text (A to Z without
-// case, blanks around it ignored); empty text shows everyone.
-[[nodiscard]] bool Matches(const Winner& winner, const QString& search);
+// The search box's text as the filter compares it: blanks around it dropped, A to Z in lower case.
+[[nodiscard]] QString SearchKey(const QString& typed);
+// Whether a winner is shown for a search key: its name or its tier holds it (A to Z without case); an empty
+// key shows everyone.
+[[nodiscard]] bool Matches(const Winner& winner, const QString& key);
 
 // The question before a forfeit is recorded.
 [[nodiscard]] QString Question(const QString& name, const QString& prize);

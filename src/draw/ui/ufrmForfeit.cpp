@@ -134,11 +134,11 @@ void TfrmForfeit::FillGrids()
 
 void TfrmForfeit::edtSearchChange()
 {
-    const QString search = edtSearch->text();
+    const QString key = Forfeits::SearchKey(edtSearch->text());
     m_winners->Clear();
     std::vector<TGridData> rows;
     for (const Forfeits::Winner& winner : m_allWinners) {
-        if (!Forfeits::Matches(winner, search))
+        if (!Forfeits::Matches(winner, key))
             continue;
         TGridData& cells = rows.emplace_back();
         cells.SetCell(0, winner.prize);
