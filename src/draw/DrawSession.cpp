@@ -49,6 +49,15 @@ QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRo
            QString::number(allNum) + QStringLiteral("名）");
 }
 
+QString RoundDrawnStatusText(const QString& title, qint32 winners, qint32 round, qint32 totalRounds, qint32 hadNum,
+                             qint32 allNum)
+{
+    return title + QStringLiteral(" 第") + QString::number(round) + QStringLiteral("轮 / 总") +
+           QString::number(totalRounds) + QStringLiteral("轮 中奖 ") + QString::number(winners) +
+           QStringLiteral(" 名（已抽") + QString::number(hadNum) + QStringLiteral("名 / 共 ") +
+           QString::number(allNum) + QStringLiteral("名）");
+}
+
 DrawSession::DrawSession(IDrawView& view) : DrawSession(view, DrawRunSeed()) {}
 
 DrawSession::DrawSession(IDrawView& view, std::uint64_t seed) : m_view(view), m_random(seed) {}
@@ -65,6 +74,8 @@ void DrawSession::OnSpaceKey()
     BusyScope busy(*this);
     switch (m_state) {
     case DrawState::Ready:
+        if (InReveal())
+            break; // the hall is still reading the winners just stored
         StartRoll();
         break;
     case DrawState::Rolling:
@@ -79,9 +90,16 @@ void DrawSession::OnSpaceKey()
         break;
     case DrawState::Idle:
     case DrawState::AllDrawn:
+        if (InReveal())
+            break;
         LoadCurrentPrize();
         break;
     }
+}
+
+bool DrawSession::InReveal() const
+{
+    return m_revealMs > 0 && m_sinceReveal.isValid() && m_sinceReveal.elapsed() < m_revealMs;
 }
 
 QString RoundFailedText(const QString& reason)
@@ -177,11 +195,10 @@ void DrawSession::LoadTier(bool afterStop)
     const std::optional<Tier> tier = ReadCurrentTier(invalid, &undrawn);
     if (tier) {
         if (afterStop) {
-            // The winners just stored stay beside their own tier's panel until the next press.
+            // The winners just stored stay beside their own tier's panel and their round's status line
+            // until the next press, which rolls the tier read here.
             TakeTier(*tier);
             m_pendingPanel = PendingPanel{m_title, m_prizeTitle, tier->picName};
-            m_view.SetStatusText(
-                TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
         } else {
             ShowTier(*tier);
         }
@@ -195,9 +212,8 @@ void DrawSession::LoadTier(bool afterStop)
     m_view.SetShowLuckyNameEnabled(true);
     m_roundCount = 0;
     if (afterStop && undrawn.isEmpty()) {
-        // The last round: its winners stay on the stage with their tier; the question comes with the next
-        // press, not over them.
-        m_view.SetStatusText(AllDrawnStatus);
+        // The last round: its winners stay on the stage with their tier and status line; the question
+        // comes with the next press, not over them.
         return;
     }
     m_pendingPanel.reset();
@@ -377,6 +393,10 @@ void DrawSession::StopRoll()
         if (!CommitRound(winners))
             return;
         m_view.RevealWinners();
+        m_sinceReveal.start();
+        const auto drawn = static_cast<qint32>(winners.size());
+        m_view.SetStatusText(
+            RoundDrawnStatusText(m_title, drawn, m_currentRound, m_totalRounds, m_hadNum + drawn, m_allNum));
         LoadTier(true);
         return;
     }
@@ -434,7 +454,8 @@ void DrawSession::ShowResults()
 void DrawSession::RestartDraw()
 {
     BusyScope busy(*this);
-    if (!AskYesNo(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？（包括弃奖记录）")))
+    // A stray space or Enter must not take every winner back: No is the answer a key press gives.
+    if (!AskYesNoDefaultNo(QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？（包括弃奖记录）")))
         return;
     m_view.StopScrollTimer();
     m_view.StopRollTimer();
@@ -515,8 +536,25 @@ void DrawSession::RereadWinners() noexcept
 
 void DrawSession::MenuRestartDraw()
 {
-    if (FreeForCommand())
+    // Not while names roll: the roll is stopped or cancelled first.
+    if (FreeForCommand() && !m_rollRunning)
         RestartDraw();
+}
+
+bool DrawSession::CancelRoll()
+{
+    if (!FreeForCommand() || !m_rollRunning)
+        return false;
+    BusyScope busy(*this);
+    m_rollRunning = false;
+    m_view.StopRollTimer();
+    m_view.StopMusic();
+    m_roundSet.clear();
+    m_roundSetIds.clear();
+    m_state = DrawState::Ready; // the same tier and round: StartRoll reads them again
+    m_view.ShowPrompt(DrawPrompt);
+    m_view.SetStatusText(RollCancelledStatus);
+    return true;
 }
 
 void DrawSession::MenuLeaveResults()

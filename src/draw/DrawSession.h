@@ -34,6 +34,7 @@ inline const QString NoTiersStatus = QStringLiteral("还没有设置奖项：请
 inline const QString NoCandidatesStatus = QStringLiteral("没有可以抽取的人员");
 inline const QString PreparingPoolStatus = QStringLiteral("正在准备名单…");
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
+inline const QString RollCancelledStatus = QStringLiteral("本轮已中止，未保存任何中奖者");
 
 // The box of a round the database refused to store, with the engine's reason.
 [[nodiscard]] QString RoundFailedText(const QString& reason);
@@ -83,11 +84,19 @@ public:
     void RereadWinners() noexcept;
     void MenuRestartDraw();
     void MenuLeaveResults();
+    // Backspace or 中止本轮 while names roll: the names go and nothing is stored; the next press draws the
+    // same round again. False when no roll was running (or an operation was under way).
+    bool CancelRoll();
+    // Whether names are rolling now (a roll started and not yet stopped or cancelled).
+    [[nodiscard]] bool RollRunning() const noexcept { return m_rollRunning; }
 
     void SetNotAllowRepeat(bool notAllowRepeat) { m_notAllowRepeat = notAllowRepeat; }
     // A stop pressed sooner than this after the roll started is ignored (stray typing reaching the stage
     // must not store a round nobody saw); 0 lets every stop through.
     void SetMinimumRollTime(int milliseconds) { m_minimumRollMs = milliseconds; }
+    // After a stored round the hall is given this long to see its winners: a press sooner than that (a
+    // double press at the stop) is ignored. 0 lets every press through.
+    void SetRevealTime(int milliseconds) { m_revealMs = milliseconds; }
 
     [[nodiscard]] DrawState State() const noexcept { return m_state; }
     [[nodiscard]] const QString& PrizeSort() const noexcept { return m_prizeSort; }
@@ -150,6 +159,8 @@ private:
     void TakeTier(const Tier& tier);
     void ShowTier(const Tier& tier);
     [[nodiscard]] bool FreeForCommand() const noexcept { return !m_busy && !m_inTick; }
+    // Whether the winners of the last stored round are still within their reveal time.
+    [[nodiscard]] bool InReveal() const;
 
     IDrawView& m_view;
 
@@ -185,6 +196,8 @@ private:
     bool m_rollRunning = false; // from a roll's start to its stop
     QElapsedTimer m_rollClock;  // since the roll started
     int m_minimumRollMs = 0;
+    QElapsedTimer m_sinceReveal; // since the last stored round was shown as won
+    int m_revealMs = 0;
     bool m_busy = false;   // a re-entrant space press or menu choice is dropped
     bool m_inTick = false; // a tick is drawing its set
     bool m_spaceDuringTick = false;
@@ -192,6 +205,10 @@ private:
 
 // A seed for the draw's generator from the system's entropy and the clock: different on every run.
 [[nodiscard]] std::uint64_t DrawRunSeed();
+
+// The status line of a round just stored, until the next press: hadNum counts its winners already.
+[[nodiscard]] QString RoundDrawnStatusText(const QString& title, qint32 winners, qint32 round, qint32 totalRounds,
+                                           qint32 hadNum, qint32 allNum);
 
 // The status line of a loaded tier.
 [[nodiscard]] QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds,

@@ -33,10 +33,13 @@ RoundGrid GridAt(QSize area, int count, NameMetrics metrics, int pixels)
         grid.rows = rows;
         grid.columns = (n + rows - 1) / rows;
         grid.pages = 1;
+        grid.perPage = n;
     } else {
-        grid.columns = across;
-        grid.rows = down;
+        // As few pages as hold the round, each holding an even share of it, in as few rows as that takes.
         grid.pages = (n + across * down - 1) / (across * down);
+        grid.perPage = (n + grid.pages - 1) / grid.pages;
+        grid.rows = std::min(down, (grid.perPage + across - 1) / across);
+        grid.columns = (grid.perPage + grid.rows - 1) / grid.rows;
     }
     return grid;
 }
@@ -48,6 +51,11 @@ bool Fits(const RoundGrid& grid, QSize area)
 }
 
 } // namespace
+
+int PageHoldMs(int namesOnPage)
+{
+    return std::max(5000, 100 * namesOnPage);
+}
 
 double Scale(int screenHeight)
 {
@@ -105,6 +113,15 @@ int ListingColumns(int width, int widestName, int gap, int names, int maxColumns
 {
     const int across = std::max(1, (width + gap) / std::max(1, widestName + gap));
     return std::clamp(std::min(across, names), 1, std::max(1, maxColumns));
+}
+
+double ListingStep(double scale, int listingHeight, int areaHeight)
+{
+    const double ticksPerSecond = 1000.0 / ListingTickMs;
+    const double base = 50.0 * scale / ticksPerSecond;
+    const double distance = std::max(0, listingHeight) + std::max(0, areaHeight);
+    const double inTime = distance / (ListingPassSeconds * ticksPerSecond);
+    return std::clamp(inTime, base, 3 * base);
 }
 
 } // namespace StageLayout

@@ -9,10 +9,12 @@
 namespace StageLayout {
 
 inline constexpr int DesignHeight = 1080;
-// The smallest name the back of a hall can read, at the design height.
-inline constexpr int FloorPixels = 24;
-// A page of a round too large for one screen turns by itself after the stop, every this many ms.
-inline constexpr int PageTurnMs = 6000;
+// The smallest name the back of a hall can read, at the design height: a round that does not fit at this
+// size is shown in more pages rather than in smaller names.
+inline constexpr int FloorPixels = 32;
+// A page of a round too large for one screen turns by itself after the stop, once the hall has had the
+// time to read it: about a second for every ten names, and never less than five seconds.
+[[nodiscard]] int PageHoldMs(int namesOnPage);
 
 // The stage screen's height over the design height (a screen of no height counts as the design).
 [[nodiscard]] double Scale(int screenHeight);
@@ -28,9 +30,10 @@ struct RoundGrid
     int columns = 1; // cells across
     int rows = 1;    // cells down, on one page
     int pages = 1;   // more than one when even the floor size cannot hold the round
+    int perPage = 1; // names on a full page: the pages share the round evenly (200 at 66 a page: 50 each)
     int fontPixels = 0;
     QSize cell;
-    [[nodiscard]] int PerPage() const noexcept { return columns * rows; }
+    [[nodiscard]] int PerPage() const noexcept { return perPage; }
 };
 
 // What a name costs at a font of one pixel: the widest name's advance and the line height. The window
@@ -55,5 +58,14 @@ struct NameMetrics
 // Columns of the results listing: as many columns of the widest winner as the width holds, at most
 // maxColumns (a tier of one stays one centred column).
 [[nodiscard]] int ListingColumns(int width, int widestName, int gap, int names, int maxColumns);
+
+// The results listing scrolls 50 pixels a second on the design's screen, faster on a larger one, so that a
+// line passes in the same time on every stage. A listing that would take longer than this to pass once
+// goes faster, up to three times as fast.
+inline constexpr int ListingPassSeconds = 180;
+inline constexpr int ListingTickMs = 20;
+// Pixels the listing moves at each tick of the scroll timer: listingHeight is the listing's, areaHeight the
+// height it scrolls through.
+[[nodiscard]] double ListingStep(double scale, int listingHeight, int areaHeight);
 
 } // namespace StageLayout

@@ -51,10 +51,17 @@ TEST_F(Draw, TenPlacesThreePerRoundTakeRoundsOfThreeThreeThreeOne)
     m_session.OnSpaceKey();
     QSet<QString> winners;
     const int sizes[] = {3, 3, 3, 1};
+    EXPECT_EQ(m_view.status, Status("一等奖", 1, 4, 0, 10, 3));
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(m_view.status, Status("一等奖", round + 1, 4, 3 * round, 10, sizes[round]));
-        const QStringList set = Round();
+        m_session.OnSpaceKey();
+        EXPECT_EQ(m_view.status, Status("一等奖", round + 1, 4, 3 * round, 10, sizes[round])
+                                     .replace(QStringLiteral("准备"), QStringLiteral("正在")));
+        m_session.RollTick();
+        const QStringList set = m_session.RoundSet();
+        m_session.OnSpaceKey();
+        EXPECT_EQ(m_view.status, RoundDrawnStatusText(QStringLiteral("一等奖"), sizes[round], round + 1, 4,
+                                                      3 * round + sizes[round], 10));
         EXPECT_EQ(set.size(), sizes[round]);
         EXPECT_EQ(QSet<QString>(set.begin(), set.end()).size(), set.size()) << "a name twice in one set";
         for (const QString& name : set) {
@@ -64,7 +71,7 @@ TEST_F(Draw, TenPlacesThreePerRoundTakeRoundsOfThreeThreeThreeOne)
         EXPECT_FALSE(m_view.rollTimer);
     }
     EXPECT_EQ(Holders(QStringLiteral("一等奖")), 10);
-    EXPECT_EQ(m_view.status, Status("二等奖", 1, 1, 0, 2, 2));
+    EXPECT_EQ(m_session.Title(), QStringLiteral("二等奖")) << "the next tier waits for the press";
     EXPECT_EQ(m_view.drawArea.count(QStringLiteral("\r\n")), 1) << "the last set stays on screen";
 }
 
@@ -83,7 +90,8 @@ TEST_F(Draw, AShortPoolIsDrawnWholeAndTheRoundsFollowTheCount)
     EXPECT_GT(orders.size(), 1) << "every tick shows the whole pool in a new order";
     m_session.OnSpaceKey();
     EXPECT_EQ(Holders(QStringLiteral("一等奖")), 3);
-    EXPECT_EQ(m_view.status, Status("一等奖", 1, 1, 3, 5, 2));
+    EXPECT_EQ(m_view.status, RoundDrawnStatusText(QStringLiteral("一等奖"), 3, 1, 1, 3, 5));
+    EXPECT_EQ(m_session.RoundCount(), 2) << "the places left";
 }
 
 TEST_F(Draw, AnEmptyPoolStopsTheRollAndAStopCommitsNothing)
@@ -157,7 +165,7 @@ TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
     EXPECT_TRUE(m_view.showLuckyNameEnabled);
     EXPECT_EQ(m_view.prizePanel, panel);
-    EXPECT_EQ(m_view.status, AllDrawnStatus);
+    EXPECT_EQ(m_view.status, RoundDrawnStatusText(QStringLiteral("一等奖"), 1, 1, 1, 1, 1));
     EXPECT_TRUE(m_ui.shown.empty());
     EXPECT_EQ(m_session.RoundCount(), 0);
     EXPECT_EQ(Holdings().at(QStringLiteral("O'Neil 1")), QStringLiteral("一等奖"));
@@ -241,6 +249,18 @@ TEST_F(Draw, RestartClearsEveryWinnerOnlyWhenConfirmed)
     EXPECT_EQ(Holders(QStringLiteral("一等奖")), 1);
     EXPECT_EQ(m_ui.shown.back().text,
               QStringLiteral("执行此操作将清除所有中奖记录，且不能恢复！是否继续执行？（包括弃奖记录）"));
+    EXPECT_TRUE(m_ui.shown.back().noByDefault) << "a stray space or Enter must answer No";
+
+    // Not while names roll: nothing is asked and nothing cleared.
+    m_ui.answers = {true};
+    m_session.OnSpaceKey();
+    ASSERT_TRUE(m_session.RollRunning());
+    const std::size_t asked = m_ui.shown.size();
+    m_session.MenuRestartDraw();
+    EXPECT_EQ(m_ui.shown.size(), asked);
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 1);
+    ASSERT_TRUE(m_session.CancelRoll());
+    m_view.log.clear();
 
     m_ui.answers = {true};
     m_view.scrollTimer = m_view.rollTimer = true;
@@ -504,7 +524,7 @@ TEST_F(Draw, TheStatusLineSaysEachStateInItsOwnWords)
              AddNames(2);
              space(session, 2);
              session.RollTick();
-             space(session, 1);
+             space(session, 2); // the stop, then the press that ends the draw
          },
          "所有奖项已经抽取完毕"},
         {"a tier with unusable figures left undrawn",
@@ -566,7 +586,7 @@ TEST_F(Draw, NoTierYetSaysWhatToDo)
 }
 
 // The winners of a stop stand beside their own tier: the panel keeps it until the next press, which shows
-// the next tier's panel as its roll starts; the status line already names what comes next.
+// the next tier's panel as its roll starts.
 TEST_F(Draw, ThePanelKeepsTheStoppedTierUntilTheNextPress)
 {
     AddTier(QStringLiteral("一等奖"), 1, 1, QStringLiteral("电视"));
@@ -576,7 +596,6 @@ TEST_F(Draw, ThePanelKeepsTheStoppedTierUntilTheNextPress)
     EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("一等奖|电视")));
     (void)Round();
     EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("一等奖|电视"))) << "beside its winner";
-    EXPECT_TRUE(m_view.status.startsWith(QStringLiteral("准备抽取 二等奖")));
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
     EXPECT_TRUE(m_view.prizePanel.startsWith(QStringLiteral("二等奖|耳机")));
@@ -709,4 +728,94 @@ TEST_F(Draw, ThePoolReadAheadSeesTheFileReplaced)
     m_session.OnSpaceKey();
     ASSERT_EQ(m_session.State(), DrawState::Rolling);
     EXPECT_TRUE(m_session.Pool().contains(QStringLiteral("restored")));
+}
+
+// After a stop the status line, like the panel, stays with the round just drawn until the next press; the
+// press rolls the next tier and only then names it. The last round too: the question waits for a press.
+TEST_F(Draw, TheStatusLineKeepsTheRoundJustDrawnUntilTheNextPress)
+{
+    AddTier(QStringLiteral("三等奖"), 3, 2);
+    AddTier(QStringLiteral("二等奖"), 1, 1);
+    AddNames(6);
+    m_session.OnSpaceKey();
+    (void)Round();
+    EXPECT_EQ(m_view.status, QStringLiteral("三等奖 第1轮 / 总2轮 中奖 2 名（已抽2名 / 共 3名）"));
+    (void)Round();
+    EXPECT_EQ(m_view.status, QStringLiteral("三等奖 第2轮 / 总2轮 中奖 1 名（已抽3名 / 共 3名）"))
+        << "二等奖 is not announced under the 三等奖 winners";
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.status, QStringLiteral("正在抽取 二等奖，本轮抽取 1 名（第1轮 / 总1轮，已抽0名 / 共 1名）"));
+    m_session.RollTick();
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
+    EXPECT_EQ(m_view.status, QStringLiteral("二等奖 第1轮 / 总1轮 中奖 1 名（已抽1名 / 共 1名）"));
+    EXPECT_TRUE(m_ui.shown.empty()) << "no question over the last winner";
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.status, AllDrawnStatus);
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
+}
+
+// A second press right after the stop (a double press, a bouncing clicker) does not start the next roll:
+// the hall gets the reveal time to see the winners. Presses after it work as before.
+TEST_F(Draw, APressDuringTheRevealIsIgnored)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    AddTier(QStringLiteral("二等奖"), 1, 1);
+    AddNames(5);
+    m_session.SetRevealTime(400);
+    m_session.OnSpaceKey();
+    (void)Round();
+    ASSERT_EQ(Holders(QStringLiteral("一等奖")), 1);
+    const QStringList afterStop = m_view.log;
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Ready) << "no roll during the reveal";
+    EXPECT_EQ(m_view.log, afterStop) << "nothing moves on the stage";
+    QThread::msleep(450);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    m_session.RollTick();
+    m_session.OnSpaceKey();
+    // The last round's winners keep the stage for their reveal too: the end's question waits.
+    QThread::msleep(450);
+    (void)Round();
+    ASSERT_EQ(m_session.State(), DrawState::AllDrawn);
+    m_session.OnSpaceKey();
+    EXPECT_TRUE(m_ui.shown.empty());
+    QThread::msleep(450);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_ui.shown.size(), 1U);
+}
+
+// Backspace (or 中止本轮) takes the rolling names away and stores nothing; the next press draws the same
+// round of the same tier again. With no roll running it does nothing.
+TEST_F(Draw, ACancelledRollStoresNothingAndTheSameRoundComesAgain)
+{
+    AddTier(QStringLiteral("一等奖"), 4, 2);
+    AddNames(6);
+    EXPECT_FALSE(m_session.CancelRoll()) << "nothing rolls before the first press";
+    m_session.OnSpaceKey();
+    EXPECT_FALSE(m_session.CancelRoll());
+    m_session.OnSpaceKey();
+    m_session.RollTick();
+    ASSERT_EQ(m_session.RoundSet().size(), 2);
+    ASSERT_TRUE(m_session.CancelRoll());
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    EXPECT_FALSE(m_session.RollRunning());
+    EXPECT_FALSE(m_view.rollTimer);
+    EXPECT_EQ(m_view.drawArea, DrawPrompt) << "the names go";
+    EXPECT_EQ(m_view.status, RollCancelledStatus);
+    EXPECT_EQ(m_view.log.back(), QStringLiteral("status"));
+    EXPECT_TRUE(m_view.log.contains(QStringLiteral("music off")));
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 0);
+    EXPECT_FALSE(m_view.log.contains(QStringLiteral("winners changed")));
+
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.status, QStringLiteral("正在抽取 一等奖，本轮抽取 2 名（第1轮 / 总2轮，已抽0名 / 共 4名）"));
+    m_session.RollTick();
+    const QStringList shown = m_session.RoundSet();
+    m_session.OnSpaceKey();
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 2);
+    for (const QString& name : shown)
+        EXPECT_EQ(Holdings()[name], QStringLiteral("一等奖"));
 }

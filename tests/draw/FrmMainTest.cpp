@@ -8,6 +8,7 @@
 #include "draw/ui/ufrmMain.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
+#include "support/DrawMenu.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ protected:
     FrmMain()
     {
         m_folder.AddAssets({VARNELO_TEST_CUES});
-        m_frm->SetGuards({0, 0}); // the keys of these tests come as fast as they like
+        m_frm->SetGuards(StageGuards::Off()); // the keys of these tests come as fast as they like
     }
 
     QLabel* Label(const char* name) { return m_frm->findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -87,6 +88,7 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("NShowLuckyName=显示中奖名单"),
                             QStringLiteral("NForfeit=弃奖重抽…"),
                             QStringLiteral("NReturnBack=返回抽奖界面"),
+                            QStringLiteral("NCancelRound=中止本轮"),
                             QStringLiteral("NExportLucky=导出中奖名单"),
                             QStringLiteral("NPrizeAgain=重新开始抽奖"),
                             QStringLiteral("-"),
@@ -303,8 +305,18 @@ TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
     EXPECT_GT(lucky->y(), 90) << "one pixel a step";
     lucky->move(lucky->x(), -lucky->height());
     ASSERT_TRUE(WaitUntil([&] { return lucky->y() > 0; })) << "re-entered from the bottom";
-    EXPECT_GT(lucky->y(), m_frm->height() - 20);
+    const int bandTop = m_frm->height() - Px(60);
+    EXPECT_LE(lucky->y(), bandTop) << "from the top of the status band, not from under it";
+    EXPECT_GT(lucky->y(), bandTop - 20);
     m_frm->StopScrollTimer();
+
+    // Never over the status band: what the band shows is the same with the listing in it or hidden.
+    lucky->move(lucky->x(), bandTop - 4);
+    const QRect band(0, bandTop, m_frm->width(), Px(60));
+    const QImage withListing = m_frm->grab(band).toImage();
+    lucky->hide();
+    const QImage without = m_frm->grab(band).toImage();
+    EXPECT_EQ(withListing, without);
 }
 
 TEST_F(FrmMain, EscapeTogglesTheFullScreenInEveryState)
@@ -569,7 +581,7 @@ TEST_F(FrmMain, StrayInputNeverEndsTheEventOrStoresARound)
     EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("确定要退出抽奖程序吗？"));
     EXPECT_TRUE(m_frm->isVisible()) << "No keeps the event going";
 
-    m_frm->SetGuards({1000, 0});
+    m_frm->SetGuards({1000, 0, 0, 0});
     const auto space = [this] { QTest::keyClick(m_frm.get(), Qt::Key_Space); };
     space(); // the tier
     space(); // the roll
@@ -580,7 +592,7 @@ TEST_F(FrmMain, StrayInputNeverEndsTheEventOrStoresARound)
     space();
     EXPECT_NE(m_frm->Session().State(), DrawState::Rolling) << "a stop after the first second is a stop";
 
-    m_frm->SetGuards({0, 500});
+    m_frm->SetGuards({0, 500, 0, 0});
     QDialog other;
     other.show();
     QApplication::setActiveWindow(&other);
@@ -597,6 +609,51 @@ TEST_F(FrmMain, StrayInputNeverEndsTheEventOrStoresARound)
     m_ui.answers = {true};
     m_frm->close();
     EXPECT_FALSE(m_frm->isVisible());
+}
+
+// Typing that reaches the stage (a font name meant for a window just closed) starts nothing: a space within a
+// second of another printable key is a word's gap. Backspace, or 中止本轮, cancels a roll without storing
+// anything; 重新开始抽奖 is greyed while names roll.
+TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    m_frm->SetGuards({0, 0, 0, 1000});
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+    ASSERT_EQ(m_frm->Session().State(), DrawState::Ready);
+    QTest::keyClicks(m_frm.get(), QStringLiteral("WenQuanYi Micro Hei"));
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready) << "the spaces of a typed name start no roll";
+    QTest::qWait(1100);
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    ASSERT_EQ(m_frm->Session().State(), DrawState::Rolling) << "a space on its own is a command";
+    QTest::qWait(250); // a few ticks: names on screen
+
+    QMenu* menu = OpenDrawMenu(*m_frm);
+    EXPECT_FALSE(Item("NPrizeAgain")->isEnabled());
+    EXPECT_TRUE(Item("NCancelRound")->isEnabled());
+    menu->close();
+    QTest::keyClick(m_frm.get(), Qt::Key_Backspace);
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
+    EXPECT_FALSE(Timer("tmrPreview")->isActive());
+    EXPECT_FALSE(Board()->isVisible()) << "the rolling names are gone";
+    EXPECT_EQ(Label("lblLucky")->text(), DrawPrompt);
+    EXPECT_EQ(Label("lblCurrentPrize")->text(), RollCancelledStatus);
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), DatabaseFile)
+                  .FieldAsInteger(0),
+              0);
+    OpenDrawMenu(*m_frm)->close();
+    EXPECT_TRUE(Item("NPrizeAgain")->isEnabled());
+    EXPECT_FALSE(Item("NCancelRound")->isEnabled());
+
+    QTest::qWait(1100);
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    ASSERT_EQ(m_frm->Session().State(), DrawState::Rolling);
+    QTest::qWait(250);
+    ChooseDrawMenuItem(*m_frm, "NCancelRound");
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
+    EXPECT_EQ(Label("lblCurrentPrize")->text(), RollCancelledStatus);
 }
 
 // A title of 60 points would run over the subtitle at its usual place: the subtitle goes just below it.

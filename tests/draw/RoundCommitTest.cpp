@@ -123,7 +123,7 @@ TEST_F(Stop, TheTierAndTheRepeatRuleAreReadAgainAtEveryRollStart)
     AddNames(12);
     m_session.OnSpaceKey();
     ASSERT_EQ(Round().size(), 5);
-    ASSERT_EQ(m_view.status, Status("一等奖", 2, 2, 5, 10, 5));
+    ASSERT_EQ(m_view.status, RoundDrawnStatusText(QStringLiteral("一等奖"), 5, 1, 2, 5, 10));
 
     ASSERT_TRUE(UpdatePrize(QStringLiteral("1"), SqlLiteral(QStringLiteral("一等奖")), QStringLiteral("7"),
                             QStringLiteral("5"), SqlLiteral(QString()), SqlLiteral(QString())));
@@ -231,9 +231,10 @@ TEST_F(Stop, ATierWithUnusableFiguresIsReportedAndSkipped)
     EXPECT_EQ(m_session.Title(), QStringLiteral("坏奖"));
     m_ui.shown.clear();
     (void)Round();
-    EXPECT_EQ(m_view.status, AllDrawnStatus);
+    EXPECT_EQ(m_view.status, RoundDrawnStatusText(QStringLiteral("坏奖"), 1, 1, 1, 1, 1));
     EXPECT_TRUE(m_ui.shown.empty()) << "the question waits for the next press";
     m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.status, AllDrawnStatus);
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"));
 }
@@ -298,7 +299,7 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
     EXPECT_EQ(Holders(QStringLiteral("一等奖")), 5);
     for (const QString& name : onScreen)
         EXPECT_EQ(Holdings().at(name), QStringLiteral("一等奖"));
-    EXPECT_EQ(m_view.status, Status("一等奖", 2, 2, 5, 10, 5));
+    EXPECT_EQ(m_view.status, RoundDrawnStatusText(QStringLiteral("一等奖"), 5, 1, 2, 5, 10));
 }
 #endif
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace StageLayout;
 
 namespace {
@@ -69,6 +71,48 @@ TEST(StageLayout, ARoundIsFittedAtTheLargestSizeThatHoldsIt)
     }
 }
 
+// A round in pages shares its names evenly among the fewest pages that hold it: 200 names where 66 fit a
+// page are 50/50/50/50, not 66/66/66/2; each page holds long enough to be read.
+TEST(StageLayout, PagesShareTheRoundEvenly)
+{
+    struct Case
+    {
+        int count;
+        QSize area;
+        std::vector<int> pages; // names on each page
+    };
+    // Cells of 6 x 1.45 em at 32 pixels: 211 x 47 pixels.
+    const NameMetrics names{6.0, 1.3};
+    const Case cases[] = {
+        {200, {1300, 530}, {50, 50, 50, 50}}, // 6 across, 11 down: 66 a page
+        {67, {1300, 530}, {34, 33}},
+        {66, {1300, 530}, {66}},
+        {1000, {1300, 530}, std::vector<int>(16, 63)}, // 1000 / 16 = 62.5: 15 pages of 63 and one of 55
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const RoundGrid grid = FitRound(c.area, c.count, names, 32, 32);
+        ASSERT_EQ(grid.pages, static_cast<int>(c.pages.size()));
+        EXPECT_EQ(grid.PerPage(), c.pages.front());
+        EXPECT_LE(grid.rows * grid.cell.height(), c.area.height()) << "a page's rows fit the area";
+        EXPECT_LE(grid.columns * grid.cell.width(), c.area.width());
+        EXPECT_GE(grid.rows * grid.columns, grid.PerPage()) << "the grid holds a full page";
+        int left = c.count;
+        for (int page = 0; page < grid.pages; ++page) {
+            const int onPage = std::min(left, grid.PerPage());
+            if (page + 1 < grid.pages)
+                EXPECT_EQ(onPage, c.pages[static_cast<std::size_t>(page)]) << page;
+            else
+                EXPECT_GE(onPage * 2, grid.PerPage()) << "the last page is not a stub";
+            left -= onPage;
+        }
+        EXPECT_EQ(left, 0);
+    }
+    EXPECT_EQ(PageHoldMs(1), 5000) << "never shorter than five seconds";
+    EXPECT_EQ(PageHoldMs(50), 5000);
+    EXPECT_EQ(PageHoldMs(120), 12000) << "a second for every ten names";
+}
+
 TEST(StageLayout, SizesScaleWithTheScreenHeight)
 {
     EXPECT_DOUBLE_EQ(Scale(1080), 1.0);
@@ -108,4 +152,32 @@ TEST(CandidatePool, TheWidestNamesAreThoseThatLookWidest)
     EXPECT_TRUE(two.contains(QStringLiteral("欧阳思远明")));
     EXPECT_FALSE(pool.WidestNames(200).contains(QString())) << "no more names than the pool holds";
     EXPECT_EQ(pool.WidestNames(200).size(), 102);
+}
+
+// The listing passes in the same time on every screen size, and a long one passes within three minutes
+// (up to three times the usual speed).
+TEST(StageLayout, TheListingSpeedFollowsTheScreenAndItsLength)
+{
+    struct Case
+    {
+        double scale;
+        int listing;
+        int area;
+        double step;
+    };
+    const Case cases[] = {
+        {1.0, 3000, 1020, 1.0}, // 80 s at 50 px/s
+        {2.0, 6000, 2040, 2.0}, // the same listing on a 4K screen: the same 80 s
+        {768 / 1080.0, 2133, 725, 768 / 1080.0},
+        {1.0, 12000, 1020, 13020 / 9000.0}, // 260 s at 50 px/s: sped up to pass in 180 s
+        {1.0, 60000, 1020, 3.0},            // at most three times as fast
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing);
+        const double step = ListingStep(c.scale, c.listing, c.area);
+        EXPECT_NEAR(step, c.step, 1e-9);
+        const double seconds = (c.listing + c.area) / step * ListingTickMs / 1000.0;
+        if (c.step < 3.0)
+            EXPECT_LE(seconds, ListingPassSeconds + 1e-6);
+    }
 }

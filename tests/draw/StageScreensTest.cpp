@@ -59,7 +59,7 @@ protected:
     StageScreens()
     {
         SetScreens(TestScreens());
-        m_frm->SetGuards({0, 0});
+        m_frm->SetGuards(StageGuards::Off());
     }
     ~StageScreens() override
     {
@@ -123,7 +123,7 @@ protected:
 // Rounds of 1 to 1,000 at settings sizes from 36 to 70 points on the three screens, of names with and
 // without departments: every name is on the stage or on one of its pages, inside the draw area and clear
 // of the titles, the panel and the band, at no less than the legible floor and no more than the settings'
-// size. A round of 200 plain names needs no pages on the projector.
+// size. A round in pages shares its names evenly: no page is a stub.
 TEST_F(StageScreens, EveryRoundFitsEveryScreen)
 {
     for (const bool plain : {false, true}) {
@@ -153,8 +153,9 @@ TEST_F(StageScreens, EveryRoundFitsEveryScreen)
                     EXPECT_GE(Board()->TextPixels(), floor) << trace.toStdString();
                     EXPECT_LE(Board()->TextPixels(), StageLayout::FontPixels(points, scale)) << trace.toStdString();
                     EXPECT_EQ(Board()->PageText().isEmpty(), Board()->Grid().pages == 1);
-                    if (plain && count <= 200 && screen.geometry.height() >= 1080) {
-                        EXPECT_EQ(Board()->Grid().pages, 1) << trace.toStdString() << ": a usual round needs no pages";
+                    if (const StageLayout::RoundGrid& grid = Board()->Grid(); grid.pages > 1) {
+                        const int last = count - (grid.pages - 1) * grid.PerPage();
+                        EXPECT_GE(2 * last, grid.PerPage()) << trace.toStdString() << ": pages share the round";
                     }
                 }
             }

@@ -160,7 +160,7 @@ TEST_F(BadInput, ADatabaseThatIsNoDatabaseOrKeyedOtherwise)
     WriteFile(m_folder.DataPath(QStringLiteral("Data.dll")), RandomBytes(65536, 11));
     const QByteArray before = ReadFile(m_folder.DataPath(QStringLiteral("Data.dll")));
     ProgramWindows windows;
-    windows.frmMain.SetGuards({0, 0});
+    windows.frmMain.SetGuards(StageGuards::Off());
     windows.frmMain.show();
     QApplication::processEvents();
     ASSERT_FALSE(m_ui.shown.empty()) << "the prize list's first fill reports the file";

@@ -181,7 +181,7 @@ TEST_F(Stage, AWinnerGivesUpThePrizeAndThePlaceIsDrawnAgain)
     ASSERT_TRUE(WaitUntil([this] { return !m_windows->frmMain.Session().RoundSet().isEmpty(); }));
     Space(); // the second round of 一等奖 is stored: it is full
     ASSERT_EQ(Holders(1), 10);
-    ASSERT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖")));
+    ASSERT_EQ(m_windows->frmMain.Session().Title(), QStringLiteral("二等奖"));
 
     ChooseDrawMenuItem(main, "NForfeit");
     TfrmForfeit& window = m_windows->frmForfeit;
@@ -220,5 +220,6 @@ TEST_F(Stage, AWinnerGivesUpThePrizeAndThePlaceIsDrawnAgain)
     EXPECT_EQ(Holders(1), 10);
     EXPECT_EQ(window.Winners().RowCount(), 10);
     window.close();
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("准备抽取 二等奖")));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("一等奖 第2轮 / 总2轮 中奖 1 名"))) << Status().toStdString();
+    EXPECT_EQ(main.Session().Title(), QStringLiteral("二等奖"));
 }

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     }
     const QByteArray scenario = argv[2];
     ProgramWindows windows;
-    windows.frmMain.SetGuards({0, 0}); // its keys come as fast as they can
+    windows.frmMain.SetGuards(StageGuards::Off()); // its keys come as fast as they can
     windows.frmMain.show();
     QApplication::processEvents();
 

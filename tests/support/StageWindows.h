@@ -26,7 +26,7 @@ protected:
     void OpenStage()
     {
         m_windows = std::make_unique<ProgramWindows>();
-        m_windows->frmMain.SetGuards({0, 0});
+        m_windows->frmMain.SetGuards(StageGuards::Off());
         m_windows->frmMain.show();
         QApplication::setActiveWindow(&m_windows->frmMain);
         QApplication::processEvents();

@@ -34,6 +34,13 @@ bool RecordingUserInterface::AskYesNo(const QString& text)
     return answer;
 }
 
+bool RecordingUserInterface::AskYesNoDefaultNo(const QString& text)
+{
+    const bool answer = AskYesNo(text);
+    shown.back().noByDefault = true;
+    return answer;
+}
+
 int RecordingUserInterface::AskErrorChoice(const QString& text, const QStringList& buttons)
 {
     shown.push_back({QStringLiteral("choice"), text});

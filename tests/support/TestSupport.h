@@ -20,6 +20,7 @@ public:
     {
         QString kind; // "message", "info", "error", "question" or "choice"
         QString text;
+        bool noByDefault = false; // a question whose Enter (or a stray key) answers No
     };
 
     RecordingUserInterface() { InstallUserInterface(this); }
@@ -31,6 +32,7 @@ public:
     void ShowInfo(const QString& text) override { shown.push_back({QStringLiteral("info"), text}); }
     void ShowError(const QString& text) override { shown.push_back({QStringLiteral("error"), text}); }
     bool AskYesNo(const QString& text) override;
+    bool AskYesNoDefaultNo(const QString& text) override;
     int AskErrorChoice(const QString& text, const QStringList& buttons) override;
     void ProcessPendingEvents() override
     {

@@ -50,6 +50,12 @@ void TListingLabel::ClearListing()
     m_tierColumns.clear();
 }
 
+void TListingLabel::SetVisibleBottom(int parentY)
+{
+    m_visibleBottom = parentY;
+    update();
+}
+
 int TListingLabel::ColumnsOfTier(int tier) const
 {
     return tier >= 0 && tier < static_cast<int>(m_tierColumns.size()) ? m_tierColumns[static_cast<std::size_t>(tier)]
@@ -111,6 +117,8 @@ void TListingLabel::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    if (m_visibleBottom >= 0)
+        painter.setClipRect(QRect(0, 0, width(), std::max(0, m_visibleBottom - y())));
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
     const int count = static_cast<int>(m_rows.size());

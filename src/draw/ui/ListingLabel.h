@@ -24,6 +24,8 @@ public:
     // The listing laid out again for another width (the font's changes are followed by themselves).
     void SetListingWidth(int width);
     void ClearListing();
+    // The listing is never drawn below this line of its parent (the top of the status band).
+    void SetVisibleBottom(int parentY);
     [[nodiscard]] bool HasListing() const noexcept { return m_listing.has_value(); }
     // The columns a tier's winners stand in, by the tier's place in the listing (0 when there is none).
     [[nodiscard]] int ColumnsOfTier(int tier) const;
@@ -44,6 +46,7 @@ private:
 
     std::optional<ResultsListing> m_listing;
     int m_width = 0;
+    int m_visibleBottom = -1; // none: the whole label
     int m_pitch = 1;
     std::vector<Row> m_rows;
     std::vector<int> m_tierColumns;

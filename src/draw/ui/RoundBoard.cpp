@@ -51,7 +51,6 @@ TRoundBoard::TRoundBoard(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     m_frames.setTimerType(Qt::PreciseTimer);
     connect(&m_frames, &QTimer::timeout, this, [this] { Frame(); });
-    m_pageTurn.setInterval(StageLayout::PageTurnMs);
     connect(&m_pageTurn, &QTimer::timeout, this, [this] { TurnPage(1); });
 }
 
@@ -67,15 +66,20 @@ void TRoundBoard::SetLook(const QString& family, int largestPixels, int floorPix
     Refit();
 }
 
-void TRoundBoard::Prepare(int count, const QStringList& widestNames)
+StageLayout::NameMetrics TRoundBoard::Measure(const QStringList& names) const
 {
     const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
     double widest = metrics.horizontalAdvance(QStringLiteral("张三丰"));
-    for (const QString& name : widestNames)
+    for (const QString& name : names)
         widest = std::max(widest, metrics.horizontalAdvance(name));
+    return {widest / MeasurePixels, metrics.height() / MeasurePixels};
+}
+
+void TRoundBoard::Prepare(int count, const QStringList& widestNames)
+{
+    const StageLayout::NameMetrics metrics = Measure(widestNames);
     Clear(); // nothing of the last round stays: its names, mark, card, page and timers
-    m_metrics.widestEm = widest / MeasurePixels;
-    m_metrics.lineEm = metrics.height() / MeasurePixels;
+    m_metrics = metrics;
     m_count = count;
     Refit();
 }
@@ -117,8 +121,14 @@ void TRoundBoard::Reveal(const QString& tier, const QString& prize)
         FitCard();
         LayOutNames();
     }
+    if (m_grid.pages > 1) {
+        // While names rolled, the widest name of the whole pool set the cells; the winners' own names set
+        // them now, so the pages hold as many as these names allow.
+        m_metrics = Measure(m_names);
+        Refit();
+    }
     if (m_grid.pages > 1)
-        m_pageTurn.start();
+        m_pageTurn.start(StageLayout::PageHoldMs(OnPage()));
     if (!m_frames.isActive())
         m_frames.start(16);
     update();
@@ -145,7 +155,7 @@ bool TRoundBoard::TurnPage(int step)
     m_previousText.clear();
     LayOutNames();
     if (m_pageTurn.isActive())
-        m_pageTurn.start(); // a turn by hand gives the page its full time
+        m_pageTurn.start(StageLayout::PageHoldMs(OnPage())); // a turn by hand gives the page its full time
     update();
     return true;
 }

@@ -59,6 +59,8 @@ protected:
 
 private:
     void Refit();
+    // What the widest of these names costs at the board's font.
+    [[nodiscard]] StageLayout::NameMetrics Measure(const QStringList& names) const;
     void FitCard();
     void LayOutNames();
     [[nodiscard]] QRect Area() const;

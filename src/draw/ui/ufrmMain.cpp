@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
+
 namespace {
 
 // How long the first music failure waits for those that come with it, to say them in one box.
@@ -219,6 +221,7 @@ void TFrmMain::CreateMenu()
     NForfeit = item("NForfeit", QStringLiteral("弃奖重抽…"), 9, [this] { ShowPeer(m_peers.forfeit); });
     NReturnBack = item("NReturnBack", QStringLiteral("返回抽奖界面"), -1, [this] { m_session.MenuLeaveResults(); });
     NReturnBack->setEnabled(false);
+    NCancelRound = item("NCancelRound", QStringLiteral("中止本轮"), -1, [this] { m_session.CancelRoll(); });
     NExportLucky = item("NExportLucky", QStringLiteral("导出中奖名单"), 2, [this] {
         if (m_peers.exportWinners)
             m_peers.exportWinners();
@@ -242,7 +245,7 @@ void TFrmMain::CreateTimers()
         return t;
     };
     tmrPreview = timer("tmrPreview", 100, [this] { m_session.RollTick(); });
-    tmrLucky = timer("tmrLucky", 20, [this] { tmrLuckyTimer(); });
+    tmrLucky = timer("tmrLucky", StageLayout::ListingTickMs, [this] { tmrLuckyTimer(); });
     tmrLucky->setTimerType(Qt::PreciseTimer); // a coarse timer may run 5 % slow: the scroll would lag
     tmrTime = timer("tmrTime", 1000, [this] { tmrTimeTimer(); });
     tmrClearMemory = timer("tmrClearMemory", 5000, [] { TrimWorkingSet(); });
@@ -355,6 +358,7 @@ void TFrmMain::LayOutStage()
     // The status band: the clock, the status line and the hint.
     const int band = scaled(StatusBandHeight);
     imgBottom->setGeometry(0, h - band, w, band);
+    lblLucky->SetVisibleBottom(h - band);
     imgBg->setGeometry(0, 0, w, h - band);
     for (QLabel* corner : {lblTime, lblTips}) {
         QFont font = corner->font();
@@ -717,6 +721,7 @@ void TFrmMain::SetGuards(StageGuards guards)
 {
     m_guards = guards;
     m_session.SetMinimumRollTime(guards.minimumRollMs);
+    m_session.SetRevealTime(guards.revealMs);
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event)
@@ -724,6 +729,14 @@ void TFrmMain::keyPressEvent(QKeyEvent* event)
     if (m_guards.afterOtherWindowMs > 0 && m_sinceFocusReturned.isValid() &&
         m_sinceFocusReturned.elapsed() < m_guards.afterOtherWindowMs)
         return; // typing meant for the window that just closed
+    const QString text = event->text();
+    if (event->key() != Qt::Key_Space && !text.isEmpty() && text.front().isPrint()) {
+        m_sinceTyping.start(); // someone is typing: the spaces between their words are no commands
+        return;
+    }
+    if (event->key() == Qt::Key_Space && m_guards.typingMs > 0 && m_sinceTyping.isValid() &&
+        m_sinceTyping.elapsed() < m_guards.typingMs)
+        return;
     FormKeyDown(event->key());
 }
 
@@ -733,6 +746,8 @@ void TFrmMain::FormKeyDown(int key)
         RunHandler([this] { m_session.OnSpaceKey(); });
     if (key == Qt::Key_Escape)
         RunHandler([this] { ToggleFullScreen(); });
+    if (key == Qt::Key_Backspace)
+        RunHandler([this] { m_session.CancelRoll(); });
     if ((key == Qt::Key_Left || key == Qt::Key_Right) && m_board->isVisible())
         m_board->TurnPage(key == Qt::Key_Left ? -1 : 1);
 }
@@ -742,7 +757,8 @@ void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
     // A winner can give up the prize only while no roll runs and someone may hold a prize. The menu opens
     // at once: nothing here waits on the database.
     NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners() && !DataReadOnly());
-    NPrizeAgain->setEnabled(!DataReadOnly());
+    NPrizeAgain->setEnabled(!DataReadOnly() && !m_session.RollRunning());
+    NCancelRound->setEnabled(m_session.RollRunning());
     pmMain->popup(event->globalPos());
 }
 
@@ -793,6 +809,8 @@ void TFrmMain::ToggleFullScreen()
         NFullWindow->setText(QStringLiteral("进入全屏显示(&ESC)"));
     }
     LayOutStage();
+    // The operator's open windows follow: above a stage that stays on top, ordinary beside a window.
+    OperatorScreen::PlaceVisible();
     activateWindow();
     setFocus();
 }
@@ -837,10 +855,14 @@ void TFrmMain::ShowPeer(QWidget* window)
 
 void TFrmMain::tmrLuckyTimer()
 {
-    int top = lblLucky->y() - 1;
-    if (top < -lblLucky->height())
-        top = height();
-    lblLucky->move(lblLucky->x(), top);
+    // The listing passes above the status band, at a speed that follows the stage's size and its length.
+    const int bottom = height() - StageLayout::Scaled(StatusBandHeight, StageScale());
+    if (static_cast<int>(std::floor(m_listingTop)) != lblLucky->y())
+        m_listingTop = lblLucky->y(); // placed anew since the last step
+    m_listingTop -= StageLayout::ListingStep(StageScale(), lblLucky->height(), bottom);
+    if (m_listingTop < -lblLucky->height())
+        m_listingTop = bottom;
+    lblLucky->move(lblLucky->x(), static_cast<int>(std::floor(m_listingTop)));
 }
 
 void TFrmMain::tmrTimeTimer()

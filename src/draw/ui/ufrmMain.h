@@ -25,12 +25,19 @@ class TListingLabel;
 class TRoundBoard;
 
 // What keeps stray input off the stage: a stop sooner than minimumRollMs after the roll started is
-// ignored, and so is a key pressed sooner than afterOtherWindowMs after the stage took the keyboard back
-// from another of the program's windows (typing meant for a window just closed). Zero turns one off.
+// ignored; so is a key pressed sooner than afterOtherWindowMs after the stage took the keyboard back from
+// another of the program's windows (typing meant for a window just closed), a press sooner than revealMs
+// after a stored round (the hall reads its winners), and a space sooner than typingMs after another
+// printable key (someone typing, not a command). Zero turns one off.
 struct StageGuards
 {
     int minimumRollMs = 1000;
     int afterOtherWindowMs = 500;
+    int revealMs = 2000;
+    int typingMs = 1000;
+
+    // Every guard off: for tests whose keys come as fast as they like.
+    [[nodiscard]] static constexpr StageGuards Off() { return {0, 0, 0, 0}; }
 };
 
 // The windows the draw window's menu opens.
@@ -153,6 +160,7 @@ private:
     DataChanges* m_changes = nullptr;
     StageGuards m_guards;
     QElapsedTimer m_sinceFocusReturned; // since the stage took the keyboard back from another window
+    QElapsedTimer m_sinceTyping;        // since a printable key other than space
 
     StretchImage* imgBottom = nullptr;
     StretchImage* imgBg = nullptr;
@@ -181,6 +189,7 @@ private:
     QAction* NShowLuckyName = nullptr;
     QAction* NForfeit = nullptr;
     QAction* NReturnBack = nullptr;
+    QAction* NCancelRound = nullptr;
     QAction* NExportLucky = nullptr;
     QAction* NPrizeAgain = nullptr;
     QAction* NFullWindow = nullptr;
@@ -195,6 +204,7 @@ private:
     QString m_panelTier; // the tier the prize panel shows, for a lone winner's card
     QString m_panelPrize;
     Placement m_luckyPlacement = Placement::Centred;
+    double m_listingTop = 0; // the results listing's top, to the fraction of a pixel its steps move it
     bool m_fullScreen = false;
     QPointer<QPropertyAnimation> m_slideIn; // the window's first appearance
     bool m_shown = false;
