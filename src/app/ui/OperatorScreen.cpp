@@ -1,14 +1,71 @@
 #include "app/ui/OperatorScreen.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
+
 QPointer<QWidget> g_stage;
+
+// A window of the operator's: any top-level window but the stage, its menus and tooltips.
+bool IsOperatorWindow(const QWidget* widget)
+{
+    if (!widget || !widget->isWindow() || widget == g_stage)
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+bool AnyOperatorWindowVisible()
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (IsOperatorWindow(window) && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// The stage covers its screen and stays on top of every other window there.
+bool StageOnTop()
+{
+    return g_stage && g_stage->isVisible() && g_stage->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Every window the program shows passes here just before it appears; when one closes and none is left,
+// the stage takes the keyboard back (a window manager may hand it to nothing, or to another program).
+class PlaceOnShow : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (IsOperatorWindow(widget)) {
+                if (type == QEvent::Show)
+                    OperatorScreen::Place(widget);
+                else
+                    QTimer::singleShot(0, g_stage, [] {
+                        if (g_stage && g_stage->isVisible() && !AnyOperatorWindowVisible()) {
+                            g_stage->raise();
+                            g_stage->activateWindow();
+                        }
+                    });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 namespace OperatorScreen {
@@ -16,6 +73,11 @@ namespace OperatorScreen {
 void SetStage(QWidget* stage)
 {
     g_stage = stage;
+    static QPointer<PlaceOnShow> filter;
+    if (!filter && qApp) {
+        filter = new PlaceOnShow(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
 
 QScreen* Screen()
@@ -52,13 +114,17 @@ void Place(QWidget* window)
             window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
             window->setProperty(placed, true);
         }
-        return;
     }
-    if (g_stage && g_stage->isVisible()) {
-        // One screen: kept above the stage, also while that one is full screen and on top.
-        window->winId();
-        if (QWindow* handle = window->windowHandle();
-            handle && handle->transientParent() == nullptr && !window->parentWidget())
+    // Above the stage while the stage stays on top of its screen (a window manager keeps a window that
+    // stays on top above every ordinary one, their transients too); an ordinary window again when the
+    // stage is one. The window's own wish to stay on top (the boxes') is kept.
+    window->winId();
+    if (QWindow* handle = window->windowHandle()) {
+        const bool onTop =
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || (StageOnTop() && Screen() == nullptr);
+        if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+            handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (g_stage && g_stage->isVisible() && handle->transientParent() == nullptr && !window->parentWidget())
             handle->setTransientParent(g_stage->windowHandle());
     }
 }
@@ -66,8 +132,7 @@ void Place(QWidget* window)
 void PlaceVisible()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window != g_stage && window->windowType() != Qt::Popup &&
-            window->windowType() != Qt::ToolTip)
+        if (window->isVisible() && IsOperatorWindow(window))
             Place(window);
     }
 }
