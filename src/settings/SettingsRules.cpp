@@ -1,6 +1,7 @@
 #include "settings/SettingsRules.h"
 
 #include "app/ExeFolder.h"
+#include "app/PictureLimits.h"
 
 #include <QFile>
 
@@ -15,16 +16,9 @@ qint64 BackgroundSizeKB(const QString& name)
     return (file.size() + 1023) / 1024;
 }
 
-QString BackgroundRefusalText(qint64 sizeKB, QSize pixels)
+QString BackgroundRefusalText(qint64 bytes, QSize pixels)
 {
-    if (sizeKB > MaxBackgroundKB)
-        return QStringLiteral("背景图片不能大于 200 KB！");
-    if (pixels.isValid() && (pixels.width() > MaxBackgroundSide || pixels.height() > MaxBackgroundSide))
-        return QStringLiteral("背景图片的尺寸太大（%1 × %2 像素），不能大于 %3 × %3 像素！")
-            .arg(pixels.width())
-            .arg(pixels.height())
-            .arg(MaxBackgroundSide);
-    return QString();
+    return PictureLimits::RefusalText(QStringLiteral("背景图片"), bytes, pixels);
 }
 
 QStringList FontSizeList()

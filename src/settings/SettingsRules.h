@@ -8,17 +8,9 @@
 // leads outside the background folder or names nothing that can be read.
 [[nodiscard]] qint64 BackgroundSizeKB(const QString& name);
 
-// The largest background picture the settings accept, in KB.
-inline constexpr qint64 MaxBackgroundKB = 200;
-
-// The largest background picture the settings accept, in pixels each way: more could not be read
-// within the picture reader's memory limit.
-inline constexpr int MaxBackgroundSide = 8000;
-
-// Why a background picture is refused (its file size over MaxBackgroundKB, or its pixel size over
-// MaxBackgroundSide), or empty text when it is accepted. pixels: as read from the picture's header,
-// invalid when unknown.
-[[nodiscard]] QString BackgroundRefusalText(qint64 sizeKB, QSize pixels);
+// Why a background picture is refused (over the pictures' limits, PictureLimits), or empty text when it
+// is accepted. bytes: its file's size; pixels: as read from the picture's header, invalid when unknown.
+[[nodiscard]] QString BackgroundRefusalText(qint64 bytes, QSize pixels);
 
 // The font sizes the size lists offer: 15 to 70.
 [[nodiscard]] QStringList FontSizeList();

@@ -279,6 +279,38 @@ TEST_F(PrizeWindows, TheEditorExplainsAndRefuses)
     EXPECT_FALSE(m_editor->findChild<StretchImage*>(QStringLiteral("imgPrize"))->Picture().isNull());
 }
 
+// A prize picture over the limits (20 MB, 8,000 pixels each way) is refused when chosen and the choice
+// before it comes back; a large one within them is shown, read at the preview's size.
+TEST_F(PrizeWindows, APictureOverTheLimitsIsRefusedAndTheChoiceBeforeItComesBack)
+{
+    WriteFile(m_folder.DataPath(QStringLiteral("奖品图片/huge.jpg")), QByteArray(20LL * 1024 * 1024 + 1, 'x'));
+    QImage wide(8000, 600, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    ASSERT_TRUE(wide.save(m_folder.DataPath(QStringLiteral("奖品图片/wide.png"))));
+    Create();
+    m_editor->SetAddMode(true);
+    m_editor->show();
+    auto* pictures = In<QComboBox>(m_editor.get(), "cbbPicName");
+    auto* preview = m_editor->findChild<StretchImage*>(QStringLiteral("imgPrize"));
+    const auto choose = [&](const char* name) {
+        const int index = pictures->findText(QString::fromLatin1(name));
+        ASSERT_GE(index, 0) << name;
+        pictures->setCurrentIndex(index);
+        Q_EMIT pictures->activated(index);
+    };
+    choose("wide.png");
+    EXPECT_FALSE(preview->Picture().isNull());
+    EXPECT_LE(preview->Picture().width(), preview->width()) << "read at the preview's size";
+    choose("huge.jpg");
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("奖品图片文件太大（20.0 MB），不能大于 20 MB！"));
+    EXPECT_EQ(pictures->currentText(), QStringLiteral("wide.png"));
+    Type("edtTitle", QStringLiteral("一等奖"));
+    Save();
+    ASSERT_EQ(m_list->Adapter().RowCount(), 1);
+    EXPECT_EQ(Column(7), QStringList{QStringLiteral("wide.png")});
+}
+
 TEST_F(PrizeWindows, ARunningHideTimerKeepsItsTime)
 {
     Create();

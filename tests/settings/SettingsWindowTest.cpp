@@ -146,23 +146,43 @@ TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)
     EXPECT_EQ(Read("LuckyFontColor"), QStringLiteral("$00123456"));
 }
 
-TEST_F(SettingsWindow, TheTwoHundredKilobyteRule)
+// Pictures up to 20 MB are taken (a key visual of today is 300 KB to 2 MB); a larger one is refused with a
+// box, the choice before it comes back, and the message line says why, never 保存成功. The other settings
+// go on saving.
+TEST_F(SettingsWindow, ALargerPictureIsRefusedAndTheChoiceBeforeItComesBack)
 {
-    Background("exact.jpg", 204800);
-    Background("over.jpg", 204801);
+    constexpr qint64 limit = 20LL * 1024 * 1024;
+    Background("exact.jpg", limit);
+    Background("over.jpg", limit + 1);
     m_setting.show();
-    ChooseBackground("over.jpg");
-    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("201 KB"));
-    ASSERT_EQ(m_ui.shown.size(), 1u);
-    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("背景图片不能大于 200 KB！"));
-    EXPECT_TRUE(Config().isEmpty());
-    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("x"));
-    EXPECT_EQ(m_ui.shown.size(), 2u);
-    EXPECT_TRUE(Config().isEmpty()) << "nothing at all is written while the picture is too big";
-
     ChooseBackground("exact.jpg");
-    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("200 KB"));
+    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("20480 KB"));
     EXPECT_EQ(Read("BackgroundPic"), QStringLiteral("exact.jpg"));
+    EXPECT_TRUE(m_ui.shown.empty());
+
+    ChooseBackground("over.jpg");
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("背景图片文件太大（20.0 MB），不能大于 20 MB！"));
+    EXPECT_EQ(In<QComboBox>("cbbBackgroundPicList")->currentText(), QStringLiteral("exact.jpg")) << "undone";
+    EXPECT_EQ(In<QLabel>("lblFileSize")->text(), QStringLiteral("20480 KB"));
+    EXPECT_EQ(Read("BackgroundPic"), QStringLiteral("exact.jpg"));
+    EXPECT_FALSE(In<QLabel>("lblMsg")->text().contains(QStringLiteral("保存成功")));
+    EXPECT_TRUE(In<QLabel>("lblMsg")->text().startsWith(QStringLiteral("背景图片没有更换：")));
+
+    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("x"));
+    EXPECT_EQ(m_ui.shown.size(), 1u) << "the refusal does not come back with every change";
+    EXPECT_EQ(Read("MainTitle"), QStringLiteral("x"));
+    EXPECT_TRUE(In<QLabel>("lblMsg")->text().contains(QStringLiteral("保存成功")));
+
+    // The picture the settings hold grows over the limit: the next save refuses it, undoes it to none,
+    // and saves the rest.
+    Background("exact.jpg", limit + 1);
+    In<QLineEdit>("edtMainTitle")->setText(QStringLiteral("y"));
+    EXPECT_EQ(m_ui.shown.size(), 2u);
+    EXPECT_EQ(Read("BackgroundPic"), QString());
+    EXPECT_EQ(Read("MainTitle"), QStringLiteral("y"));
+    EXPECT_FALSE(In<QLabel>("lblMsg")->text().contains(QStringLiteral("保存成功")));
+
     QTest::mouseClick(m_setting.findChild<QPushButton*>(QStringLiteral("btnRefreshBackgroundPicList")), Qt::LeftButton);
     QTest::mouseClick(In<QPushButton>("btnSave"), Qt::LeftButton);
     EXPECT_EQ(Read("BackgroundPic"), QString());
@@ -213,7 +233,7 @@ TEST_F(SettingsWindow, APictureTooLargeToShowIsRefusedByItsPixelSize)
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].text,
               QStringLiteral("背景图片的尺寸太大（20000 × 20000 像素），不能大于 8000 × 8000 像素！"));
-    EXPECT_TRUE(Config().isEmpty());
+    EXPECT_EQ(Read("BackgroundPic"), QStringLiteral("<none>")) << "nothing saved";
     ChooseBackground("fine.png");
     EXPECT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(Read("BackgroundPic"), QStringLiteral("fine.png"));

@@ -1,6 +1,7 @@
 #include "prizes/ui/ufrmPrizeEdit.h"
 
 #include "app/ExeFolder.h"
+#include "app/PictureLimits.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
@@ -155,13 +156,18 @@ void TfrmPrizeEdit::ResetEditor()
     edtAllNum->setText(QStringLiteral("1"));
     edtPerNum->setText(QStringLiteral("1"));
     cbbPicName->setCurrentIndex(-1);
+    m_pictureChoice.clear();
     imgPrize->Clear();
 }
 
 void TfrmPrizeEdit::LoadPrizeForEdit(const QStringList& cells)
 {
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), cells.value(7));
-    const QPixmap preview = !picture.isEmpty() && QFileInfo(picture).isFile() ? LoadPicture(picture) : QPixmap();
+    const QPixmap preview =
+        !picture.isEmpty() && QFileInfo(picture).isFile() &&
+                PictureLimits::RefusalText(QString(), QFileInfo(picture).size(), PictureSize(picture)).isEmpty()
+            ? LoadPicture(picture, imgPrize->size())
+            : QPixmap();
     lblID->setText(cells.value(1));
     edtTitle->setText(cells.value(2));
     edtAllNum->setText(cells.value(3));
@@ -169,6 +175,7 @@ void TfrmPrizeEdit::LoadPrizeForEdit(const QStringList& cells)
     edtPrizeTitle->setText(cells.value(6));
     cbbPicName->setCurrentIndex(-1);
     SelectComboItem(cbbPicName, cells.value(7));
+    m_pictureChoice = cbbPicName->currentIndex() >= 0 ? cbbPicName->currentText() : QString();
     imgPrize->SetPicture(preview);
 }
 
@@ -183,10 +190,21 @@ void TfrmPrizeEdit::ShowPicturePreview(const QString& choice)
 {
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), choice);
     if (picture.isEmpty() || !QFileInfo(picture).isFile()) {
+        m_pictureChoice = choice;
         imgPrize->Clear();
         return;
     }
-    imgPrize->SetPicture(LoadPicture(picture));
+    if (const QString refusal =
+            PictureLimits::RefusalText(QStringLiteral("奖品图片"), QFileInfo(picture).size(), PictureSize(picture));
+        !refusal.isEmpty()) {
+        cbbPicName->setCurrentIndex(-1);
+        SelectComboItem(cbbPicName, m_pictureChoice);
+        ShowError(refusal);
+        return;
+    }
+    m_pictureChoice = choice;
+    // The preview box stretches its picture: a photo of 8,000 pixels is read at the box's size.
+    imgPrize->SetPicture(LoadPicture(picture, imgPrize->size()));
 }
 
 void TfrmPrizeEdit::btnSaveClick()

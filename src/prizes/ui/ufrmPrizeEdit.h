@@ -24,6 +24,8 @@ public:
     void LoadPrizeForEdit(const QStringList& cells);
     void ResetEditor();
     void FillPictureList();
+    // Shows the chosen picture; one over the pictures' limits is refused with a box and the choice before
+    // it comes back.
     void ShowPicturePreview(const QString& choice);
     void btnSaveClick();
 
@@ -47,6 +49,7 @@ private:
     TUpDown* ud2 = nullptr;
     QLineEdit* edtPrizeTitle = nullptr;
     QComboBox* cbbPicName = nullptr;
+    QString m_pictureChoice; // the picture chosen before, brought back when a choice is refused
     QPushButton* btnOpenPicFolder = nullptr;
     QPushButton* btnRefreshPicList = nullptr;
     QLabel* lblID = nullptr;

@@ -21,6 +21,7 @@
 #include "settings/SettingsRules.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -103,9 +104,8 @@ void TfrmSetting::CreateControls()
     lblFileSize->setStyleSheet(QStringLiteral("color: red;"));
     btnRefreshBackgroundPicList = NamedButton(grp4, "btnRefreshBackgroundPicList", QStringLiteral("刷新图片列表"));
     btnOpenBackgroundFolder = NamedButton(grp4, "btnOpenBackgroundFolder", QStringLiteral("打开图片夹"));
-    lblBglMsg =
-        MessageLine(grp4, "lblBglMsg",
-                    QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 200 KB，否则程序会很占系统资源！"));
+    lblBglMsg = MessageLine(grp4, "lblBglMsg",
+                            QStringLiteral("把图片放在【背景图片】文件夹下，图片不能大于 20 MB、8000 × 8000 像素。"));
 
     grpTitle = CreateTitleControls(QStringLiteral("主标题区"), "Main", m_main, 17, 1);
     grpTitle->setObjectName(QStringLiteral("grpTitle"));
@@ -391,14 +391,30 @@ void TfrmSetting::ContentChange()
 
 QString TfrmSetting::BackgroundRefusal(const QString& name)
 {
+    ShowBackgroundSize(name);
     const QString path = FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder), name);
-    return BackgroundRefusalText(ShowBackgroundSize(name), path.isEmpty() ? QSize() : PictureSize(path));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QString();
+    return BackgroundRefusalText(QFileInfo(path).size(), PictureSize(path));
+}
+
+void TfrmSetting::UndoBackgroundChoice(const QString& refusal)
+{
+    const bool loaded = std::exchange(m_settingsLoaded, false); // the list's own change saves nothing
+    const QString saved = IniReadString(ConfigSection, ConfigKeys::BackgroundPic, QString(), ConfigFile);
+    cbbBackgroundPicList->setCurrentIndex(-1);
+    if (BackgroundRefusal(saved).isEmpty())
+        SelectItemByText(cbbBackgroundPicList, saved);
+    ShowBackgroundSize(cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString());
+    m_settingsLoaded = loaded;
+    lblMsg->setText(QStringLiteral("背景图片没有更换：") + refusal);
 }
 
 void TfrmSetting::cbbBackgroundPicListSelect()
 {
     if (const QString refusal = BackgroundRefusal(cbbBackgroundPicList->currentText()); !refusal.isEmpty()) {
         ShowError(refusal);
+        UndoBackgroundChoice(refusal);
         return;
     }
     if (m_settingsLoaded)
@@ -408,12 +424,17 @@ void TfrmSetting::cbbBackgroundPicListSelect()
 void TfrmSetting::SaveSettings()
 {
     try {
-        const QString background =
-            cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
-        if (const QString refusal = BackgroundRefusal(background); !refusal.isEmpty()) {
+        const auto chosenBackground = [this] {
+            return cbbBackgroundPicList->currentIndex() >= 0 ? cbbBackgroundPicList->currentText() : QString();
+        };
+        // A picture refused (one that grew since it was chosen, or one the file named) is undone, and the
+        // other settings are saved all the same.
+        const QString refusal = BackgroundRefusal(chosenBackground());
+        if (!refusal.isEmpty()) {
             ShowError(refusal);
-            return;
+            UndoBackgroundChoice(refusal);
         }
+        const QString background = chosenBackground();
         // A refused write (a read-only or damaged file) must not be reported as a successful save.
         bool allWritten = true;
         const auto write = [&allWritten](const QString& key, const QString& value) {
@@ -439,7 +460,7 @@ void TfrmSetting::SaveSettings()
         write(ConfigKeys::LuckyFontSize, chosen(cbbLuckyFontSize));
         write(ConfigKeys::LuckyFontColor, clrbxLuckyFontColor->ColourText());
         write(ConfigKeys::StageScreen, cbbStageScreen->currentData().toString());
-        if (allWritten)
+        if (allWritten && refusal.isEmpty())
             lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
                             QStringLiteral(" 保存成功！ "));
         if (m_applyAppearance)

@@ -58,6 +58,9 @@ private:
     qint64 ShowBackgroundSize(const QString& name);
     // Why the named background picture is refused, or empty text (the size line is shown on the way).
     QString BackgroundRefusal(const QString& name);
+    // A refused picture does not stay chosen: the list goes back to the picture the settings hold (or to
+    // none, when that one is refused too), and the message line says why.
+    void UndoBackgroundChoice(const QString& refusal);
     void FillFontLists();
     static void SelectItemByText(QComboBox* list, const QString& text);
     void FillStageScreens(const QString& configured);
