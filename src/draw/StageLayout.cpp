@@ -91,14 +91,24 @@ RoundGrid FitRound(QSize area, int count, NameMetrics metrics, int largestPixels
     return GridAt(area, count, metrics, fits);
 }
 
-QRect CellRect(const RoundGrid& grid, QRect area, int index, int onPage)
+int CentredLeft(int width, int centreX, int left, int right)
+{
+    return std::max(left, std::min(centreX - width / 2, right + 1 - width));
+}
+
+QRect CellRect(const RoundGrid& grid, QRect area, int index, int onPage, int centreX)
 {
     const int rowsUsed = std::max(1, (onPage + grid.columns - 1) / grid.columns);
     const int row = index / grid.columns;
     const int inRow = row == rowsUsed - 1 ? onPage - row * grid.columns : grid.columns;
     const int column = index % grid.columns;
     const int top = area.top() + (area.height() - rowsUsed * grid.cell.height()) / 2;
-    const int left = area.left() + (area.width() - inRow * grid.cell.width()) / 2;
+    // The page's block of full rows is centred, and each row within it.
+    const int columnsUsed = std::min(grid.columns, std::max(1, onPage));
+    const int blockWidth = columnsUsed * grid.cell.width();
+    const int blockLeft = centreX < 0 ? area.left() + (area.width() - blockWidth) / 2
+                                      : CentredLeft(blockWidth, centreX, area.left(), area.right());
+    const int left = blockLeft + (blockWidth - inRow * grid.cell.width()) / 2;
     return {left + column * grid.cell.width(), top + row * grid.cell.height(), grid.cell.width(), grid.cell.height()};
 }
 

@@ -49,8 +49,13 @@ struct NameMetrics
 [[nodiscard]] RoundGrid FitRound(QSize area, int count, NameMetrics metrics, int largestPixels, int floorPixels);
 
 // The cell of the index-th name of a page holding onPage names: the page's rows are centred in the area and
-// its last row is centred across.
-[[nodiscard]] QRect CellRect(const RoundGrid& grid, QRect area, int index, int onPage);
+// its last row is centred across. centreX, when given, is the line the rows are centred on instead (the
+// stage's middle, under the titles), as far as the area allows.
+[[nodiscard]] QRect CellRect(const RoundGrid& grid, QRect area, int index, int onPage, int centreX = -1);
+
+// The left of a block of this width centred on centreX and kept inside [left, right]; a block wider than that
+// starts at left.
+[[nodiscard]] int CentredLeft(int width, int centreX, int left, int right);
 
 // The size of a lone winner's name: as large as fits the width, and no taller than a quarter of the screen.
 [[nodiscard]] int CardFontPixels(QSize area, NameMetrics metrics, int screenHeight);

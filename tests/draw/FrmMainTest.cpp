@@ -132,8 +132,10 @@ TEST_F(FrmMain, TheDefaultAppearance)
     EXPECT_EQ(lucky->font().pixelSize(), FontPx(35));
     EXPECT_EQ(Colour(lucky), QColor(Qt::yellow));
     EXPECT_TRUE(lucky->isVisible());
-    EXPECT_LE((lucky->geometry().center() - m_frm->DrawArea().center()).manhattanLength(), 1)
-        << "the prompt is centred in the draw area";
+    EXPECT_LE(
+        (lucky->geometry().center() - QPoint(m_frm->width() / 2, m_frm->DrawArea().center().y())).manhattanLength(), 1)
+        << "the prompt stands under the titles' middle, half-way down the draw area";
+    EXPECT_TRUE(m_frm->DrawArea().contains(lucky->geometry())) << "clear of the prize panel";
     EXPECT_TRUE(m_frm->Session().NotAllowRepeat());
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(Label("lblTime")->text()).hasMatch());
@@ -183,10 +185,12 @@ TEST_F(FrmMain, OneBadSettingAmongGoodOnesIsReportedAndTheRestApplied)
     auto* background = m_frm->findChild<StretchImage*>(QStringLiteral("imgBg"));
     const qint64 builtin = background->Picture().cacheKey();
     Show();
-    QApplication::processEvents();
+    // The background is read on a thread of its own: its report comes when the read has failed.
+    EXPECT_TRUE(WaitUntil([this] { return m_ui.shown.size() >= 2; }));
     QStringList errors;
     for (const auto& shown : m_ui.shown)
         errors << shown.text;
+    errors.sort();
     ASSERT_EQ(errors.size(), 2) << errors.join(u'|').toStdString();
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("无法读取图片文件：\n") +
                                      m_folder.DataPath(QStringLiteral("背景图片/空.png"))));
@@ -204,7 +208,7 @@ TEST_F(FrmMain, OneBadSettingAmongGoodOnesIsReportedAndTheRestApplied)
 
     // Saved again from the settings window: nothing new to report.
     m_frm->ApplyAppearance();
-    QApplication::processEvents();
+    QTest::qWait(200);
     EXPECT_EQ(m_ui.shown.size(), 2u);
 
     AddTier(QStringLiteral("一等奖"), 2, 1, QStringLiteral("电视"), QStringLiteral("坏.jpg"));
@@ -213,7 +217,7 @@ TEST_F(FrmMain, OneBadSettingAmongGoodOnesIsReportedAndTheRestApplied)
     QApplication::processEvents();
     EXPECT_TRUE(Label("lblCurrentPrize")->text().startsWith(QStringLiteral("准备抽取 一等奖"))) << "the status line";
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
-    ASSERT_EQ(m_ui.shown.size(), 3u);
+    ASSERT_TRUE(WaitUntil([this] { return m_ui.shown.size() == 3u; }));
     EXPECT_TRUE(m_ui.shown.back().text.contains(QStringLiteral("坏.jpg")));
 }
 
@@ -232,13 +236,13 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     EXPECT_EQ(background->Picture().cacheKey(), builtin);
     Set("BackgroundPic", "红.png");
     m_frm->ApplyAppearance();
-    EXPECT_EQ(background->Picture().size(), QSize(40, 30));
+    EXPECT_TRUE(WaitUntil([&] { return background->Picture().size() == QSize(40, 30); }));
 
     auto* picture = m_frm->findChild<StretchImage*>(QStringLiteral("imgPrizePic"));
     QLabel* title = Label("lblPrizeTitle");
     m_frm->ShowPrizePanel(QStringLiteral("一等奖"), QStringLiteral("  "), QStringLiteral("prize.jpg"));
     EXPECT_EQ(title->text(), QStringLiteral("奖项：一等奖"));
-    EXPECT_FALSE(picture->Picture().isNull());
+    EXPECT_TRUE(WaitUntil([&] { return !picture->Picture().isNull(); }));
     EXPECT_EQ(picture->y(), title->geometry().bottom() + Px(5));
     m_frm->ShowPrizePanel(QStringLiteral("二等奖"), QStringLiteral("电视"), QStringLiteral("../outside.png"));
     EXPECT_EQ(title->text(), QStringLiteral("奖项：二等奖\n奖品：电视"));
@@ -255,8 +259,8 @@ TEST_F(FrmMain, BackgroundAndPrizePicturesComeOnlyFromTheirFolders)
     m_frm->ShowPrizePanel(QStringLiteral("x"), QString(), QStringLiteral("broken.jpg"));
     EXPECT_TRUE(picture->Picture().isNull());
     EXPECT_EQ(title->text(), QStringLiteral("奖项：x"));
-    QApplication::processEvents();
-    ASSERT_EQ(m_ui.shown.size(), 1u);
+    ASSERT_TRUE(WaitUntil([this] { return m_ui.shown.size() == 1u; }));
+    EXPECT_TRUE(picture->Picture().isNull());
     EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("无法读取图片文件：")));
 }
 
@@ -276,7 +280,8 @@ TEST_F(FrmMain, TheDrawAreaPlacements)
     EXPECT_FALSE(Board()->isVisible());
     EXPECT_TRUE(Board()->Names().isEmpty());
     EXPECT_TRUE(lucky->isVisible());
-    EXPECT_LE((lucky->geometry().center() - m_frm->DrawArea().center()).manhattanLength(), 1);
+    EXPECT_LE(
+        (lucky->geometry().center() - QPoint(m_frm->width() / 2, m_frm->DrawArea().center().y())).manhattanLength(), 1);
     lucky->move(lucky->x(), 17);
     m_frm->ShowResults({QStringLiteral("标题"),
                         {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("很长很长的一行文字")}}}});
@@ -654,6 +659,49 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     ChooseDrawMenuItem(*m_frm, "NCancelRound");
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
     EXPECT_EQ(Label("lblCurrentPrize")->text(), RollCancelledStatus);
+}
+
+// The prompt, a lone winner's card and a single column of names stand under the titles' middle (the draw
+// area itself ends at the prize panel); a main title longer than the screen is wide is made smaller; the
+// names are spoken to screen readers, the winners once marked.
+TEST_F(FrmMain, TheStageIsCentredUnderTheTitlesAndSpokenToScreenReaders)
+{
+    Set("MainTitle", QString(60, QChar(0x5E74)).toUtf8().constData());
+    AddTier(QStringLiteral("一等奖"), 1, 1, QStringLiteral("电视"));
+    AddTier(QStringLiteral("二等奖"), 3, 3);
+    for (const char* name : {"张三", "李四", "王五", "赵六"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    const int middle = m_frm->width() / 2;
+    QLabel* title = Label("lblMainTitle");
+    EXPECT_GE(title->x(), 0);
+    EXPECT_LE(title->geometry().right(), m_frm->width()) << "the long title fits the screen";
+    QLabel* prompt = Label("lblLucky");
+    EXPECT_NEAR(prompt->geometry().center().x(), middle, 2);
+
+    const auto round = [this] {
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        EXPECT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    };
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+    round();
+    ASSERT_TRUE(Board()->IsCard());
+    // Centred under the titles, or as near as the panel lets it (a name as wide as the area ends at its edge).
+    const QRect card = Board()->NameRect(0).translated(Board()->pos());
+    const QRect area = Board()->geometry();
+    EXPECT_TRUE(area.contains(card));
+    EXPECT_TRUE(std::abs(card.center().x() - middle) <= 2 || card.right() >= area.right() - 1)
+        << card.center().x() << " " << middle;
+    EXPECT_GT(card.center().x(), area.center().x()) << "not at the middle of the area left of the panel";
+    const QString winner = Board()->Names().front();
+    EXPECT_EQ(Board()->accessibleName(),
+              QStringLiteral("中奖者：") + winner + QStringLiteral("，奖项：一等奖，奖品：电视"));
+
+    round();
+    ASSERT_EQ(Board()->Names().size(), 3);
+    EXPECT_EQ(Board()->accessibleName(),
+              QStringLiteral("中奖者（3 名）：") + Board()->Names().join(QStringLiteral("、")));
 }
 
 // A title of 60 points would run over the subtitle at its usual place: the subtitle goes just below it.

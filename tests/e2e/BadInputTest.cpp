@@ -99,7 +99,11 @@ TEST_F(BadInput, SettingsValuesPastAnyScreen)
     draw.show();
     QApplication::processEvents();
     const int largest = StageLayout::FontPixels(400, draw.StageScale());
-    EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->font().pixelSize(), largest);
+    const auto* title = draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"));
+    EXPECT_EQ(title->font().pixelSize(), StageLayout::Scaled(StageLayout::FloorPixels, draw.StageScale()))
+        << "a title of 2,047 letters as small as the hall reads";
+    EXPECT_GE(title->x(), 0) << "and cut at the screen's edge";
+    EXPECT_LE(title->geometry().right(), draw.width());
     EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblLucky"))->font().pixelSize(), largest);
     EXPECT_EQ(draw.findChild<QLabel*>(QStringLiteral("lblMainTitle"))->text().size(), 2047)
         << "values are read to 2047";

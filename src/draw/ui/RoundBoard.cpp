@@ -17,6 +17,8 @@ constexpr int SlideMs = 90;
 constexpr int RevealMs = 900;
 // Rounds up to this many names on a page swell at the stop; larger ones glow only.
 constexpr int SwellingNames = 24;
+// How much larger than at rest a name grows at the peak of its swell.
+constexpr double SwellAmplitude = 0.18;
 // The widest names are measured at this size; advances grow in proportion.
 constexpr double MeasurePixels = 100.0;
 
@@ -75,6 +77,14 @@ StageLayout::NameMetrics TRoundBoard::Measure(const QStringList& names) const
     return {widest / MeasurePixels, metrics.height() / MeasurePixels};
 }
 
+void TRoundBoard::SetCentreX(int x)
+{
+    if (x == m_centreX)
+        return;
+    m_centreX = x;
+    update();
+}
+
 void TRoundBoard::Prepare(int count, const QStringList& widestNames)
 {
     const StageLayout::NameMetrics metrics = Measure(widestNames);
@@ -101,6 +111,7 @@ void TRoundBoard::ShowSet(const QStringList& names)
         LayOutNames();
     }
     m_sinceSet.start();
+    UpdateAccessibleText();
     if (!m_frames.isActive()) {
         const qreal rate = screen() ? screen()->refreshRate() : 60.0;
         m_frames.start(std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0))));
@@ -131,7 +142,24 @@ void TRoundBoard::Reveal(const QString& tier, const QString& prize)
         m_pageTurn.start(StageLayout::PageHoldMs(OnPage()));
     if (!m_frames.isActive())
         m_frames.start(16);
+    UpdateAccessibleText();
     update();
+}
+
+void TRoundBoard::UpdateAccessibleText()
+{
+    QString text;
+    if (m_revealed && m_card) {
+        text = QStringLiteral("中奖者：") + m_names.front() + QStringLiteral("，") + m_cardTier;
+        if (!m_cardPrize.isEmpty())
+            text += QStringLiteral("，") + m_cardPrize;
+    } else if (m_revealed) {
+        text = QStringLiteral("中奖者（%1 名）：").arg(m_names.size()) + m_names.join(QStringLiteral("、"));
+    } else if (!m_names.isEmpty()) {
+        text = QStringLiteral("正在抽取 %1 名").arg(m_names.size()); // not every tick's names: ten a second
+    }
+    if (accessibleName() != text)
+        setAccessibleName(text);
 }
 
 void TRoundBoard::Clear()
@@ -144,6 +172,7 @@ void TRoundBoard::Clear()
     m_page = 0;
     m_frames.stop();
     m_pageTurn.stop();
+    UpdateAccessibleText();
     update();
 }
 
@@ -191,8 +220,9 @@ void TRoundBoard::FitCard()
     const QFontMetricsF metrics(PixelFont(m_family, static_cast<int>(MeasurePixels)));
     const StageLayout::NameMetrics one{metrics.horizontalAdvance(m_names.front()) / MeasurePixels,
                                        metrics.height() / MeasurePixels};
-    // The card's lines beneath the name take about a half of its height again.
-    const QSize nameRoom(Area().width(), Area().height() * 2 / 3);
+    // The card's lines beneath the name take about a half of its height again; the name keeps room across for
+    // the peak of its swell.
+    const QSize nameRoom(static_cast<int>(Area().width() / (1.0 + SwellAmplitude)), Area().height() * 2 / 3);
     m_cardPixels = std::max(m_grid.fontPixels, StageLayout::CardFontPixels(nameRoom, one, m_screenHeight));
 }
 
@@ -249,12 +279,13 @@ QRect TRoundBoard::NameRect(int index) const
         const QSizeF size = m_text.front().size();
         const int total = static_cast<int>(size.height() + m_text[1].size().height() * (m_text.size() - 1));
         const QRect area = Area();
-        return {area.center().x() - static_cast<int>(size.width()) / 2, area.top() + (area.height() - total) / 2,
-                static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+        const int w = static_cast<int>(std::ceil(size.width()));
+        return {StageLayout::CentredLeft(w, CentreX(), area.left(), area.right()),
+                area.top() + (area.height() - total) / 2, w, static_cast<int>(std::ceil(size.height()))};
     }
     if (onPage < 0 || onPage >= OnPage() || onPage >= static_cast<int>(m_text.size()))
         return {};
-    const QRect cell = StageLayout::CellRect(m_grid, PageArea(), onPage, OnPage());
+    const QRect cell = StageLayout::CellRect(m_grid, PageArea(), onPage, OnPage(), CentreX());
     const QSizeF size = m_text[static_cast<std::size_t>(onPage)].size();
     const int w = static_cast<int>(std::ceil(size.width()));
     const int h = static_cast<int>(std::ceil(size.height()));
@@ -287,7 +318,7 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
     const double reveal =
         m_revealed && m_sinceReveal.isValid() ? std::min(1.0, m_sinceReveal.elapsed() / double(RevealMs)) : 1.0;
     // The mark: a brief swell and glow, then a steady frame behind each winner.
-    const double swell = m_revealed ? 1.0 + 0.18 * std::sin(std::numbers::pi * reveal) : 1.0;
+    const double swell = m_revealed ? 1.0 + SwellAmplitude * std::sin(std::numbers::pi * reveal) : 1.0;
     const bool glowing = m_revealed && reveal < 1.0;
     QColor glow = m_colour.lighter(160);
     glow.setAlpha(90);
@@ -303,7 +334,8 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
         const QPointF origin(-text.size().width() / 2, -text.size().height() / 2);
         if (glowing) {
             painter.setPen(glow);
-            const double d = std::max(1.0, text.size().height() / 18.0);
+            // A halo a few pixels wide: offsets as large as the letters' strokes read as a second image.
+            const double d = std::clamp(text.size().height() / 60.0, 1.0, 3.0);
             for (const QPointF offset : {QPointF(-d, 0), QPointF(d, 0), QPointF(0, -d), QPointF(0, d)})
                 painter.drawStaticText(origin + offset, text);
             painter.setPen(m_colour);
@@ -324,7 +356,9 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
         int top = nameAt.bottom() + 1;
         for (std::size_t i = 1; i < m_text.size(); ++i) {
             const QSizeF size = m_text[i].size();
-            painter.drawStaticText(QPointF(Area().center().x() - size.width() / 2, top), m_text[i]);
+            const int w = static_cast<int>(std::ceil(size.width()));
+            painter.drawStaticText(QPointF(StageLayout::CentredLeft(w, CentreX(), Area().left(), Area().right()), top),
+                                   m_text[i]);
             top += static_cast<int>(std::ceil(size.height()));
         }
         return;
@@ -339,7 +373,7 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
     // Names of a large round only glow: scaling each of them would lay every one out again every frame.
     const bool swelling = glowing && shown <= SwellingNames;
     for (int i = 0; i < shown; ++i) {
-        const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage());
+        const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage(), CentreX());
         const QStaticText& text = m_text[static_cast<std::size_t>(i)];
         const QSizeF size = text.size();
         const QPointF atRest(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2);

@@ -25,6 +25,9 @@ public:
     // The names' font and colour; largestPixels is the settings' size on this stage, floorPixels the
     // smallest legible one; screenHeight sizes a lone winner's card.
     void SetLook(const QString& family, int largestPixels, int floorPixels, const QColor& colour, int screenHeight);
+    // The line, in the board's coordinates, the names are centred on as far as the board allows: the stage's
+    // middle, under the titles (the board itself stands left of the prize panel).
+    void SetCentreX(int x);
     // A round of count names starts: the grid is fitted to the widest of these names.
     void Prepare(int count, const QStringList& widestNames);
     // One tick's names, in order.
@@ -65,15 +68,19 @@ private:
     void LayOutNames();
     [[nodiscard]] QRect Area() const;
     [[nodiscard]] QRect PageArea() const;
+    [[nodiscard]] int CentreX() const noexcept { return m_centreX >= 0 ? m_centreX : Area().center().x(); }
     [[nodiscard]] int FirstOnPage() const noexcept { return m_page * m_grid.PerPage(); }
     [[nodiscard]] int OnPage() const;
     void Frame();
+    // What a screen reader says of the board: the round's names in reading order, the winners' once marked.
+    void UpdateAccessibleText();
 
     QString m_family;
     int m_largest = 48;
     int m_floor = 24;
     QColor m_colour = Qt::yellow;
     int m_screenHeight = StageLayout::DesignHeight;
+    int m_centreX = -1;
 
     StageLayout::NameMetrics m_metrics;
     StageLayout::RoundGrid m_grid;

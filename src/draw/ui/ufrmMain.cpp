@@ -4,6 +4,7 @@
 #include "app/ClearMemoryHelper.h"
 #include "app/ConfigKeys.h"
 #include "app/ExeFolder.h"
+#include "app/PictureLimits.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/ButtonIcons.h"
@@ -181,6 +182,8 @@ void TFrmMain::CreateControls()
     imgPrizePic = new StretchImage(this);
     imgPrizePic->setObjectName(QStringLiteral("imgPrizePic"));
     imgPrizePic->setGeometry(592, 139, 253, 209);
+    m_backgroundLoader = new PictureLoader(this);
+    m_prizeLoader = new PictureLoader(this);
     lblPrizeTitle = NewLabel(this, "lblPrizeTitle", QString(), DesignFont(QStringLiteral("Tekton Pro"), 19), yellow);
     lblPrizeTitle->move(592, 110);
     lblTips = NewLabel(this, "lblTips", QStringLiteral("所有功能尽在右键菜单中"),
@@ -302,6 +305,17 @@ void TFrmMain::PlaceTitle(QLabel* label, const TitleAppearance& look, int design
     label->adjustSize();
     const QScreen* shown = screen();
     const int screenWidth = shown ? shown->geometry().width() : width();
+    // A title longer than the screen is wide is made smaller until it fits, down to the smallest size the
+    // hall reads; what is longer still is cut at the screen's edge, never run off both edges.
+    if (const int room = screenWidth - 2 * StageLayout::Scaled(Margin, scale); label->width() > room && room > 0) {
+        const int floor = std::min(font.pixelSize(), StageLayout::Scaled(StageLayout::FloorPixels, scale));
+        font.setPixelSize(
+            std::max(floor, static_cast<int>(static_cast<qint64>(font.pixelSize()) * room / label->width())));
+        label->setFont(font);
+        label->adjustSize();
+        if (label->width() > room)
+            label->resize(room, label->height());
+    }
     label->move((screenWidth - label->width()) / 2 + StageLayout::Scaled(look.left - look.right, scale),
                 StageLayout::Scaled(designTop + look.top - look.bottom, scale));
 }
@@ -313,13 +327,12 @@ void TFrmMain::ApplyAppearance()
     // so the titles, the draw area and the status line always work.
     const QString background = FileInsideFolder(QString::fromUtf8(BackgroundPictureFolder), look.backgroundPic);
     if (!background.isEmpty() && QFileInfo(background).isFile()) {
-        try {
-            const QSize screenSize = screen() ? screen()->geometry().size() : size();
-            imgBg->SetPicture(LoadPicture(background, screenSize));
-        } catch (const AppError& e) {
-            ReportOnce(e.Text());
-            imgBg->SetPicture(QPixmap(QStringLiteral(":/builtin/background.jpg")));
-        }
+        // Read on a thread of its own at the screen's size; the stage goes on meanwhile.
+        const QSize screenSize = screen() ? screen()->geometry().size() : size();
+        LoadStagePicture(
+            m_backgroundLoader, background, screenSize, QStringLiteral("背景图片"), [this](const QPixmap& picture) {
+                imgBg->SetPicture(picture.isNull() ? QPixmap(QStringLiteral(":/builtin/background.jpg")) : picture);
+            });
     }
     const bool otherScreen = m_lookRead && look.stageScreen != m_look.stageScreen;
     m_look = look;
@@ -374,6 +387,11 @@ void TFrmMain::LayOutStage()
     lblCurrentPrize->move(lblCurrentPrize->x(), h - band + (band - lblCurrentPrize->fontMetrics().height()) / 2);
     PlaceStatus();
 
+    // The operator's menu grows with a large stage screen (a 4K screen at the desktop's usual 96 dots).
+    QFont menuFont = pmMain->font();
+    menuFont.setPointSizeF(11 * std::max(1.0, scale));
+    pmMain->setFont(menuFont);
+
     // The titles, at their offsets from the settings.
     int titlesBottom = scaled(SubTitleTop + 45);
     if (m_lookRead) {
@@ -400,6 +418,7 @@ void TFrmMain::LayOutStage()
     if (!m_drawArea.isValid())
         m_drawArea = QRect(0, 0, std::max(1, panelLeft), std::max(1, h - band));
     m_board->setGeometry(m_drawArea);
+    m_board->SetCentreX(w / 2 - m_drawArea.left()); // under the titles, as far as the panel allows
 
     const int luckyPixels =
         StageLayout::FontPixels(m_lookRead ? m_look.luckyFontSize : DrawDefaults::LuckyFontSize, scale);
@@ -424,7 +443,9 @@ void TFrmMain::PlaceLucky(Placement placement)
     const int h = lblLucky->height();
     switch (placement) {
     case Placement::Centred:
-        lblLucky->move(m_drawArea.center().x() - w / 2, m_drawArea.center().y() - h / 2);
+        // Under the titles' middle, as far as the prize panel allows.
+        lblLucky->move(StageLayout::CentredLeft(w, width() / 2, m_drawArea.left(), m_drawArea.right()),
+                       m_drawArea.center().y() - h / 2);
         break;
     case Placement::Results:
         lblLucky->move((width() - w) / 2, lblLucky->y());
@@ -475,13 +496,11 @@ void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, c
     lblPrizeTitle->setText(DisplayText(text));
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
     imgPrizePic->Clear();
+    m_prizeLoader->Cancel();
     if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
         // A picture that cannot be read leaves the panel without one; the tier is shown all the same.
-        try {
-            imgPrizePic->SetPicture(LoadPicture(picture, imgPrizePic->size()));
-        } catch (const AppError& e) {
-            ReportOnce(e.Text());
-        }
+        LoadStagePicture(m_prizeLoader, picture, imgPrizePic->size(), QStringLiteral("奖品图片"),
+                         [this](const QPixmap& read) { imgPrizePic->SetPicture(read); });
     }
     PlacePrizePanel();
 }
@@ -501,12 +520,30 @@ void TFrmMain::PlacePrizePanel()
                       lblPrizeTitle->text().isEmpty() ? lblPrizeTitle->y() : lblPrizeTitle->geometry().bottom() + gap);
 }
 
+void TFrmMain::LoadStagePicture(PictureLoader* loader, const QString& path, QSize bound, const QString& kind,
+                                const std::function<void(const QPixmap&)>& show)
+{
+    if (const QString refusal = PictureLimits::RefusalText(kind, QFileInfo(path).size(), PictureSize(path));
+        !refusal.isEmpty()) {
+        loader->Cancel();
+        ReportOnce(QStringLiteral("无法显示图片：\n%1\n%2").arg(QDir::toNativeSeparators(path), refusal));
+        show(QPixmap());
+        return;
+    }
+    loader->Load(path, bound, [this, show](const QImage& image, const QString& failure) {
+        if (!failure.isEmpty())
+            ReportOnce(failure);
+        show(QPixmap::fromImage(image));
+    });
+}
+
 void TFrmMain::ClearPrizePanel()
 {
     m_panelTier.clear();
     m_panelPrize.clear();
     lblPrizeTitle->setText(QString());
     lblPrizeTitle->adjustSize();
+    m_prizeLoader->Cancel();
     imgPrizePic->Clear();
 }
 

@@ -20,6 +20,7 @@ class QLabel;
 class QMenu;
 class QScreen;
 class QTimer;
+class PictureLoader;
 class StretchImage;
 class TListingLabel;
 class TRoundBoard;
@@ -149,6 +150,10 @@ private:
     void ReportMusicFailure(const QString& path, const QString& reason);
     void ShowMusicFailures();
     void ShowPeer(QWidget* window);
+    // Reads a picture of the stage in the background and shows it (a null picture when it cannot be shown,
+    // which is reported once); one over the pictures' limits is not read at all.
+    void LoadStagePicture(PictureLoader* loader, const QString& path, QSize bound, const QString& kind,
+                          const std::function<void(const QPixmap&)>& show);
 
     void FormKeyDown(int key);
     void tmrLuckyTimer();
@@ -172,6 +177,8 @@ private:
     QString m_statusText = QStringLiteral("Varnelo抽奖软件"); // the whole status text; the label may show it cut
     QLabel* lblTime = nullptr;
     StretchImage* imgPrizePic = nullptr;
+    PictureLoader* m_backgroundLoader = nullptr;
+    PictureLoader* m_prizeLoader = nullptr;
     QLabel* lblPrizeTitle = nullptr;
     QLabel* lblTips = nullptr;
 
