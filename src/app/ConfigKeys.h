@@ -40,5 +40,8 @@ inline const QString PrizeSort = QStringLiteral("PrizeSort");
 inline const QString NotAllowRepeat = QStringLiteral("NotAllowRepeat");
 // The screen the draw is shown on, by the name the system gives it; empty: the screen the window is on.
 inline const QString StageScreen = QStringLiteral("StageScreen");
+// Where that screen was, "left,top,width,height" of the desktop: a projector that comes up under another
+// name at the venue is found again by its place and size.
+inline const QString StageScreenGeometry = QStringLiteral("StageScreenGeometry");
 
 } // namespace ConfigKeys

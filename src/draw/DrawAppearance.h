@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 // The draw window's defaults for the look of the draw screen. The settings window shows other defaults
 // for some of the same keys (SettingsWindowDefaults below: "宋体" and 30 points where the draw window takes
@@ -55,8 +59,33 @@ struct DrawAppearance
     QString luckyFont;
     int luckyFontSize = 0;
     QString luckyFontColor;
-    QString stageScreen; // a screen's name; empty: the screen the window is on
+    QString stageScreen;       // a screen's name; empty: the screen the window is on
+    QRect stageScreenGeometry; // where that screen was; invalid when unknown
 };
+
+// A screen as the system gives it.
+struct ScreenInfo
+{
+    QString name;
+    QRect geometry;
+};
+
+// The screen the stage goes to, by its index in screens: the one the settings name; else the one where the
+// named screen was, at the same place and size (the same projector under another name); none when the
+// settings name none or neither is connected.
+[[nodiscard]] std::optional<qsizetype> ChooseStageScreen(const QString& name, QRect geometry,
+                                                         const std::vector<ScreenInfo>& screens);
+
+// The settings' text of a screen's place and size, and back (invalid when the text is not one).
+[[nodiscard]] QString ScreenGeometryText(QRect geometry);
+[[nodiscard]] QRect ScreenGeometryFromText(const QString& text);
+
+// Writes the stage's screen: its name and where it is (an invalid geometry writes none); false when the
+// settings file refused either.
+[[nodiscard]] bool WriteStageScreen(const QString& name, QRect geometry);
+
+// What the operator's console says when the screen the settings name is not connected.
+[[nodiscard]] QString MissingStageScreenText(const QString& name, QRect geometry);
 
 [[nodiscard]] DrawAppearance ReadDrawAppearance();
 

@@ -118,19 +118,32 @@ QString UndrawnTiersStatus(const QStringList& titles)
     return QStringLiteral("其余奖项的名额设置有误，未能抽取：") + titles.join(QStringLiteral("、"));
 }
 
-QString DrawSession::SelectedTierSql() const
+QString DrawSession::SelectedTierSql(const QString& prizeSort)
 {
     // Every tier with places, not only the first: one whose figures are unusable is skipped for the next.
     return SqlLines({QStringLiteral(" select *, ifnull(cast(AllNum as text), '') as AllNumText, "
                                     "ifnull(cast(PerNum as text), '') as PerNumText "),
                      QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" where AllNum > HadNum "),
-                     QStringLiteral(" order by Sort ") + m_prizeSort});
+                     QStringLiteral(" order by Sort ") + prizeSort});
+}
+
+QString DrawSession::FollowingTierTitle() const
+{
+    ResultTable rows = SelectTable(SelectedTierSql(DrawOptions::ReadPrizeSort()), DatabaseFile);
+    for (; !rows.Eof(); rows.Next()) {
+        if (rows.GetFieldValByName(QStringLiteral("id")) == m_prizeId)
+            continue;
+        if (TierCount(rows.GetFieldValByName(QStringLiteral("AllNumText"))) &&
+            TierCount(rows.GetFieldValByName(QStringLiteral("PerNumText"))))
+            return rows.GetFieldValByName(QStringLiteral("Title"));
+    }
+    return QString();
 }
 
 std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& invalid, QStringList* invalidTitles)
 {
     m_prizeSort = DrawOptions::ReadPrizeSort();
-    ResultTable rows = SelectTable(SelectedTierSql(), DatabaseFile);
+    ResultTable rows = SelectTable(SelectedTierSql(m_prizeSort), DatabaseFile);
     for (; !rows.Eof(); rows.Next()) {
         const QString title = rows.GetFieldValByName(QStringLiteral("Title"));
         const QString allText = rows.GetFieldValByName(QStringLiteral("AllNumText"));

@@ -87,6 +87,9 @@ public:
     // Backspace or 中止本轮 while names roll: the names go and nothing is stored; the next press draws the
     // same round again. False when no roll was running (or an operation was under way).
     bool CancelRoll();
+    // The tier the draw comes to once the current one is full: the first other tier in draw order that has
+    // places and usable figures; empty when there is none. Reads the database.
+    [[nodiscard]] QString FollowingTierTitle() const;
     // Whether names are rolling now (a roll started and not yet stopped or cancelled).
     [[nodiscard]] bool RollRunning() const noexcept { return m_rollRunning; }
 
@@ -145,7 +148,7 @@ private:
     // The roll's candidates: those read ahead when they are still what the database holds, else read now;
     // returns the names the stage measures.
     [[nodiscard]] QStringList TakePool();
-    [[nodiscard]] QString SelectedTierSql() const;
+    [[nodiscard]] static QString SelectedTierSql(const QString& prizeSort);
     // Makes the round no larger than the number of different names in the pool.
     void CapRoundToDistinctNames();
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and

@@ -70,3 +70,35 @@ TEST(DrawAppearance, SettingsTextBecomesTheLookWithTheDrawWindowsDefaults)
         c.check(ReadDrawAppearance());
     }
 }
+
+// The stage's screen: by its name; a projector that comes up under another name at the venue is found by
+// its place and size; nothing when the settings name none or it is not connected.
+TEST(StageScreenChoice, ByNameElseByPlaceAndSize)
+{
+    const std::vector<ScreenInfo> screens = {{QStringLiteral("eDP-1"), QRect(0, 0, 1366, 768)},
+                                             {QStringLiteral("HDMI-2"), QRect(1366, 0, 1920, 1080)}};
+    const QRect projector(1366, 0, 1920, 1080);
+    struct Case
+    {
+        const char* name;
+        QRect geometry;
+        std::optional<qsizetype> chosen;
+    };
+    const Case cases[] = {
+        {"HDMI-2", projector, 1},
+        {"eDP-1", projector, 0},                             // the name wins
+        {"HDMI-1", projector, 1},                            // renamed at the venue
+        {"HDMI-1", QRect(1366, 0, 1280, 720), std::nullopt}, // another projector: not guessed
+        {"HDMI-1", QRect(), std::nullopt},
+        {"", projector, std::nullopt}, // none named: the window's own screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseStageScreen(QString::fromLatin1(c.name), c.geometry, screens), c.chosen);
+    }
+    EXPECT_EQ(ScreenGeometryFromText(ScreenGeometryText(projector)), projector);
+    for (const char* bad : {"", "1,2,3", "a,b,c,d", "0,0,0,1080", "0,0,1920,-5"})
+        EXPECT_FALSE(ScreenGeometryFromText(QString::fromLatin1(bad)).isValid()) << bad;
+    EXPECT_EQ(MissingStageScreenText(QStringLiteral("HDMI-1"), projector),
+              QStringLiteral("设置的抽奖显示屏 HDMI-1（1920×1080） 没有连接：可以把抽奖画面移到另一个显示屏"));
+}

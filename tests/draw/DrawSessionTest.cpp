@@ -819,3 +819,26 @@ TEST_F(Draw, ACancelledRollStoresNothingAndTheSameRoundComesAgain)
     for (const QString& name : shown)
         EXPECT_EQ(Holdings()[name], QStringLiteral("一等奖"));
 }
+
+// The operator's console names the tier that comes next: the first other tier in draw order with places and
+// usable figures.
+TEST_F(Draw, TheFollowingTierIsTheNextOneInDrawOrderWithPlaces)
+{
+    EXPECT_EQ(m_session.FollowingTierTitle(), QString()) << "no tier at all";
+    AddTier(QStringLiteral("三等奖"), 2, 1);
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
+                                       "values('坏奖', '5 人', 1, '', '', 2)"),
+                        DatabaseFile));
+    AddTier(QStringLiteral("二等奖"), 1, 1);
+    AddNames(5);
+    EXPECT_EQ(m_session.FollowingTierTitle(), QStringLiteral("三等奖")) << "before the first press: the first";
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.FollowingTierTitle(), QStringLiteral("二等奖")) << "the tier with unusable figures skipped";
+    (void)Round();
+    (void)Round();
+    EXPECT_EQ(m_session.Title(), QStringLiteral("二等奖"));
+    EXPECT_EQ(m_session.FollowingTierTitle(), QString());
+    SetConfig("PrizeSort", "desc");
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.FollowingTierTitle(), QString());
+}

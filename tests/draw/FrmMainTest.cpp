@@ -5,6 +5,7 @@
 #include "draw/StageLayout.h"
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/RoundBoard.h"
+#include "draw/ui/ufrmConsole.h"
 #include "draw/ui/ufrmMain.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -94,6 +95,7 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("-"),
                             QStringLiteral("NFullWindow=进入全屏显示(&ESC)"),
                             QStringLiteral("NSetting=系统设置"),
+                            QStringLiteral("NConsole=控制台"),
                             QStringLiteral("-"),
                             QStringLiteral("NCloseAll=退出程序"),
                         }));
@@ -625,6 +627,8 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     for (const char* name : {"张三", "李四", "王五"})
         ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
     Show();
+    QApplication::processEvents();
+    EXPECT_FALSE(m_frm->Console().isVisible()) << "one screen: no console";
     m_frm->SetGuards({0, 0, 0, 1000});
     QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
     ASSERT_EQ(m_frm->Session().State(), DrawState::Ready);

@@ -5,20 +5,24 @@
 #include "app/IniHelper.h"
 #include "app/ui/OperatorScreen.h"
 #include "app/ui/StretchImage.h"
+#include "draw/DrawAppearance.h"
 #include "draw/StageLayout.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
+#include "draw/ui/ufrmConsole.h"
 #include "draw/ui/ufrmMain.h"
 #include "settings/ui/ufrmSetting.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QWindow>
@@ -279,7 +283,107 @@ TEST_F(StageScreens, TheStageKeepsItsScreenAndTheOperatorTheOther)
     QApplication::processEvents();
     EXPECT_TRUE(ScreenNamed("laptop")->geometry().contains(box.geometry())) << "boxes too";
     box.hide();
+    // A dialog nobody placed (a save dialog over the results) goes there as it shows.
+    QDialog unplaced(m_frm.get());
+    unplaced.resize(300, 120);
+    unplaced.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ScreenNamed("laptop")->geometry().contains(unplaced.geometry())) << "every window as it shows";
+    unplaced.hide();
     m_frm->SetPeers({});
+}
+
+// With two screens the operator's console stands on the other screen: what the hall sees, the tier and round
+// under way, the next tier, the status line, and a button for the space bar, for cancelling and for every
+// item of the menu. The draw runs from it without a mouse on the projector.
+TEST_F(StageScreens, TheOperatorsConsoleRunsTheDrawFromTheOtherScreen)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    AddTier(QStringLiteral("二等奖"), 1, 1);
+    for (const char* name : {"张三", "李四", "王五", "赵六"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    ShowOn("projector");
+    TfrmConsole& console = m_frm->Console();
+    ASSERT_TRUE(WaitUntil([&] { return console.isVisible(); }));
+    EXPECT_FALSE(console.frameGeometry().intersects(ScreenNamed("projector")->geometry()));
+    const auto label = [&](const char* name) { return console.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    const auto button = [&](const char* name) {
+        return console.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    for (QAction* action : m_frm->MenuActions()) {
+        if (!action->isSeparator() && action->objectName() != QStringLiteral("NCancelRound") &&
+            action->objectName() != QStringLiteral("NConsole"))
+            EXPECT_NE(button(("btn" + action->objectName().toStdString()).c_str()), nullptr)
+                << action->objectName().toStdString();
+    }
+
+    QTest::mouseClick(button("btnSpace"), Qt::LeftButton);
+    console.Refresh();
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
+    EXPECT_EQ(label("lblTier"), QStringLiteral("一等奖"));
+    EXPECT_EQ(label("lblNextTier"), QStringLiteral("下一个奖项：二等奖"));
+    EXPECT_EQ(label("lblStatus"), QStringLiteral("状态：") + m_frm->StatusText());
+    EXPECT_EQ(button("btnSpace")->text(), QStringLiteral("开始抽奖 (空格)"));
+
+    QTest::mouseClick(button("btnSpace"), Qt::LeftButton);
+    ASSERT_TRUE(m_frm->Session().RollRunning());
+    EXPECT_EQ(button("btnSpace")->text(), QStringLiteral("停止 (空格)"));
+    EXPECT_TRUE(button("btnCancelRound")->isEnabled());
+    EXPECT_FALSE(button("btnNPrizeAgain")->isEnabled()) << "the menu's state, mirrored";
+    QTest::mouseClick(button("btnCancelRound"), Qt::LeftButton);
+    EXPECT_EQ(m_frm->StatusText(), RollCancelledStatus);
+
+    // A presenter's clicker aimed at the console: its space reaches the stage.
+    QTest::keyClick(&console, Qt::Key_Space);
+    ASSERT_TRUE(m_frm->Session().RollRunning());
+    ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
+    QTest::mouseClick(button("btnSpace"), Qt::LeftButton);
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), DatabaseFile)
+                  .FieldAsInteger(0),
+              1);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QPixmap preview = console.findChild<QLabel*>(QStringLiteral("imgPreview"))->pixmap();
+        return !preview.isNull() && preview.width() > 100;
+    })) << "the live preview";
+
+    // One screen: no console.
+    SetScreens({TestScreens()[1]});
+    QApplication::processEvents();
+    EXPECT_TRUE(WaitUntil([&] { return !console.isVisible(); }));
+}
+
+// At the venue the projector comes up under another name: the stage finds it by its place and size. When
+// the named screen is not there at all, the console says so and moves the stage where the operator says.
+TEST_F(StageScreens, TheStageScreenIsFoundByPlaceAndTheConsoleOffersToMoveIt)
+{
+    Set(QStringLiteral("StageScreen"), QStringLiteral("HDMI-9"));
+    Set(QStringLiteral("StageScreenGeometry"), ScreenGeometryText(ScreenNamed("projector")->geometry()));
+    m_frm->show();
+    QApplication::processEvents();
+    m_frm->ToggleFullScreen();
+    QApplication::processEvents();
+    EXPECT_EQ(m_frm->geometry(), ScreenNamed("projector")->geometry()) << "the same place and size";
+    EXPECT_FALSE(m_frm->StageScreenMissing());
+
+    Set(QStringLiteral("StageScreenGeometry"), QStringLiteral("0,0,1280,720"));
+    m_frm->ApplyAppearance();
+    ASSERT_TRUE(m_frm->StageScreenMissing());
+    TfrmConsole& console = m_frm->Console();
+    ASSERT_TRUE(WaitUntil([&] { return console.isVisible(); }));
+    console.Refresh();
+    EXPECT_TRUE(console.findChild<QWidget*>(QStringLiteral("pnlScreens"))->isVisible());
+    EXPECT_EQ(console.findChild<QLabel*>(QStringLiteral("lblScreenMissing"))->text(),
+              MissingStageScreenText(QStringLiteral("HDMI-9"), QRect(0, 0, 1280, 720)));
+    auto* screens = console.findChild<QComboBox*>(QStringLiteral("cbbScreens"));
+    screens->setCurrentIndex(screens->findData(QStringLiteral("wall")));
+    QTest::mouseClick(console.findChild<QPushButton*>(QStringLiteral("btnMoveStage")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(m_frm->geometry(), ScreenNamed("wall")->geometry());
+    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("StageScreen"), QString(), ConfigFile),
+              QStringLiteral("wall"));
+    EXPECT_EQ(IniReadString(ConfigSection, QStringLiteral("StageScreenGeometry"), QString(), ConfigFile),
+              ScreenGeometryText(ScreenNamed("wall")->geometry()));
+    EXPECT_FALSE(console.findChild<QWidget*>(QStringLiteral("pnlScreens"))->isVisible());
 }
 
 // With one screen the operator's windows open above the full-screen stage, never behind it.

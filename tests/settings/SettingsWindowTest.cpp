@@ -102,20 +102,21 @@ TEST_F(SettingsWindow, AChangeSavesAllItsKeysAndRelaysTheDrawWindow)
                     .match(In<QLabel>("lblMsg")->text())
                     .hasMatch());
     const QStringList keys{
-        QStringLiteral("BackgroundPic"),     QStringLiteral("MainTitle"),          QStringLiteral("MainTitleFont"),
-        QStringLiteral("MainTitleFontSize"), QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"),
-        QStringLiteral("MainTitleBottom"),   QStringLiteral("MainTitleLeft"),      QStringLiteral("MainTitleRight"),
-        QStringLiteral("SubTitle"),          QStringLiteral("SubTitleFont"),       QStringLiteral("SubTitleFontSize"),
-        QStringLiteral("SubTitleFontColor"), QStringLiteral("SubTitleTop"),        QStringLiteral("SubTitlebottom"),
-        QStringLiteral("SubTitleLeft"),      QStringLiteral("SubTitleRight"),      QStringLiteral("LuckyFont"),
-        QStringLiteral("LuckyFontSize"),     QStringLiteral("LuckyFontColor"),     QStringLiteral("StageScreen")};
+        QStringLiteral("BackgroundPic"),      QStringLiteral("MainTitle"),          QStringLiteral("MainTitleFont"),
+        QStringLiteral("MainTitleFontSize"),  QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"),
+        QStringLiteral("MainTitleBottom"),    QStringLiteral("MainTitleLeft"),      QStringLiteral("MainTitleRight"),
+        QStringLiteral("SubTitle"),           QStringLiteral("SubTitleFont"),       QStringLiteral("SubTitleFontSize"),
+        QStringLiteral("SubTitleFontColor"),  QStringLiteral("SubTitleTop"),        QStringLiteral("SubTitlebottom"),
+        QStringLiteral("SubTitleLeft"),       QStringLiteral("SubTitleRight"),      QStringLiteral("LuckyFont"),
+        QStringLiteral("LuckyFontSize"),      QStringLiteral("LuckyFontColor"),     QStringLiteral("StageScreen"),
+        QStringLiteral("StageScreenGeometry")};
     QStringList written;
     for (const QByteArray& line : Config().split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0)
             written << QString::fromUtf8(line.left(eq));
     }
-    EXPECT_EQ(written, keys) << "the twenty keys in table order, then the stage's screen";
+    EXPECT_EQ(written, keys) << "the twenty keys in table order, then the stage's screen and its place";
 }
 
 TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)

@@ -4,6 +4,7 @@
 #include "app/ClearMemoryHelper.h"
 #include "app/ConfigKeys.h"
 #include "app/ExeFolder.h"
+#include "app/IniHelper.h"
 #include "app/PictureLimits.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
@@ -17,6 +18,7 @@
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
+#include "draw/ui/ufrmConsole.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 
@@ -146,9 +148,49 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     CreatePlayer();
     LayOutStage();
     SetGuards(StageGuards{});
+    m_console = std::make_unique<TfrmConsole>(*this);
 }
 
 TFrmMain::~TFrmMain() = default;
+
+QList<QAction*> TFrmMain::MenuActions() const
+{
+    return pmMain->actions();
+}
+
+void TFrmMain::UpdateMenuStates()
+{
+    // A winner can give up the prize only while no roll runs and someone may hold a prize. Nothing here
+    // waits on the database: the menu opens at once.
+    NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners() && !DataReadOnly());
+    NPrizeAgain->setEnabled(!DataReadOnly() && !m_session.RollRunning());
+    NCancelRound->setEnabled(m_session.RollRunning());
+    NConsole->setEnabled(OperatorScreen::Screen() != nullptr);
+}
+
+void TFrmMain::UpdateConsole()
+{
+    if (isVisible() && OperatorScreen::Screen() != nullptr) {
+        if (!m_console->isVisible())
+            ShowPeer(m_console.get());
+    } else {
+        m_console->hide();
+    }
+}
+
+void TFrmMain::MoveStageTo(QScreen* target)
+{
+    if (!target)
+        return;
+    if (!WriteStageScreen(target->name(), target->geometry()))
+        ShowError(IniWriteFailureText(ConfigFile));
+    m_look = ReadDrawAppearance();
+    m_look.stageScreen = target->name(); // also when the file refused it: the stage goes there for this run
+    m_look.stageScreenGeometry = target->geometry();
+    PlaceOnStageScreen();
+    LayOutStage();
+    UpdateConsole();
+}
 
 void TFrmMain::CreateControls()
 {
@@ -234,6 +276,7 @@ void TFrmMain::CreateMenu()
     // One caption for the item, before and after a toggle.
     NFullWindow = item("NFullWindow", QStringLiteral("进入全屏显示(&ESC)"), 5, [this] { ToggleFullScreen(); });
     NSetting = item("NSetting", QStringLiteral("系统设置"), 6, [this] { ShowPeer(m_peers.settings); });
+    NConsole = item("NConsole", QStringLiteral("控制台"), -1, [this] { ShowPeer(m_console.get()); });
     pmMain->addSeparator();
     NCloseAll = item("NCloseAll", QStringLiteral("退出程序"), 8, [this] { close(); });
 }
@@ -276,15 +319,26 @@ QString TFrmMain::CuePath(DrawCue cue)
 
 // ---- appearance and layout ----
 
+// The screen the settings name, by name or by place; none when they name none or it is not connected.
+QScreen* TFrmMain::ConfiguredStageScreen() const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<ScreenInfo> known;
+    for (const QScreen* candidate : screens)
+        known.push_back({candidate->name(), candidate->geometry()});
+    const auto chosen = ChooseStageScreen(m_look.stageScreen, m_look.stageScreenGeometry, known);
+    return chosen ? screens[*chosen] : nullptr;
+}
+
 QScreen* TFrmMain::StageScreen() const
 {
-    if (!m_look.stageScreen.isEmpty()) {
-        for (QScreen* candidate : QGuiApplication::screens()) {
-            if (candidate->name() == m_look.stageScreen)
-                return candidate;
-        }
-    }
-    return screen();
+    QScreen* configured = ConfiguredStageScreen();
+    return configured ? configured : screen();
+}
+
+bool TFrmMain::StageScreenMissing() const
+{
+    return !m_look.stageScreen.isEmpty() && ConfiguredStageScreen() == nullptr;
 }
 
 // The screen the window is on now: the one the settings name once the stage has moved there.
@@ -334,11 +388,14 @@ void TFrmMain::ApplyAppearance()
                 imgBg->SetPicture(picture.isNull() ? QPixmap(QStringLiteral(":/builtin/background.jpg")) : picture);
             });
     }
-    const bool otherScreen = m_lookRead && look.stageScreen != m_look.stageScreen;
+    const bool otherScreen = m_lookRead && (look.stageScreen != m_look.stageScreen ||
+                                            look.stageScreenGeometry != m_look.stageScreenGeometry);
     m_look = look;
     m_lookRead = true;
-    if (otherScreen)
+    if (otherScreen) {
         PlaceOnStageScreen(); // the settings chose another screen for the stage
+        UpdateConsole();
+    }
     m_mainTitleColour =
         ColourOrDefault(look.mainTitle.fontColor, ConfigKeys::MainTitle.fontColor, DrawDefaults::MainTitleFontColor);
     m_subTitleColour =
@@ -736,6 +793,8 @@ void TFrmMain::showEvent(QShowEvent* event)
         tmrTimeTimer();
         ApplyAppearance();
         PlayCue(DrawCue::Start);
+        // With a second screen the operator's console comes up there once the stage has its place.
+        QTimer::singleShot(0, this, [this] { UpdateConsole(); });
     });
 }
 
@@ -791,11 +850,7 @@ void TFrmMain::FormKeyDown(int key)
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* event)
 {
-    // A winner can give up the prize only while no roll runs and someone may hold a prize. The menu opens
-    // at once: nothing here waits on the database.
-    NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners() && !DataReadOnly());
-    NPrizeAgain->setEnabled(!DataReadOnly() && !m_session.RollRunning());
-    NCancelRound->setEnabled(m_session.RollRunning());
+    UpdateMenuStates();
     pmMain->popup(event->globalPos());
 }
 
@@ -848,6 +903,7 @@ void TFrmMain::ToggleFullScreen()
     LayOutStage();
     // The operator's open windows follow: above a stage that stays on top, ordinary beside a window.
     OperatorScreen::PlaceVisible();
+    UpdateConsole();
     activateWindow();
     setFocus();
 }
@@ -857,6 +913,7 @@ void TFrmMain::FollowScreen()
     // A stage whose screen went away is put on the screen the system moved it to, whole.
     PlaceOnStageScreen();
     LayOutStage();
+    UpdateConsole();
 }
 
 void TFrmMain::PlaceOnStageScreen()

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -24,6 +25,7 @@ class PictureLoader;
 class StretchImage;
 class TListingLabel;
 class TRoundBoard;
+class TfrmConsole;
 
 // What keeps stray input off the stage: a stop sooner than minimumRollMs after the roll started is
 // ignored; so is a key pressed sooner than afterOtherWindowMs after the stage took the keyboard back from
@@ -72,6 +74,18 @@ public:
     void ToggleFullScreen();
     // The screen the stage is shown on: the one the settings name while it is there, else the window's.
     [[nodiscard]] QScreen* StageScreen() const;
+    // Whether the settings name a screen that is not connected (neither by its name nor at its place).
+    [[nodiscard]] bool StageScreenMissing() const;
+    [[nodiscard]] const DrawAppearance& Look() const noexcept { return m_look; }
+    // The stage goes to this screen, and the settings remember it (by name and by place).
+    void MoveStageTo(QScreen* screen);
+    // The items of the stage's menu, in order (separators included), for the operator's console.
+    [[nodiscard]] QList<QAction*> MenuActions() const;
+    // Enables the menu items that depend on the draw's moment (cancel, restart, forfeit, console).
+    void UpdateMenuStates();
+    // A key the operator pressed elsewhere (the console's button): handled as the stage's own key.
+    void OperatorPress(int key) { FormKeyDown(key); }
+    [[nodiscard]] TfrmConsole& Console() noexcept { return *m_console; }
     // Sizes and offsets are designed for a screen 1080 pixels high and scaled to the stage screen's.
     [[nodiscard]] double StageScale() const;
     // Where a round's names go: between the titles and the status band, left of the prize panel.
@@ -124,6 +138,7 @@ private:
         Results,
     };
 
+    [[nodiscard]] QScreen* ConfiguredStageScreen() const;
     void CreateControls();
     void CreateMenu();
     void CreateTimers();
@@ -150,6 +165,8 @@ private:
     void ReportMusicFailure(const QString& path, const QString& reason);
     void ShowMusicFailures();
     void ShowPeer(QWidget* window);
+    // The console is shown while the stage has a screen of its own and the operator another; hidden on one.
+    void UpdateConsole();
     // Reads a picture of the stage in the background and shows it (a null picture when it cannot be shown,
     // which is reported once); one over the pictures' limits is not read at all.
     void LoadStagePicture(PictureLoader* loader, const QString& path, QSize bound, const QString& kind,
@@ -197,6 +214,7 @@ private:
     QAction* NForfeit = nullptr;
     QAction* NReturnBack = nullptr;
     QAction* NCancelRound = nullptr;
+    QAction* NConsole = nullptr;
     QAction* NExportLucky = nullptr;
     QAction* NPrizeAgain = nullptr;
     QAction* NFullWindow = nullptr;
@@ -218,4 +236,5 @@ private:
     QSet<QString> m_reportedProblems;
     QStringList m_musicFailures; // said in the next music box
     bool m_musicBoxOpen = false;
+    std::unique_ptr<TfrmConsole> m_console;
 };

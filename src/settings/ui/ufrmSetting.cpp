@@ -459,7 +459,15 @@ void TfrmSetting::SaveSettings()
         write(ConfigKeys::LuckyFont, chosen(cbbLuckyFont));
         write(ConfigKeys::LuckyFontSize, chosen(cbbLuckyFontSize));
         write(ConfigKeys::LuckyFontColor, clrbxLuckyFontColor->ColourText());
-        write(ConfigKeys::StageScreen, cbbStageScreen->currentData().toString());
+        // The screen by its name, and by where it is: at the venue the same projector may come up under
+        // another name. A screen chosen but not connected keeps the place written when it was.
+        const QString stageScreen = cbbStageScreen->currentData().toString();
+        QRect stageGeometry = stageScreen.isEmpty() ? QRect() : ReadDrawAppearance().stageScreenGeometry;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->name() == stageScreen)
+                stageGeometry = screen->geometry();
+        }
+        allWritten = WriteStageScreen(stageScreen, stageGeometry) && allWritten;
         if (allWritten && refusal.isEmpty())
             lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
                             QStringLiteral(" 保存成功！ "));
