@@ -1,21 +1,27 @@
-// The stage while a round of 200 rolls on a 1080p projector (offscreen, the real draw window driven by
-// the space bar): how much of a core the roll's painting takes, so that a slide show on the same laptop
-// keeps running, and how evenly its frames come (none later than two refresh periods of 60 Hz).
+// The stage while a round of 200 rolls on a 1080p projector and on a 4K wall (offscreen, the real draw window
+// driven by the space bar): how much of a core the roll's painting takes, so that a slide show on the same
+// laptop keeps running, how evenly its frames come (none later than two refresh periods of 60 Hz), what the
+// operator's console adds with its live preview, and how long a page of the stored round takes to turn.
 #include "BenchSupport.h"
 
 #include "draw/ui/RoundBoard.h"
+#include "draw/ui/ufrmConsole.h"
 #include "draw/ui/ufrmMain.h"
 #include "store/SqliteHelper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
+
+#include <tuple>
 
 namespace {
 
@@ -54,13 +60,29 @@ protected:
     }
 };
 
-void RollOf200At1080p(benchmark::State& state)
+QScreen* ScreenNamed(const QString& name)
 {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
+
+// A roll of 200 on the named screen for five seconds, then its stop; the console on the other screen shown
+// (its live preview) or not.
+void RollOf200(benchmark::State& state, const QString& screenName, bool console)
+{
+    g_frm->MoveStageTo(ScreenNamed(screenName));
+    QApplication::processEvents();
+    if (!console)
+        g_frm->Console().hide();
     auto* board = g_frm->findChild<TRoundBoard*>(QStringLiteral("boardRound"));
     constexpr int Seconds = 5;
     for (auto _ : state) {
-        Press(Qt::Key_Space); // the tier
-        Press(Qt::Key_Space); // the roll
+        Press(Qt::Key_Space); // the tier (or the next round)
+        if (g_frm->Session().State() == DrawState::Ready)
+            Press(Qt::Key_Space); // the roll
         QApplication::processEvents();
         PaintClock paints;
         board->installEventFilter(&paints);
@@ -79,22 +101,53 @@ void RollOf200At1080p(benchmark::State& state)
         board->removeEventFilter(&paints);
         Press(Qt::Key_Space); // the stop: the round is stored
         QApplication::processEvents();
+
+        // The stored round in pages: each turn laid out and painted, as the hall sees it.
+        QElapsedTimer turn;
+        double longestTurn = 0;
+        for (int page = 0; page < std::max(1, board->Grid().pages); ++page) {
+            turn.start();
+            board->TurnPage(1);
+            board->repaint();
+            longestTurn = std::max(longestTurn, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+        }
+        state.counters["pages"] = board->Grid().pages;
+        state.counters["page_turn_ms"] = longestTurn;
     }
 }
-BENCHMARK(RollOf200At1080p)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(RollOf200, At1080p, QStringLiteral("projector"), false)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(RollOf200, At4K, QStringLiteral("wall"), false)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(RollOf200, At1080pWithTheConsole, QStringLiteral("projector"), true)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // One screen of 1920 x 1080, the projector the stage is designed for.
+    // The operator's laptop, the projector the stage is designed for and a 4K wall.
     QTemporaryFile config;
     if (!config.open())
         return 2;
-    const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("projector")},
-                             {QStringLiteral("width"), 1920},
-                             {QStringLiteral("height"), 1080}};
-    config.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{screen}}}).toJson());
+    QJsonArray screens;
+    int left = 0;
+    for (const auto& [name, width, height] :
+         {std::tuple{"laptop", 1366, 768}, std::tuple{"projector", 1920, 1080}, std::tuple{"wall", 3840, 2160}}) {
+        screens.append(QJsonObject{{QStringLiteral("name"), QString::fromLatin1(name)},
+                                   {QStringLiteral("x"), left},
+                                   {QStringLiteral("y"), 0},
+                                   {QStringLiteral("width"), width},
+                                   {QStringLiteral("height"), height}});
+        left += width;
+    }
+    config.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), screens}}).toJson());
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication app(argc, argv);
@@ -102,7 +155,7 @@ int main(int argc, char** argv)
     InstallUserInterface(&ui);
     BenchFolder folder;
     ExecSql(QStringLiteral("insert into tb_Prize(Title, AllNum, PerNum, PrizeTitle, PicName, Sort) "
-                           "values ('二等奖', 1000, 200, '京东卡', '', 1)"),
+                           "values ('二等奖', 2000, 200, '京东卡', '', 1)"),
             DatabaseFile);
     // Staff names of real length: two to four characters, some with a department.
     ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive c(x) as (select 1 union all select x + 1 "
@@ -112,16 +165,23 @@ int main(int argc, char** argv)
             DatabaseFile);
     TFrmMain frm(1);
     g_frm = &frm;
-    frm.SetGuards({0, 0});
+    frm.SetGuards(StageGuards::Off());
     frm.show();
     QApplication::processEvents();
     frm.ToggleFullScreen();
     QApplication::processEvents();
     const int status =
         RunBenchmarks(argc, argv,
-                      {{"roll of 200 at 1080p: share of a core", "RollOf200At1080p", "", 0.25, "cpu_per_second"},
-                       {"roll of 200 at 1080p: longest time between frames (ms)", "RollOf200At1080p", "",
-                        2 * 1000.0 / 60, "longest_frame_gap_ms"}});
+                      {{"roll of 200 at 1080p: share of a core", "RollOf200/At1080p", "", 0.25, "cpu_per_second"},
+                       {"roll of 200 at 1080p: longest time between frames (ms)", "RollOf200/At1080p", "",
+                        2 * 1000.0 / 60, "longest_frame_gap_ms"},
+                       {"roll of 200 at 4K: share of a core", "RollOf200/At4K", "", 0.25, "cpu_per_second"},
+                       {"roll of 200 at 4K: longest time between frames (ms)", "RollOf200/At4K", "", 2 * 1000.0 / 60,
+                        "longest_frame_gap_ms"},
+                       {"roll of 200 at 1080p, the console's preview shown: share of a core",
+                        "RollOf200/At1080pWithTheConsole", "", 0.35, "cpu_per_second"},
+                       {"a page of 200 turned at 1080p (ms)", "RollOf200/At1080p", "", 1000.0 / 60, "page_turn_ms"},
+                       {"a page of 200 turned at 4K (ms)", "RollOf200/At4K", "", 1000.0 / 60, "page_turn_ms"}});
     InstallUserInterface(nullptr);
     return status;
 }
