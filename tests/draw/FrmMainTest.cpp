@@ -17,6 +17,7 @@
 #include <QAudioDevice>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMediaDevices>
@@ -24,10 +25,13 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -426,8 +430,11 @@ TEST_F(FrmMain, EachCueKeepsItsOwnPlayerAndFile)
     const auto sources = [&] {
         QList<QUrl> urls;
         for (const auto& [cue, name] : cues) {
-            auto* player = m_frm->findChild<QMediaPlayer*>(QString::fromLatin1(name));
+            QMediaPlayer* player = m_frm->Music().Player(cue);
             urls << (player ? player->source() : QUrl());
+            if (player) {
+                EXPECT_EQ(player->objectName(), QString::fromLatin1(name));
+            }
         }
         return urls;
     };
@@ -446,8 +453,10 @@ TEST_F(FrmMain, EachCueKeepsItsOwnPlayerAndFile)
     }
     EXPECT_EQ(sources(), expected) << "each cue's own file, never replaced";
     for (const auto& [cue, name] : cues) {
-        auto* player = m_frm->findChild<QMediaPlayer*>(QString::fromLatin1(name));
-        EXPECT_TRUE(WaitUntil([player] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; })) << name;
+        EXPECT_TRUE(WaitUntil([this, cue = cue] {
+            QMediaPlayer* player = m_frm->Music().Player(cue);
+            return player && player->mediaStatus() != QMediaPlayer::LoadingMedia;
+        })) << name;
     }
     // A player counts as settled (sought and stopped as usual) only a while after its music has loaded.
     EXPECT_TRUE(WaitUntil([this] { return m_frm->Music().Settled(DrawCue::Results); }));
@@ -488,6 +497,35 @@ TEST_F(FrmMain, TheSoundOutputIsThereWhenOneIsGiven)
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
         GTEST_SKIP() << "no sound output given to this run";
     EXPECT_FALSE(QMediaDevices::audioOutputs().isEmpty());
+}
+
+// The media framework can hold its own thread (a deadlock seen while a player loads its file): the music
+// plays on a thread of its own, the stage never waits for it, and the next cue after the thread stopped
+// answering plays from a new one.
+TEST_F(FrmMain, AHeldMusicThreadNeverHoldsTheStage)
+{
+    Show();
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    m_frm->Music().RunOnMusicThread([&held, &release] {
+        held = true;
+        while (!release)
+            QThread::msleep(10);
+    });
+    ASSERT_TRUE(WaitUntil([&held] { return held.load(); }));
+    QElapsedTimer clock;
+    clock.start();
+    m_frm->PlayCue(DrawCue::Roll);
+    m_frm->StopMusic();
+    EXPECT_LT(clock.elapsed(), 1000) << "the stage does not wait for the music";
+    EXPECT_EQ(m_frm->Music().Restarts(), 0) << "not held long enough yet";
+    QTest::qWait(static_cast<int>(CuePlayers::StuckMilliseconds) + 300);
+    m_frm->PlayCue(DrawCue::Stop);
+    EXPECT_EQ(m_frm->Music().Restarts(), 1);
+    EXPECT_TRUE(WaitUntil([this] { return m_frm->Music().Player(DrawCue::Stop) != nullptr; }))
+        << "the new thread has the cue's player";
+    release = true;
+    QTest::qWait(300); // the held thread comes free, ends and frees its players
 }
 
 // Cue files that are not music (empty, random bytes): each is reported once, in Chinese with the player's

@@ -312,9 +312,10 @@ TEST_F(StageScreens, TheOperatorsConsoleRunsTheDrawFromTheOtherScreen)
     };
     for (QAction* action : m_frm->MenuActions()) {
         if (!action->isSeparator() && action->objectName() != QStringLiteral("NCancelRound") &&
-            action->objectName() != QStringLiteral("NConsole"))
+            action->objectName() != QStringLiteral("NConsole")) {
             EXPECT_NE(button(("btn" + action->objectName().toStdString()).c_str()), nullptr)
                 << action->objectName().toStdString();
+        }
     }
 
     QTest::mouseClick(button("btnSpace"), Qt::LeftButton);

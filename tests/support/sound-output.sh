@@ -3,7 +3,12 @@
 # own whose one device is a null sink (it takes the music and plays it nowhere). The program's player then
 # goes the whole way a hall's laptop goes: decoding, the audio sink, the device's clock.
 #   sound-output.sh start DIR   starts the server with its socket at DIR/native and waits until it answers
-#   sound-output.sh stop DIR    ends it
+#   sound-output.sh stop DIR    ends it (and its recorder)
+#   sound-output.sh record DIR FILE   records what the sink plays (its monitor) into FILE, raw 16-bit
+#                                     little-endian stereo at 44,100 Hz, in the background, until stop-record;
+#                                     returns once the first sound data is written
+#   sound-output.sh stop-record DIR   ends the recording
+#   sound-output.sh noise DIR   plays a fifth of a second of loud noise into the sink: proof the recorder hears
 # It never ends on its own (the tests may come to it minutes after it started); a server left behind by a
 # killed run is ended by the next start on the same folder.
 set -euo pipefail
@@ -32,7 +37,40 @@ start)
     cat "$dir/log" >&2 || true
     exit 1
     ;;
+record)
+    file=$3
+    "$0" stop-record "$dir"
+    # A short latency: the file's length follows the sink's clock within a few milliseconds, so a test can
+    # take the length at a moment as that moment's place in the recording.
+    parec --server="unix:$dir/native" -d hall.monitor --format=s16le --rate=44100 --channels=2 --raw \
+        --latency-msec=10 >"$file" </dev/null 2>>"$dir/record.log" &
+    echo $! >"$dir/record.pid"
+    for _ in $(seq 100); do
+        [ -s "$file" ] && exit 0
+        sleep 0.05
+    done
+    echo "sound output: the recorder wrote nothing" >&2
+    exit 1
+    ;;
+stop-record)
+    [ -f "$dir/record.pid" ] || exit 0
+    pid=$(cat "$dir/record.pid")
+    rm -f "$dir/record.pid"
+    if grep -qF -- "--server=unix:$dir/native" "/proc/$pid/cmdline" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || exit 0
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    ;;
+noise)
+    head -c $((44100 * 4 / 5)) /dev/urandom |
+        pacat --server="unix:$dir/native" -d hall --format=s16le --rate=44100 --channels=2 --raw
+    ;;
 stop)
+    "$0" stop-record "$dir"
     [ -f "$dir/pid" ] || exit 0
     pid=$(cat "$dir/pid")
     rm -f "$dir/pid"
@@ -47,7 +85,7 @@ stop)
     fi
     ;;
 *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|record|stop-record|noise DIR [FILE]" >&2
     exit 2
     ;;
 esac

@@ -1,13 +1,15 @@
 #include "draw/ui/CuePlayers.h"
 
-#include "app/ui/Wiring.h"
-
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QUrl>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -18,109 +20,276 @@ std::size_t At(DrawCue cue)
     return static_cast<std::size_t>(cue);
 }
 
+// How long the window waits for the music's thread to end when the window goes: a held one is left.
+constexpr unsigned long EndWaitMs = 2000;
+
 } // namespace
 
-CuePlayers::CuePlayers(QObject* parent, std::function<QString(DrawCue)> pathOf, std::function<void()> ended,
-                       std::function<void(const QString&, const QString&)> failed)
-    : QObject(parent), m_pathOf(std::move(pathOf)), m_ended(std::move(ended)), m_failed(std::move(failed))
+// The players, on the music's thread: everything here runs there.
+class CueWorker : public QObject
 {
-    // Every cue's music loads now, so that it has settled long before the draw needs it.
-    for (const DrawCue cue : AllCues)
+    Q_OBJECT
+
+public:
+    explicit CueWorker(std::array<QString, 4> paths) : m_paths(std::move(paths)) {}
+    ~CueWorker() override
+    {
+        for (const DrawCue cue : AllCues) {
+            if (m_cues[At(cue)].player && Settled(cue))
+                m_cues[At(cue)].player->stop();
+        }
+    }
+    CueWorker(const CueWorker&) = delete;
+    CueWorker& operator=(const CueWorker&) = delete;
+
+    // Every cue's music loads now: a broken file is reported when the window opens, and the system's
+    // decoders are ready before the first cue.
+    void PrepareAll()
+    {
+        for (const DrawCue cue : AllCues)
+            Prepare(cue);
+    }
+
+    void Play(DrawCue cue, bool audible)
+    {
+        if (m_current && *m_current != cue)
+            Halt(*m_current);
+        m_current = cue;
+        if (m_cues[At(cue)].broken)
+            return;
+        // From the beginning, at once: a settled player gives way to a new one; one still settling was made a
+        // moment ago and plays as it is.
+        if (audible && Settled(cue))
+            LetGo(cue);
         Prepare(cue);
+        Cue& c = m_cues[At(cue)];
+        if (!c.player || !audible)
+            return; // a machine without a sound device runs the draw in silence
+        c.playedFor.start();
+        c.player->play();
+    }
+
+    void Stop()
+    {
+        if (m_current)
+            Halt(*m_current);
+        m_current.reset();
+    }
+
+    [[nodiscard]] QMediaPlayer* Player(DrawCue cue) const { return m_cues[At(cue)].player; }
+
+    [[nodiscard]] bool Settled(DrawCue cue) const
+    {
+        const Cue& c = m_cues[At(cue)];
+        return c.player && c.player->mediaStatus() != QMediaPlayer::LoadingMedia && c.loadedFor.isValid() &&
+               c.loadedFor.elapsed() >= CuePlayers::SettleMilliseconds;
+    }
+
+Q_SIGNALS:
+    void Ended();
+    void Failed(const QString& path, const QString& reason);
+
+private:
+    struct Cue
+    {
+        QMediaPlayer* player = nullptr; // its audio output is its child
+        QElapsedTimer loadedFor;        // since the music reported itself loaded
+        QElapsedTimer playedFor;        // since it was asked to play
+        bool retried = false;           // it ended at once, without a sound, and was played again
+        bool broken = false;            // its file could not be played: reported once, then the player is left alone
+    };
+
+    void Prepare(DrawCue cue)
+    {
+        Cue& c = m_cues[At(cue)];
+        if (c.player)
+            return;
+        const QString path = m_paths[At(cue)];
+        if (!QFileInfo(path).isFile())
+            return; // made when the file is there and the cue is asked for
+        auto* player = new QMediaPlayer(this);
+        c.player = player;
+        player->setObjectName(QStringLiteral("MediaPlayer%1").arg(static_cast<int>(cue) + 1));
+        player->setAudioOutput(new QAudioOutput(player));
+        connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, cue, player](QMediaPlayer::MediaStatus status) {
+            Cue& changed = m_cues[At(cue)];
+            if (changed.player != player)
+                return; // let go
+            if (status == QMediaPlayer::LoadingMedia)
+                changed.loadedFor.invalidate();
+            else if (!changed.loadedFor.isValid())
+                changed.loadedFor.start();
+            if (status != QMediaPlayer::EndOfMedia || m_current != cue)
+                return;
+            // A new player now and then ends the moment it starts, having played nothing: once more.
+            if (!changed.retried && changed.playedFor.isValid() &&
+                changed.playedFor.elapsed() < player->duration() / 2) {
+                changed.retried = true;
+                player->play();
+                return;
+            }
+            Q_EMIT Ended();
+        });
+        connect(player, &QMediaPlayer::errorOccurred, this,
+                [this, cue, path, player](QMediaPlayer::Error error, const QString& text) {
+                    Cue& failed = m_cues[At(cue)];
+                    if (failed.player != player || failed.broken)
+                        return;
+                    failed.broken = true;
+                    // The player's own words (often English) stay as a detail after the reason.
+                    const QString reason = error == QMediaPlayer::FormatError || error == QMediaPlayer::ResourceError
+                                               ? QStringLiteral("音乐文件已损坏，或不是能播放的 MP3 文件")
+                                           : error == QMediaPlayer::AccessDeniedError
+                                               ? QStringLiteral("没有读取音乐文件的权限")
+                                               : QStringLiteral("无法播放");
+                    Q_EMIT Failed(path, text.isEmpty() ? reason
+                                                       : reason + QStringLiteral("（") + text + QStringLiteral("）"));
+                });
+        player->setSource(QUrl::fromLocalFile(path));
+    }
+
+    void LetGo(DrawCue cue)
+    {
+        // A settled player only: paused now (silent at once), its pipeline ended when the event loop runs.
+        QMediaPlayer* player = std::exchange(m_cues[At(cue)], Cue{}).player;
+        disconnect(player, nullptr, this, nullptr);
+        if (player->playbackState() == QMediaPlayer::PlayingState)
+            player->pause();
+        player->deleteLater();
+    }
+
+    void Halt(DrawCue cue)
+    {
+        // A player whose music never loaded is never stopped: stopping its pipeline can hold it.
+        QMediaPlayer* player = m_cues[At(cue)].player;
+        if (!player || m_cues[At(cue)].broken || player->playbackState() == QMediaPlayer::StoppedState)
+            return;
+        if (Settled(cue))
+            LetGo(cue);
+        else
+            player->pause();
+    }
+
+    std::array<QString, 4> m_paths;
+    std::array<Cue, 4> m_cues;
+    std::optional<DrawCue> m_current;
+};
+
+CuePlayers::CuePlayers(QObject* parent, const std::function<QString(DrawCue)>& pathOf, std::function<void()> ended,
+                       std::function<void(const QString&, const QString&)> failed)
+    : QObject(parent), m_ended(std::move(ended)), m_failed(std::move(failed))
+{
+    for (const DrawCue cue : AllCues)
+        m_paths[At(cue)] = pathOf(cue);
+    // The media framework's own objects (its list of devices) are made on the window's thread, which lives
+    // as long as the program.
+    (void)QMediaDevices::audioOutputs();
+    StartWorker();
 }
 
 CuePlayers::~CuePlayers()
 {
-    for (const DrawCue cue : AllCues) {
-        if (m_cues[At(cue)].player && Settled(cue))
-            m_cues[At(cue)].player->stop();
-    }
+    disconnect(m_worker, nullptr, this, nullptr);
+    CueWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::QueuedConnection);
+    m_thread->quit();
+    if (m_thread->wait(EndWaitMs))
+        delete m_thread;
+    // A held thread is left as it is: ending the program ends it.
 }
 
-void CuePlayers::Prepare(DrawCue cue)
+void CuePlayers::StartWorker()
 {
-    Cue& c = m_cues[At(cue)];
-    if (c.player)
-        return;
-    const QString path = m_pathOf(cue);
-    if (!QFileInfo(path).isFile())
-        return; // made when the file is there and the cue is asked for
-    c.player = new QMediaPlayer(this);
-    c.player->setObjectName(QStringLiteral("MediaPlayer%1").arg(static_cast<int>(cue) + 1));
-    c.output = new QAudioOutput(this);
-    c.player->setAudioOutput(c.output);
-    OnEvent(c.player, &QMediaPlayer::mediaStatusChanged, this, [this, cue](QMediaPlayer::MediaStatus status) {
-        Cue& changed = m_cues[At(cue)];
-        if (status == QMediaPlayer::LoadingMedia)
-            changed.loadedFor.invalidate();
-        else if (!changed.loadedFor.isValid())
-            changed.loadedFor.start();
-        if (status == QMediaPlayer::EndOfMedia && m_current == cue && m_ended)
+    m_done = std::make_shared<std::atomic<quint64>>(0);
+    m_posted = 0;
+    m_doneSeen = 0;
+    m_sinceDoneMoved.invalidate();
+    m_thread = new QThread; // never deleted while it runs: a held one is left behind
+    m_thread->setObjectName(QStringLiteral("CueMusic"));
+    m_worker = new CueWorker(m_paths);
+    m_worker->moveToThread(m_thread);
+    connect(m_worker, &CueWorker::Ended, this, [this] {
+        if (m_ended)
             m_ended();
     });
-    connect(c.player, &QMediaPlayer::errorOccurred, this,
-            [this, cue, path](QMediaPlayer::Error error, const QString& text) {
-                Cue& failed = m_cues[At(cue)];
-                if (failed.broken)
-                    return;
-                failed.broken = true;
-                if (!m_failed)
-                    return;
-                // The player's own words (often English) stay as a detail after the reason.
-                const QString reason = error == QMediaPlayer::FormatError || error == QMediaPlayer::ResourceError
-                                           ? QStringLiteral("音乐文件已损坏，或不是能播放的 MP3 文件")
-                                       : error == QMediaPlayer::AccessDeniedError
-                                           ? QStringLiteral("没有读取音乐文件的权限")
-                                           : QStringLiteral("无法播放");
-                m_failed(path, text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）"));
-            });
-    c.player->setSource(QUrl::fromLocalFile(path));
+    connect(m_worker, &CueWorker::Failed, this, [this](const QString& path, const QString& reason) {
+        if (m_failed)
+            m_failed(path, reason);
+    });
+    m_thread->start();
+    Post([](CueWorker& worker) { worker.PrepareAll(); });
 }
 
-bool CuePlayers::Settled(DrawCue cue) const
+bool CuePlayers::Held()
 {
-    const Cue& c = m_cues[At(cue)];
-    return c.player && c.player->mediaStatus() != QMediaPlayer::LoadingMedia && c.loadedFor.isValid() &&
-           c.loadedFor.elapsed() >= SettleMilliseconds;
+    const quint64 done = m_done->load();
+    if (done != m_doneSeen) {
+        m_doneSeen = done;
+        m_sinceDoneMoved.start();
+    }
+    return done < m_posted && m_sinceDoneMoved.isValid() && m_sinceDoneMoved.elapsed() > StuckMilliseconds;
 }
 
-void CuePlayers::Halt(DrawCue cue)
+void CuePlayers::Post(std::function<void(CueWorker&)> command)
 {
-    // A player whose music never loaded is never stopped: stopping its pipeline can hold the stage.
-    QMediaPlayer* player = m_cues[At(cue)].player;
-    if (!player || m_cues[At(cue)].broken || player->playbackState() == QMediaPlayer::StoppedState)
-        return;
-    if (Settled(cue))
-        player->stop();
-    else
-        player->pause();
+    if (Held()) {
+        // The music's thread is held inside the media framework: it is left, with its players, and a new
+        // one plays from here on. Should it ever come free, it ends and frees its players.
+        disconnect(m_worker, nullptr, this, nullptr);
+        CueWorker* held = m_worker;
+        QThread* thread = m_thread;
+        QMetaObject::invokeMethod(
+            held, [held] { delete held; }, Qt::QueuedConnection);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->quit();
+        ++m_restarts;
+        StartWorker();
+    }
+    if (m_done->load() == m_posted)
+        m_sinceDoneMoved.start(); // the clock of this command
+    ++m_posted;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, done = m_done, command = std::move(command)] {
+            command(*worker);
+            done->fetch_add(1);
+        },
+        Qt::QueuedConnection);
 }
 
 void CuePlayers::Play(DrawCue cue)
 {
-    if (m_current && *m_current != cue)
-        Halt(*m_current);
-    m_current = cue;
-    Prepare(cue);
-    QMediaPlayer* player = m_cues[At(cue)].player;
-    if (!player || m_cues[At(cue)].broken)
-        return;
-    // From the beginning: a settled player is sought there; one still settling has not played yet.
-    if (Settled(cue) && player->position() != 0)
-        player->setPosition(0);
-    // A machine without a sound device runs the draw in silence.
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        player->play();
+    const bool audible = !QMediaDevices::audioOutputs().isEmpty();
+    Post([cue, audible](CueWorker& worker) { worker.Play(cue, audible); });
+}
+
+void CuePlayers::RunOnMusicThread(std::function<void()> step)
+{
+    Post([step = std::move(step)](CueWorker&) { step(); });
 }
 
 void CuePlayers::Stop()
 {
-    if (m_current)
-        Halt(*m_current);
-    m_current.reset();
+    Post([](CueWorker& worker) { worker.Stop(); });
 }
 
 QMediaPlayer* CuePlayers::Player(DrawCue cue) const
 {
-    return m_cues[At(cue)].player;
+    QMediaPlayer* player = nullptr;
+    CueWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [&player, worker, cue] { player = worker->Player(cue); }, Qt::BlockingQueuedConnection);
+    return player;
 }
+
+bool CuePlayers::Settled(DrawCue cue) const
+{
+    bool settled = false;
+    CueWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [&settled, worker, cue] { settled = worker->Settled(cue); }, Qt::BlockingQueuedConnection);
+    return settled;
+}
+
+#include "CuePlayers.moc"

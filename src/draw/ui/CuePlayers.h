@@ -7,25 +7,35 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
-#include <optional>
+#include <memory>
 
-class QAudioOutput;
+class CueWorker;
 class QMediaPlayer;
+class QThread;
 
-// The draw's music: one player per cue, each given its file once, when the window is made. Qt's GStreamer
-// player can deadlock (a frozen stage) when its source is replaced, or it is sought or stopped, while its
-// decoder is still being set up, which goes on for a moment after the music reports itself loaded. So a
-// player's source never changes, and a player is only sought or stopped once its music has been loaded
-// for a while ("settled"); before that a cue just plays and a stop pauses.
+// The draw's music, played on a thread of its own. Qt's GStreamer player can deadlock inside its own calls
+// (seen while a new player loads its file): on the window's thread that would freeze the stage in front
+// of the hall. Here only the music's thread can be held; the stage goes on, and a thread that stops
+// answering is replaced at the next cue, so the music comes back.
+//
+// On that thread a cue plays from a player made at its moment and played at once. Qt's GStreamer player
+// plays late by about as long as it sat loaded, or paused after a seek, before it plays (its sink's clock
+// runs on meanwhile): a roll cued seconds after its music loaded, or a cue stopped and played again, was
+// silent for seconds. The player a cue had is paused (silent at once) and let go once its music has been
+// loaded for a while ("settled"): seeking, stopping or replacing a player still being set up can deadlock
+// it too.
 class CuePlayers : public QObject
 {
 public:
     static constexpr qint64 SettleMilliseconds = 500;
+    // A music thread that has not finished a cue for this long is taken to be held and is replaced.
+    static constexpr qint64 StuckMilliseconds = 3000;
 
-    // pathOf gives each cue's file; ended runs when the cue playing now reaches its end; failed reports
-    // a file that cannot be played, with the player's reason.
-    CuePlayers(QObject* parent, std::function<QString(DrawCue)> pathOf, std::function<void()> ended,
+    // pathOf gives each cue's file (asked once, here); ended runs when the cue playing now reaches its end;
+    // failed reports a file that cannot be played, with the player's reason. Both run on this object's thread.
+    CuePlayers(QObject* parent, const std::function<QString(DrawCue)>& pathOf, std::function<void()> ended,
                std::function<void(const QString& path, const QString& reason)> failed);
     ~CuePlayers() override;
     CuePlayers(const CuePlayers&) = delete;
@@ -35,24 +45,30 @@ public:
     void Play(DrawCue cue);
     void Stop();
 
+    // The cue's player now and whether it has settled, as the music's thread has them (for tests; these
+    // wait for that thread).
     [[nodiscard]] QMediaPlayer* Player(DrawCue cue) const;
     [[nodiscard]] bool Settled(DrawCue cue) const;
+    // Runs a step on the music's thread, in order with the cues (the tests hold the thread with one).
+    void RunOnMusicThread(std::function<void()> step);
+    // How many times a held music thread was replaced.
+    [[nodiscard]] int Restarts() const noexcept { return m_restarts; }
 
 private:
-    struct Cue
-    {
-        QMediaPlayer* player = nullptr;
-        QAudioOutput* output = nullptr;
-        QElapsedTimer loadedFor; // since the music reported itself loaded
-        bool broken = false;     // its file could not be played: reported once, then the player is left alone
-    };
+    void StartWorker();
+    // Runs a command on the music's thread, in order; a held thread is replaced first.
+    void Post(std::function<void(CueWorker&)> command);
+    [[nodiscard]] bool Held();
 
-    void Prepare(DrawCue cue);
-    void Halt(DrawCue cue);
-
-    std::function<QString(DrawCue)> m_pathOf;
+    std::array<QString, 4> m_paths;
     std::function<void()> m_ended;
     std::function<void(const QString&, const QString&)> m_failed;
-    std::array<Cue, 4> m_cues;
-    std::optional<DrawCue> m_current;
+    QThread* m_thread = nullptr;
+    CueWorker* m_worker = nullptr;
+    // Commands posted and done; done is counted on the music's thread.
+    quint64 m_posted = 0;
+    std::shared_ptr<std::atomic<quint64>> m_done;
+    quint64 m_doneSeen = 0;
+    QElapsedTimer m_sinceDoneMoved; // since the music's thread last finished a command, as seen here
+    int m_restarts = 0;
 };

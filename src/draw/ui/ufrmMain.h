@@ -96,6 +96,7 @@ public:
     [[nodiscard]] static QIcon ButtonIcon(int index);
     [[nodiscard]] DrawSession& Session() noexcept { return m_session; }
     [[nodiscard]] const CuePlayers& Music() const noexcept { return *m_music; }
+    [[nodiscard]] CuePlayers& Music() noexcept { return *m_music; }
     [[nodiscard]] bool IsFullScreenPresentation() const noexcept { return m_fullScreen; }
     // The path a cue plays from.
     [[nodiscard]] static QString CuePath(DrawCue cue);
