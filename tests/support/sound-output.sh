@@ -12,6 +12,7 @@
 # It never ends on its own (the tests may come to it minutes after it started); a server left behind by a
 # killed run is ended by the next start on the same folder.
 set -euo pipefail
+. "$(dirname "$0")/processes.sh"
 action=$1
 dir=$2
 
@@ -53,17 +54,7 @@ record)
     exit 1
     ;;
 stop-record)
-    [ -f "$dir/record.pid" ] || exit 0
-    pid=$(cat "$dir/record.pid")
-    rm -f "$dir/record.pid"
-    if grep -qF -- "--server=unix:$dir/native" "/proc/$pid/cmdline" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || exit 0
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
+    end_recorded "$dir/record.pid" "--server=unix:$dir/native"
     ;;
 noise)
     head -c $((44100 * 4 / 5)) /dev/urandom |
@@ -71,18 +62,7 @@ noise)
     ;;
 stop)
     "$0" stop-record "$dir"
-    [ -f "$dir/pid" ] || exit 0
-    pid=$(cat "$dir/pid")
-    rm -f "$dir/pid"
-    # Only the server this folder started: a recorded number may belong to another process by now.
-    if grep -qF -- "socket=$dir/native" "/proc/$pid/cmdline" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || exit 0
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
+    end_recorded "$dir/pid" "socket=$dir/native"
     ;;
 *)
     echo "usage: $0 start|stop|record|stop-record|noise DIR [FILE]" >&2

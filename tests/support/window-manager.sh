@@ -5,6 +5,7 @@
 #   window-manager.sh start DIR   starts both and writes the display's name to DIR/display
 #   window-manager.sh stop DIR    ends them
 set -euo pipefail
+. "$(dirname "$0")/processes.sh"
 action=$1
 dir=$2
 
@@ -40,19 +41,8 @@ start)
     ;;
 stop)
     rm -f "$dir/display"
-    for name in openbox xvfb; do
-        [ -f "$dir/$name.pid" ] || continue
-        pid=$(cat "$dir/$name.pid")
-        rm -f "$dir/$name.pid"
-        # Only the process this folder started: a recorded number may belong to another one by now.
-        grep -qai -- "$name" "/proc/$pid/cmdline" 2>/dev/null || continue
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null || true
-    done
+    end_recorded "$dir/openbox.pid" openbox
+    end_recorded "$dir/xvfb.pid" Xvfb
     ;;
 *)
     echo "usage: $0 start|stop DIR" >&2
