@@ -100,10 +100,11 @@ TEST(StageLayout, PagesShareTheRoundEvenly)
         int left = c.count;
         for (int page = 0; page < grid.pages; ++page) {
             const int onPage = std::min(left, grid.PerPage());
-            if (page + 1 < grid.pages)
+            if (page + 1 < grid.pages) {
                 EXPECT_EQ(onPage, c.pages[static_cast<std::size_t>(page)]) << page;
-            else
+            } else {
                 EXPECT_GE(onPage * 2, grid.PerPage()) << "the last page is not a stub";
+            }
             left -= onPage;
         }
         EXPECT_EQ(left, 0);
@@ -177,7 +178,8 @@ TEST(StageLayout, TheListingSpeedFollowsTheScreenAndItsLength)
         const double step = ListingStep(c.scale, c.listing, c.area);
         EXPECT_NEAR(step, c.step, 1e-9);
         const double seconds = (c.listing + c.area) / step * ListingTickMs / 1000.0;
-        if (c.step < 3.0)
+        if (c.step < 3.0) {
             EXPECT_LE(seconds, ListingPassSeconds + 1e-6);
+        }
     }
 }
