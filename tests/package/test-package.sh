@@ -65,6 +65,13 @@ if command -v lintian >/dev/null; then
     pass "lintian: no errors"
 fi
 
+# Whether the process holds the lock on the file (flock's lock, as /proc/locks lists it).
+holds_lock() { # PID FILE
+    local inode
+    inode=$(stat -c %i "$2") || return 1
+    awk -v pid="$1" -v inode="$inode" '$2 == "FLOCK" && $5 == pid && $6 ~ (":" inode "$") { found = 1 } END { exit !found }' /proc/locks
+}
+
 # Starts a program headless with a home of its own, waits until it holds the lock of the Data folder it
 # chose (start-up is then past the Data folder, the lock and the engine), lets the window come up, then
 # stops it as a kill would.
@@ -73,7 +80,9 @@ run_until_started() { # PROGRAM HOME LOCKFILE
     HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= QT_QPA_PLATFORM=offscreen "$program" >"$work/run.log" 2>&1 &
     pid=$!
     for _ in $(seq 1 200); do
-        if [ -f "$lock" ] && ! flock -n "$lock" true; then
+        # Read from the kernel's list of locks, never by taking the lock: a check that takes it, however
+        # briefly, can meet the program's own attempt, which then sees another copy and stops at its box.
+        if [ -f "$lock" ] && holds_lock "$pid" "$lock"; then
             sleep 1
             kill -0 "$pid" 2>/dev/null || { cat "$work/run.log" >&2; fail "$program ended at start"; }
             kill "$pid"
