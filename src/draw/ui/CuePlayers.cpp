@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,8 +21,16 @@ std::size_t At(DrawCue cue)
     return static_cast<std::size_t>(cue);
 }
 
-// How long the window waits for the music's thread to end when the window goes: a held one is left.
-constexpr unsigned long EndWaitMs = 2000;
+// How long the window waits for the music's thread to end when the window goes (a slow machine may still be
+// loading a file then): a held one is left.
+constexpr unsigned long EndWaitMs = 5000;
+
+// The music threads left behind, held: known to the end of the program rather than lost.
+std::vector<QThread*>& LeftBehind()
+{
+    static std::vector<QThread*> threads;
+    return threads;
+}
 
 } // namespace
 
@@ -196,7 +205,8 @@ CuePlayers::~CuePlayers()
     m_thread->quit();
     if (m_thread->wait(EndWaitMs))
         delete m_thread;
-    // A held thread is left as it is: ending the program ends it.
+    else
+        LeftBehind().push_back(m_thread); // held: ending the program ends it
 }
 
 void CuePlayers::StartWorker()
@@ -243,6 +253,7 @@ void CuePlayers::Post(std::function<void(CueWorker&)> command)
             held, [held] { delete held; }, Qt::QueuedConnection);
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         thread->quit();
+        LeftBehind().push_back(thread);
         ++m_restarts;
         StartWorker();
     }
