@@ -217,6 +217,44 @@ TEST_F(PrizeWindows, EditingGoesThroughTheModalEditor)
     EXPECT_EQ(In<QLineEdit>(m_editor.get(), "edtTitle")->text(), QString()) << "closing resets the fields";
 }
 
+// The places-drawn check is for the tier being edited: a tier opened before (saved or cancelled, from the
+// button or a double click) is never the one a new tier is compared with.
+TEST_F(PrizeWindows, ANewTierIsNeverComparedWithTheWinnersOfOneOpenedBefore)
+{
+    Create();
+    AddTier(QStringLiteral("一等奖"), "5", "5");
+    m_editor->hide();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("p") + QString::number(i))));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = 1"), DatabaseFile));
+    m_list->Adapter().SelectRow(0, true);
+    QTimer::singleShot(0, [this] { m_editor->reject(); });
+    Click("btnEdit"); // opened and cancelled
+    QTimer::singleShot(0, [this] {
+        EXPECT_EQ(In<QPushButton>(m_editor.get(), "btnSave")->text(), QStringLiteral("增加"));
+        Type("edtTitle", QStringLiteral("二等奖"));
+        Type("edtAllNum", QStringLiteral("1"));
+        Type("edtPerNum", QStringLiteral("1"));
+        Save();
+        EXPECT_EQ(EditorMessage(), QStringLiteral("新增成功！"));
+        m_editor->reject();
+    });
+    Click("btnAdd");
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("一等奖"), QStringLiteral("二等奖")}));
+
+    // The edited tier itself still keeps its drawn places.
+    m_list->Adapter().SelectRow(0, true);
+    QTimer::singleShot(0, [this] {
+        Type("edtAllNum", QStringLiteral("4"));
+        Type("edtPerNum", QStringLiteral("1"));
+        Save();
+        EXPECT_EQ(EditorMessage(), QStringLiteral("该奖项已经抽取 5 名，中奖名额不能小于 5"));
+        m_editor->reject();
+    });
+    Click("btnEdit");
+    EXPECT_EQ(Column(3), (QStringList{QStringLiteral("5"), QStringLiteral("1")}));
+}
+
 TEST_F(PrizeWindows, TheEditorExplainsAndRefuses)
 {
     Create();

@@ -140,6 +140,9 @@ void TfrmPrizeEdit::ConnectHandlers()
 void TfrmPrizeEdit::SetAddMode(bool add)
 {
     btnSave->setText(add ? QStringLiteral("增加") : QStringLiteral("修改"));
+    // A new tier is no tier that was opened before it: the places-drawn check must not see that one's id.
+    if (add)
+        lblID->setText(QStringLiteral("0"));
 }
 
 void TfrmPrizeEdit::edtAllNumChange()
@@ -214,7 +217,7 @@ void TfrmPrizeEdit::btnSaveClick()
                              edtPerNum->text(),
                              edtPrizeTitle->text(),
                              cbbPicName->currentIndex() >= 0 ? cbbPicName->currentText() : QString(),
-                             lblID->text()};
+                             btnSave->text() == u"增加" ? QString() : lblID->text()};
     const auto checked = ValidatePrizeInput(fields);
     if (const auto* failure = std::get_if<PrizeInputFailure>(&checked)) {
         lblMsg->setText(failure->message);
