@@ -62,7 +62,8 @@ QStringList SplitImportLines(const QString& text)
     return lines;
 }
 
-ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress)
+ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress,
+                         const std::function<void()>& waiting)
 {
     ImportCounts start;
     start.total = static_cast<int>(lines.size());
@@ -83,5 +84,6 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
             return QStringLiteral("导入中止：%1\n已经保存了前 %2 行，其后的名单没有保存，请重新导入。")
                 .arg(reason)
                 .arg(done);
-        });
+        },
+        waiting);
 }

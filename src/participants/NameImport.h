@@ -29,4 +29,5 @@ struct ImportCounts
 // stored once. The lines are committed in slices (RunInSlices); the progress notice gets the counts of the
 // committed lines after each slice, and pending events run between slices. A failed statement rolls its
 // slice back and stops the run: AppError says why and how many lines were stored before it.
-ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress);
+ImportCounts ImportNames(const QStringList& lines, const std::function<void(const ImportCounts&)>& progress,
+                         const std::function<void()>& waiting = {});

@@ -34,7 +34,8 @@ qint32 NumberBoxValue(const QString& text)
     return static_cast<qint32>(value);
 }
 
-GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress)
+GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress,
+                               const std::function<void()>& waiting)
 {
     GenerateCounts start;
     start.total = std::max<qint64>(0, static_cast<qint64>(params.endNum) - params.startNum + 1);
@@ -59,7 +60,8 @@ GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<v
             return QStringLiteral("生成号码中止：%1\n已经处理了前 %2 个号码，其后的号码没有保存，请重新生成。")
                 .arg(reason)
                 .arg(done);
-        });
+        },
+        waiting);
     if (progress)
         progress(committed);
     return committed;

@@ -41,4 +41,5 @@ inline constexpr int MaxNumberWidth = 20;
 // exclusion text, committed in slices as the import commits its lines (the progress notice after each
 // slice, pending events between slices). A failed statement rolls its slice back and stops the run:
 // AppError says why and how many numbers were stored before it.
-GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress);
+GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress,
+                               const std::function<void()>& waiting = {});

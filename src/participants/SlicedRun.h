@@ -18,8 +18,15 @@
 // most one slice. After each commit, sliceCommitted() runs on the working thread and then published() on
 // the calling thread, both under the run's lock (so that what the first keeps, the second may read).
 // A DatabaseError (any AppError) propagates with the failing slice rolled back.
+// One bulk run writes at a time: a run started while another runs (from a window, inside the first's
+// pending events) calls waiting() on the calling thread once, waits for the first to end and then runs;
+// meanwhile the first's commits are still published.
 void RunInSlices(qint64 count, const std::function<void(qint64 index, ParticipantSlices& slices)>& step,
-                 const std::function<void()>& sliceCommitted, const std::function<void()>& published);
+                 const std::function<void()>& sliceCommitted, const std::function<void()>& published,
+                 const std::function<void()>& waiting = {});
+
+// What a run's window says while its run waits for another to end.
+inline const QString WaitingForOtherRunText = QStringLiteral("正在等待上一个导入完成…");
 
 inline constexpr int SliceMaxLines = 50000;
 inline constexpr qint64 SliceMaxWorkMs = 1000;
@@ -32,7 +39,8 @@ inline constexpr int SliceWaitStepMs = 15;
 template <typename Counts>
 Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&)>& progress,
                         const std::function<void(qint64 index, ParticipantSlices& slices, Counts& pending)>& step,
-                        const std::function<QString(const QString& reason, qint64 done)>& abortText)
+                        const std::function<QString(const QString& reason, qint64 done)>& abortText,
+                        const std::function<void()>& waiting = {})
 {
     Counts pending = committed;
     Counts atCommit = committed; // kept on the working thread at each commit, read on the calling thread
@@ -48,7 +56,8 @@ Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&
                 committed = atCommit;
                 if (progress)
                     progress(committed);
-            });
+            },
+            waiting);
     } catch (const DatabaseError& e) {
         throw AppError(abortText(FileFailureText(e.Reason()), committed.done));
     }

@@ -8,7 +8,9 @@
 #include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +281,77 @@ TEST(NameImport, AWriteDuringTheRunIsNotPassedOver)
     EXPECT_TRUE(tried);
     EXPECT_TRUE(written) << "the write was refused as locked";
     EXPECT_EQ(Titles().size(), Lines + 1);
+}
+
+// A second bulk run started from a window while the first runs (the generator saved during a long import)
+// waits for the first, saying so, and then stores everything; the first's counters keep moving meanwhile
+// though its loop is below the second's on the stack.
+TEST(NameImport, ASecondBulkRunWaitsForTheFirstAndBothStoreEverything)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    constexpr int Lines = 50;
+    int outerPublished = 0;
+    int outerPublishedDuringInner = 0;
+    bool innerRunning = false;
+    bool started = false;
+    int waitingSaid = 0;
+    int innerPublished = 0;
+    ui.onPendingEvents = [&] {
+        if (outerPublished == 0 || started)
+            return;
+        started = true;
+        innerRunning = true;
+        RunInSlices(
+            3, [](qint64 index, ParticipantSlices& slices) { (void)slices.AddIfNew(QStringLiteral("g%1").arg(index)); },
+            [] {}, [&] { ++innerPublished; }, [&] { ++waitingSaid; });
+        innerRunning = false;
+    };
+    // Slow lines: the first run holds the write lock, slice after slice, for longer than a write waits.
+    RunInSlices(
+        Lines,
+        [](qint64 index, ParticipantSlices& slices) {
+            (void)slices.AddIfNew(QStringLiteral("n%1").arg(index));
+            QThread::msleep((DatabaseBusyTimeoutMs + 2 * SliceMaxWorkMs) / Lines);
+        },
+        [] {},
+        [&] {
+            ++outerPublished;
+            if (innerRunning)
+                ++outerPublishedDuringInner;
+        });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(waitingSaid, 1);
+    EXPECT_GE(innerPublished, 1);
+    EXPECT_GE(outerPublishedDuringInner, 1) << "the first run's counters froze while the second waited";
+    EXPECT_EQ(Titles().size(), Lines + 3);
+}
+
+// A window opened during a run (a modal dialog, an event loop of its own) keeps the run's loop from coming
+// back until it closes: the run's counters keep moving meanwhile.
+TEST(NameImport, TheCountersKeepMovingWhileAWindowOpenedDuringTheRunIsOpen)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    constexpr int Lines = 40;
+    int published = 0;
+    int publishedInTheWindow = -1;
+    ui.onPendingEvents = [&] {
+        if (published == 0 || publishedInTheWindow >= 0)
+            return;
+        const int before = published;
+        QEventLoop window;
+        QTimer::singleShot(2 * SliceMaxWorkMs + 500, &window, &QEventLoop::quit);
+        window.exec();
+        publishedInTheWindow = published - before;
+    };
+    RunInSlices(
+        Lines,
+        [](qint64 index, ParticipantSlices& slices) {
+            (void)slices.AddIfNew(QStringLiteral("n%1").arg(index));
+            QThread::msleep(4 * SliceMaxWorkMs / Lines);
+        },
+        [] {}, [&] { ++published; });
+    EXPECT_GE(publishedInTheWindow, 1) << "the counters froze while the window was open";
+    EXPECT_EQ(Titles().size(), Lines);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 
 class QProgressBar;
 class QWidget;
@@ -22,6 +23,8 @@ public:
     RunProgress& operator=(const RunProgress&) = delete;
 
     void Update(qint64 done, qint64 total);
+    // Shown at once while the run waits for another one to end: the bar says text until the next Update.
+    void Waiting(const QString& text);
 
 private:
     QProgressBar* m_bar;

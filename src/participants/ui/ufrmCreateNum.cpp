@@ -11,6 +11,7 @@
 #include "app/ui/UpDown.h"
 #include "app/ui/Wiring.h"
 #include "participants/NumberGenerator.h"
+#include "participants/SlicedRun.h"
 #include "store/DataChanges.h"
 
 #include <QCheckBox>
@@ -221,16 +222,19 @@ void TfrmCreateNum::btnOKClick()
     GenerateCounts shown;
     RunHandlerThen(
         [&] {
-            const GenerateCounts counts = GenerateNumbers(params, [&](const GenerateCounts& now) {
-                if (now.saved != shown.saved)
-                    lblSaveCount->setText(QString::number(now.saved));
-                if (now.repeated != shown.repeated)
-                    lblRepeatCount->setText(QString::number(now.repeated));
-                if (now.removed != shown.removed)
-                    lblRemoveCount->setText(QString::number(now.removed));
-                shown = now;
-                progress.Update(now.done, now.total);
-            });
+            const GenerateCounts counts = GenerateNumbers(
+                params,
+                [&](const GenerateCounts& now) {
+                    if (now.saved != shown.saved)
+                        lblSaveCount->setText(QString::number(now.saved));
+                    if (now.repeated != shown.repeated)
+                        lblRepeatCount->setText(QString::number(now.repeated));
+                    if (now.removed != shown.removed)
+                        lblRemoveCount->setText(QString::number(now.removed));
+                    shown = now;
+                    progress.Update(now.done, now.total);
+                },
+                [&] { progress.Waiting(WaitingForOtherRunText); });
             lblSaveCount->setText(QString::number(counts.saved));
             lblRepeatCount->setText(QString::number(counts.repeated));
             lblRemoveCount->setText(QString::number(counts.removed));

@@ -10,6 +10,7 @@
 #include "app/ui/Wiring.h"
 #include "participants/ListFile.h"
 #include "participants/NameImport.h"
+#include "participants/SlicedRun.h"
 #include "participants/ui/ufrmImportColumn.h"
 #include "store/DataChanges.h"
 
@@ -227,12 +228,15 @@ void TfrmNameImport::btnImportClick()
     };
     RunHandlerThen(
         [&] {
-            ImportNames(SplitImportLines(PastedText()), [&](const ImportCounts& counts) {
-                lblSaveCount->setText(QString::number(counts.saved));
-                lblRepeatCount->setText(QString::number(counts.repeated));
-                lblEmptyCount->setText(QString::number(counts.empty));
-                progress.Update(counts.done, counts.total);
-            });
+            ImportNames(
+                SplitImportLines(PastedText()),
+                [&](const ImportCounts& counts) {
+                    lblSaveCount->setText(QString::number(counts.saved));
+                    lblRepeatCount->setText(QString::number(counts.repeated));
+                    lblEmptyCount->setText(QString::number(counts.empty));
+                    progress.Update(counts.done, counts.total);
+                },
+                [&] { progress.Waiting(WaitingForOtherRunText); });
         },
         announce);
 }
