@@ -9,8 +9,10 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 bool IsNumeric(QStringView text)
 {
@@ -91,7 +93,9 @@ public:
 
     void Open()
     {
-        if (!m_file.open(QIODevice::WriteOnly))
+        // Unbuffered, with a buffer of its own written in large pieces: a write the disk refuses fails at
+        // that write with the system's reason (a full disk), which a buffered device's commit loses.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             Fail(QStringLiteral("无法创建文件"));
     }
 
@@ -102,27 +106,44 @@ public:
             line += QString(cell).replace(u'\t', u' ') + u'\t';
         line += QStringLiteral("\r\n");
         // The encoder writes "?" for every character GBK cannot hold; that is the format, not an error.
-        const QByteArray bytes = EncodeChinese(line, ChineseCodePage::Windows936);
-        if (m_file.write(bytes) != bytes.size())
-            Fail(QStringLiteral("写入文件失败"));
+        m_pending += EncodeChinese(line, ChineseCodePage::Windows936);
+        if (m_pending.size() >= WriteBytes)
+            WritePending();
     }
 
     void Close()
     {
+        WritePending();
+        errno = 0;
         if (!m_file.commit())
-            Fail(QStringLiteral("写入文件失败"));
+            Fail(QStringLiteral("写入文件失败"), errno);
     }
 
 private:
-    [[noreturn]] void Fail(const QString& what)
+    static constexpr qsizetype WriteBytes = 256 * 1024;
+
+    void WritePending()
     {
-        const QString reason = m_file.errorString();
+        errno = 0;
+        if (m_file.write(m_pending) != m_pending.size())
+            Fail(QStringLiteral("写入文件失败"), errno);
+        m_pending.clear();
+    }
+
+    // systemError: the system's error number right after the failed call, for a device that could not
+    // tell its reason ("Unknown error").
+    [[noreturn]] void Fail(const QString& what, int systemError = 0)
+    {
+        QString reason = m_file.errorString();
+        if (systemError != 0 && FileFailureReason(reason).isEmpty())
+            reason = QString::fromLocal8Bit(std::strerror(systemError));
         m_file.cancelWriting();
         throw AppError(QStringLiteral("%1：%2\n%3")
                            .arg(what, QDir::toNativeSeparators(m_file.fileName()), FileFailureText(reason)));
     }
 
     QSaveFile m_file;
+    QByteArray m_pending;
 };
 
 } // namespace

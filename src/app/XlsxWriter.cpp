@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -34,6 +36,8 @@ QString ReasonOf(lxw_error error)
     case LXW_ERROR_ZIP_BAD_ZIP_FILE:
     case LXW_ERROR_ZIP_INTERNAL_ERROR:
         // The zip writer's failures are the file system's: its reason is the system's last error.
+        if (errno == 0)
+            return QString::fromUtf8(lxw_strerror(error));
         return FileFailureText(QString::fromLocal8Bit(std::strerror(errno))) + QStringLiteral("\n（") +
                QString::fromUtf8(lxw_strerror(error)) + QStringLiteral("）");
     default:
@@ -81,14 +85,19 @@ public:
     {
         lxw_workbook* workbook = m_workbook;
         m_workbook = nullptr;
+        errno = 0;
         const lxw_error error = workbook_close(workbook);
         if (error != LXW_NO_ERROR) {
             QFile::remove(m_partial);
             Fail(m_path, ReasonOf(error));
         }
-        if ((QFile::exists(m_path) && !QFile::remove(m_path)) || !QFile::rename(m_partial, m_path)) {
+        // Put in place in one step: the old file stays whole until the new one replaces it.
+        std::error_code failure;
+        std::filesystem::rename(std::filesystem::path(m_partial.toStdU16String()),
+                                std::filesystem::path(m_path.toStdU16String()), failure);
+        if (failure) {
             QFile::remove(m_partial);
-            Fail(m_path, QStringLiteral("无法覆盖文件。"));
+            Fail(m_path, QStringLiteral("无法覆盖文件：") + FileFailureText(QString::fromLocal8Bit(failure.message())));
         }
     }
 

@@ -1,15 +1,20 @@
 #include "app/GridText.h"
+#include "app/XlsxWriter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #ifndef _WIN32
+#include <sys/mount.h>
 #include <sys/resource.h>
 #endif
 
@@ -109,6 +114,56 @@ TEST(GridText, AFailedExportKeepsTheOldFile)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("all.txt")});
+}
+#endif
+
+#ifndef _WIN32 // a small file system of its own (tmpfs), mounted as root
+// A disk that is really full (the system's "No space left on device" at a write or at the commit, not a
+// size limit): each export says the disk is full and leaves the file it was to replace byte for byte.
+TEST(GridText, AReallyFullDiskIsSaidAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QByteArray where = QFile::encodeName(dir.path());
+    if (mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (not root)";
+    const auto unmount = qScopeGuard([&] { umount(where.constData()); });
+    const std::pair<const char*, std::function<void(const QString&)>> exports[] = {
+        {"all.txt",
+         [](const QString& path) {
+             WriteGridText(path, {QStringLiteral("序号"), QStringLiteral("抽奖显示内容")}, 6000, [](int row) {
+                 return QStringList{QString::number(row + 1), QString(40, u'名')};
+             });
+         }},
+        {"all.xlsx",
+         [](const QString& path) {
+             // Names of random letters, so that the workbook does not compress below the space left.
+             quint64 state = 1;
+             WriteGridXlsx(path, {QStringLiteral("序号"), QStringLiteral("抽奖显示内容")}, 6000, [&](int row) {
+                 QString name;
+                 for (int i = 0; i < 40; ++i) {
+                     state = state * 6364136223846793005u + 1442695040888963407u;
+                     name += QChar(u'a' + static_cast<char16_t>((state >> 33) % 26));
+                 }
+                 return QStringList{QString::number(row + 1), name};
+             });
+         }},
+    };
+    const QByteArray old(60000, 'x');
+    for (const auto& [name, write] : exports) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        WriteFile(path, old);
+        WriteFile(dir.filePath(QStringLiteral("filler")), QByteArray(150000, 'f'));
+        const QString error = ErrorText([&] { write(path); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("写入文件失败：") + QDir::toNativeSeparators(path) + u'\n'))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("磁盘已满"))) << error.toStdString();
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QString::fromLatin1(name), QStringLiteral("filler")}));
+        QFile::remove(path);
+        QFile::remove(dir.filePath(QStringLiteral("filler")));
+    }
 }
 #endif
 
