@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -212,6 +214,24 @@ QString ReadOnlyDataText(const QString& dataFolder)
         .arg(QDir::toNativeSeparators(dataFolder));
 }
 
+namespace {
+
+// A lock held for an instant (another start looking, a backup tool or an indexer) is waited for a moment
+// before the folder is called in use.
+LockResult LockWithPatience(qintptr handle)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const LockResult result = LockOpenFile(handle);
+        if (result != LockResult::HeldElsewhere || waited.elapsed() >= DataFolderLockPatienceMs)
+            return result;
+        QThread::msleep(50);
+    }
+}
+
+} // namespace
+
 QString DataFolderLock::Acquire()
 {
     Release();
@@ -252,7 +272,7 @@ QString DataFolderLock::Acquire()
         const qintptr handle = OpenLockFile(path, why);
         if (handle < 0)
             return CannotLockText(path, why);
-        switch (LockOpenFile(handle)) {
+        switch (LockWithPatience(handle)) {
         case LockResult::Taken:
             break;
         case LockResult::HeldElsewhere:

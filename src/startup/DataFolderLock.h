@@ -37,6 +37,8 @@ private:
 [[nodiscard]] QString ReadOnlyDataText(const QString& dataFolder);
 
 inline constexpr const char* DataFolderLockFile = "Data/Varnelo.lock";
+// How long a start waits for a lock held by someone else before it says the folder is in use.
+inline constexpr int DataFolderLockPatienceMs = 1500;
 
 // What the lock file says of the copy that wrote it: the host and the time it started.
 struct LockFileOwner

@@ -11,15 +11,20 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sched.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +319,30 @@ TEST_F(Lock, ASecondCopyIsRefusedAndACopiedFolderIsNot)
     EXPECT_TRUE(m_ui.shown.empty());
     SetExeFolder(m_folder.Path());
 }
+
+#ifndef _WIN32 // flock on a descriptor of the test's own
+// A lock held for an instant by someone else (another start looking, a backup tool, an indexer) is waited
+// for: the start takes the folder once it is let go, and says "in use" only when it is held throughout.
+TEST_F(Lock, ALockHeldForAnInstantIsWaitedFor)
+{
+    const int other = ::open(QFile::encodeName(LockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    {
+        std::thread letGo([other] {
+            QThread::msleep(300);
+            ::flock(other, LOCK_UN);
+        });
+        DataFolderLock lock;
+        EXPECT_EQ(lock.Acquire(), QString()) << "refused while the other held it for 300 ms";
+        letGo.join();
+    }
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    DataFolderLock second;
+    EXPECT_EQ(second.Acquire(), InUse()) << "held throughout";
+    ::close(other);
+}
+#endif
 
 #ifndef _WIN32 // a read-only mount in a forked child
 // A Data folder on a read-only disk opens to be viewed: no lock is needed (nothing can change it), the
