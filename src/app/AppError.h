@@ -12,6 +12,9 @@ public:
 
     [[nodiscard]] const QString& Text() const noexcept { return m_text; }
     [[nodiscard]] const char* what() const noexcept override { return m_utf8.constData(); }
+    // The text of the operator's box: the text itself, unless a kind of failure says first in Chinese what
+    // happened. While the stage is up (stageUp) it leaves out what the hall must not read on the projector.
+    [[nodiscard]] virtual QString OperatorText(bool /*stageUp*/) const { return m_text; }
 
 private:
     QString m_text;

@@ -30,9 +30,13 @@ QString FileFailureText(const QString& systemReason)
     return chinese.isEmpty() ? systemReason : chinese + QStringLiteral("（") + systemReason + QStringLiteral("）");
 }
 
-QString StatementFailureText(const QString& engineText, const QString& engineReason)
+QString DatabaseFailureReason(const QString& engineReason)
 {
     const QString chinese = FileFailureReason(engineReason);
-    return chinese.isEmpty() ? engineText
-                             : QStringLiteral("保存失败：") + chinese + QStringLiteral("\n\n") + engineText;
+    if (chinese.isEmpty())
+        return QStringLiteral("数据库操作失败");
+    // The one failure the operator can mend at once, by closing the other program.
+    if (engineReason.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+        return chinese + QStringLiteral("，请关闭其他程序后重试");
+    return chinese;
 }

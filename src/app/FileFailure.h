@@ -8,6 +8,6 @@
 [[nodiscard]] QString FileFailureText(const QString& systemReason);
 // The Chinese words alone, or empty text when the reason is none of the common failures.
 [[nodiscard]] QString FileFailureReason(const QString& systemReason);
-// A statement's failure as a box shows it: the common failures first in Chinese ("保存失败：磁盘已满"), the
-// engine's full text after it as the detail; any other failure as the engine's text alone.
-[[nodiscard]] QString StatementFailureText(const QString& engineText, const QString& engineReason);
+// A database failure's reason as a box begins: the common failures in Chinese ("文件被其他程序占用，请关闭其他程序后
+// 重试", "磁盘已满"), any other "数据库操作失败".
+[[nodiscard]] QString DatabaseFailureReason(const QString& engineReason);

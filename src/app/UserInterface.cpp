@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -82,13 +83,27 @@ void ProcessPendingEvents()
     CurrentUserInterface().ProcessPendingEvents();
 }
 
+namespace {
+std::atomic<bool> g_stageUp{false};
+} // namespace
+
+void SetStageUp(bool up)
+{
+    g_stageUp = up;
+}
+
+bool StageUp()
+{
+    return g_stageUp;
+}
+
 bool RunHandler(const std::function<void()>& body)
 {
     try {
         body();
         return true;
     } catch (const AppError& e) {
-        ShowError(e.Text());
+        ShowError(e.OperatorText(StageUp()));
     } catch (const std::bad_alloc&) {
         ShowError(QStringLiteral("内存不足"));
     } catch (const std::exception& e) {

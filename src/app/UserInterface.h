@@ -37,6 +37,11 @@ void ShowError(const QString& text);
 [[nodiscard]] int AskErrorChoice(const QString& text, const QStringList& buttons);
 void ProcessPendingEvents();
 
+// Whether the stage is up (the draw window shows, on the projector or over the operator's desktop): a box
+// shown meanwhile may be read by the hall, and leaves out what only a developer needs (a statement's SQL).
+void SetStageUp(bool up);
+[[nodiscard]] bool StageUp();
+
 // The application's error display: runs one event handler body; an error that escapes it is shown
 // in an error box and the program goes on with the next event. Returns false when the body failed.
 bool RunHandler(const std::function<void()>& body);

@@ -108,6 +108,11 @@ QString RoundFailedText(const QString& reason)
            QStringLiteral("\n\n选择“重试”再次保存；选择“放弃本轮”不保存本轮结果，名单放回抽奖池。");
 }
 
+QString PoolReadFailedStatus(const QString& engineReason)
+{
+    return QStringLiteral("名单读取失败：") + DatabaseFailureReason(engineReason) + QStringLiteral("。按空格键重试");
+}
+
 QString InvalidTierText(const QString& title, const QString& value)
 {
     return QStringLiteral("奖项“") + title + QStringLiteral("”的名额无效：") + value;
@@ -241,7 +246,8 @@ void DrawSession::LoadTier(bool afterStop)
     // A new program has no tier at all: nothing was drawn, and nothing is asked.
     if (SelectTable(QStringLiteral("select count(*) as N from tb_Prize"), DatabaseFile).FieldAsInteger(0) == 0) {
         m_state = DrawState::Idle;
-        m_view.SetShowLuckyNameEnabled(false);
+        // The item stays: it reads the tiers again, as the operator may after setting one.
+        m_view.SetShowLuckyNameEnabled(true);
         m_view.SetStatusText(NoTiersStatus);
         return;
     }
@@ -276,7 +282,14 @@ void DrawSession::StartRoll()
     }
     // The same tier, its figures as they are now; the prize panel already shows it.
     TakeTier(*tier);
-    const QStringList widestNames = TakePool();
+    QStringList widestNames;
+    try {
+        widestNames = TakePool();
+    } catch (const DatabaseError& e) {
+        // Nothing rolls: the stage stays ready and says what failed; the box follows.
+        m_view.SetStatusText(PoolReadFailedStatus(e.Reason()));
+        throw;
+    }
     QString status = TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum);
     if (const qsizetype at = status.indexOf(QStringLiteral("准备")); at >= 0)
         status.replace(at, 2, QStringLiteral("正在"));

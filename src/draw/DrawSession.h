@@ -36,6 +36,10 @@ inline const QString PreparingPoolStatus = QStringLiteral("正在准备名单…
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
 inline const QString RollCancelledStatus = QStringLiteral("本轮已中止，未保存任何中奖者");
 
+// The status line when the names of a roll could not be read: the stage stays ready, and the next press
+// reads them again.
+[[nodiscard]] QString PoolReadFailedStatus(const QString& engineReason);
+
 // The box of a round the database refused to store, with the engine's reason.
 [[nodiscard]] QString RoundFailedText(const QString& reason);
 

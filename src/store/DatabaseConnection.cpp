@@ -1,5 +1,6 @@
 #include "store/DatabaseConnection.h"
 
+#include "app/FileFailure.h"
 #include "app/TextHelper.h"
 #include "store/KeyDerivation.h"
 #include "store/Sqlite3.h"
@@ -14,6 +15,13 @@
 #include <thread>
 
 namespace {
+
+// A statement that reads rows: what the engine's busy failure of a query is reported as depends on it.
+bool IsQuery(const QString& sql)
+{
+    const QString start = sql.trimmed().left(6).toLower();
+    return start.startsWith(u"select") || start.startsWith(u"with");
+}
 
 ColumnKind KindOfDeclaredType(const QString& declared)
 {
@@ -206,6 +214,12 @@ void DatabaseConnection::Open(const QString& fileName, const QByteArray& key)
     }
 }
 
+QString DatabaseError::OperatorText(bool stageUp) const
+{
+    return DatabaseFailureReason(Reason()) + QStringLiteral("\n\n") +
+           (stageUp && !m_withoutSql.isEmpty() ? m_withoutSql : Text());
+}
+
 void DatabaseConnection::Raise(const QString& message, const QString& sql) const
 {
     const EngineEntryPoints& engine = Engine();
@@ -213,9 +227,9 @@ void DatabaseConnection::Raise(const QString& message, const QString& sql) const
     const char* engineMessage = code != SQLITE_OK ? engine.errmsg(m_db) : nullptr;
     if (code != SQLITE_OK && engineMessage) {
         const QString reason = QString::fromUtf8(engineMessage);
-        throw DatabaseError(message + QStringLiteral(".\rError [%1]: %2.\r\"%3\": %4")
-                                          .arg(QString::number(code), ResultCodeText(code), sql, reason),
-                            reason);
+        const QString head =
+            message + QStringLiteral(".\rError [%1]: %2.\r").arg(QString::number(code), ResultCodeText(code));
+        throw DatabaseError(head + QStringLiteral("\"%1\": %2").arg(sql, reason), reason, head + reason);
     }
     throw DatabaseError(message);
 }
@@ -225,9 +239,13 @@ sqlite3_stmt* DatabaseConnection::Prepare(const QString& sql) const
     if (!m_db)
         throw DatabaseError(QStringLiteral("Database is not open"));
     sqlite3_stmt* stmt = nullptr;
-    if (Engine().prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (const int result = Engine().prepare16_v2(m_db, sql.utf16(), -1, &stmt, nullptr); result != SQLITE_OK) {
         if (stmt)
             Engine().finalize(stmt);
+        // A query that cannot read the schema for another connection's lock fails as a query does.
+        if ((result & 0xff) == SQLITE_BUSY && IsQuery(sql))
+            throw DatabaseError(QStringLiteral("Could not prepare SQL statement"),
+                                QString::fromUtf8(Engine().errmsg(m_db)));
         Raise(QStringLiteral("Error executing SQL"), sql);
     }
     if (!stmt)

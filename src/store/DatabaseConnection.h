@@ -17,16 +17,21 @@ struct sqlite3_stmt;
 class DatabaseError : public AppError
 {
 public:
-    explicit DatabaseError(QString text, QString engineReason = QString())
-        : AppError(std::move(text)), m_engineReason(std::move(engineReason))
+    // withoutSql: the text with the statement left out, when the text quotes one.
+    explicit DatabaseError(QString text, QString engineReason = QString(), QString withoutSql = QString())
+        : AppError(std::move(text)), m_engineReason(std::move(engineReason)), m_withoutSql(std::move(withoutSql))
     {
     }
 
     // The engine's own words for the failure ("database is locked"), or the whole text when it gave none.
     [[nodiscard]] const QString& Reason() const noexcept { return m_engineReason.isEmpty() ? Text() : m_engineReason; }
+    // The Chinese reason first ("文件被其他程序占用，请关闭其他程序后重试"), the engine's text after it; on the
+    // stage without the statement.
+    [[nodiscard]] QString OperatorText(bool stageUp) const override;
 
 private:
     QString m_engineReason;
+    QString m_withoutSql;
 };
 
 // How long an operation waits for another connection's lock before it fails.

@@ -58,7 +58,7 @@ bool RunTogether(std::initializer_list<QString> statements)
             db.Execute(statement);
         transaction.Commit();
     } catch (const DatabaseError& e) {
-        ShowMessage(StatementFailureText(e.Text(), e.Reason()));
+        ShowMessage(SaveFailureText(e));
         return false;
     } catch (const AppError& e) {
         ShowMessage(e.Text());

@@ -58,13 +58,18 @@ void ForEachRow(const QString& sql, const std::function<void()>& started,
         callback(rows);
 }
 
+QString SaveFailureText(const DatabaseError& e)
+{
+    return QStringLiteral("保存失败：") + e.OperatorText(StageUp());
+}
+
 bool ExecSql(const QString& sql, const QString& databaseFile)
 {
     ProgramDatabase connection(databaseFile);
     try {
         connection.Execute(sql);
     } catch (const DatabaseError& e) {
-        ShowMessage(StatementFailureText(e.Text(), e.Reason()));
+        ShowMessage(SaveFailureText(e));
         return false;
     } catch (const AppError& e) {
         ShowMessage(e.Text());

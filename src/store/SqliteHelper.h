@@ -35,7 +35,11 @@ public:
 };
 
 [[nodiscard]] ResultTable SelectTable(const QString& sql, const QString& databaseFile);
+// Runs a statement; a failure is shown (SaveFailureText) and returns false.
 bool ExecSql(const QString& sql, const QString& databaseFile);
+// A statement's failure as its box shows it: "保存失败：", the reason in Chinese, the engine's text after it
+// (without the statement while the stage is up).
+[[nodiscard]] QString SaveFailureText(const DatabaseError& e);
 // Runs a query and hands each row to the callback as the engine produces it, without copying the whole
 // result first: for lists of a million rows. Raises as SelectTable does.
 void ForEachRow(const QString& sql, const std::function<void(const PreparedStatement& row)>& callback,

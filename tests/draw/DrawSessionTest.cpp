@@ -576,10 +576,12 @@ TEST_F(Draw, TheStatusLineSaysEachStateInItsOwnWords)
 TEST_F(Draw, NoTierYetSaysWhatToDo)
 {
     AddNames(3);
+    m_view.showLuckyNameEnabled = false;
     m_session.OnSpaceKey();
     EXPECT_EQ(m_view.status, NoTiersStatus);
     EXPECT_TRUE(m_ui.shown.empty()) << "no question";
     EXPECT_EQ(m_session.State(), DrawState::Idle);
+    EXPECT_TRUE(m_view.showLuckyNameEnabled) << "显示中奖名单 stays usable: it reads the tiers again";
     AddTier(QStringLiteral("一等奖"), 1, 1);
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Ready);
@@ -702,6 +704,30 @@ TEST_F(Draw, APressDuringTheReadAheadRollsTheWholePool)
         EXPECT_TRUE(m_view.statuses.contains(PreparingPoolStatus));
     else
         GTEST_SKIP() << "the names were read before the press came: the waiting was not seen";
+}
+
+// A pool that cannot be read (here a table another tool renamed) leaves no "正在准备名单…" behind: the stage
+// stays ready, the status line says what failed, the box follows, and the next press reads the names again.
+TEST_F(Draw, AFailedPoolReadLeavesTheStageReadyAndSaysWhatFailed)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddNames(3);
+    m_session.LoadCurrentPrize();
+    ASSERT_TRUE(ExecSql(QStringLiteral("alter table tb_Forfeit rename to tb_Aside"), DatabaseFile));
+    m_ui.shown.clear();
+    EXPECT_FALSE(RunHandler([this] { m_session.OnSpaceKey(); }));
+    EXPECT_EQ(m_session.State(), DrawState::Ready);
+    EXPECT_EQ(m_view.status, PoolReadFailedStatus(QStringLiteral("no such table: tb_Forfeit")));
+    EXPECT_EQ(m_view.status, QStringLiteral("名单读取失败：数据库操作失败。按空格键重试"));
+    EXPECT_FALSE(m_view.rollTimer) << "nothing rolls";
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("数据库操作失败\n\n")))
+        << m_ui.shown[0].text.toStdString();
+
+    ASSERT_TRUE(ExecSql(QStringLiteral("alter table tb_Aside rename to tb_Forfeit"), DatabaseFile));
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_EQ(m_session.Pool().size(), 3);
 }
 
 // Another tool putting a copy in the database's place (a backup restored while the stage waits) is seen

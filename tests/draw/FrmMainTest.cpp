@@ -2,11 +2,13 @@
 #include "app/IniHelper.h"
 #include "app/ui/ColourHelper.h"
 #include "app/ui/StretchImage.h"
+#include "draw/DrawFixture.h"
 #include "draw/StageLayout.h"
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/ufrmConsole.h"
 #include "draw/ui/ufrmMain.h"
+#include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
@@ -303,6 +305,28 @@ TEST_F(FrmMain, TheDrawAreaPlacements)
     EXPECT_TRUE(status->text().endsWith(QChar(0x2026)));
     EXPECT_GT(status->x(), Label("lblTime")->geometry().right());
     EXPECT_LT(status->geometry().right(), Label("lblTips")->x());
+}
+
+// Settings saved while the results scroll bring the titles back above the listing (it passes beneath).
+TEST_F(FrmMain, SavingTheSettingsDuringTheResultsShowsTheTitlesAboveTheListing)
+{
+    Show();
+    m_frm->ShowResults(
+        {QStringLiteral("标题"), {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("张三")}}}});
+    m_frm->SetTitlesVisible(false);
+    ASSERT_FALSE(Label("lblMainTitle")->isVisible());
+    Set("MainTitle", "新的标题");
+    m_frm->ApplyAppearance();
+    for (const char* title : {"lblMainTitle", "lblSubTitle"}) {
+        SCOPED_TRACE(title);
+        QLabel* label = Label(title);
+        EXPECT_TRUE(label->isVisible());
+        const QWidgetList stack = m_frm->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_GE(stack.indexOf(Label("lblLucky")), 0);
+        EXPECT_GT(stack.indexOf(label), stack.indexOf(Label("lblLucky"))) << "drawn over the listing";
+    }
+    EXPECT_EQ(Label("lblMainTitle")->text(), QStringLiteral("新的标题"));
+    EXPECT_TRUE(Label("lblLucky")->isVisible()) << "the listing goes on";
 }
 
 TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
@@ -680,6 +704,8 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     QMenu* menu = OpenDrawMenu(*m_frm);
     EXPECT_FALSE(Item("NPrizeAgain")->isEnabled());
     EXPECT_TRUE(Item("NCancelRound")->isEnabled());
+    EXPECT_FALSE(Item("NOpenPrizeTask")->isEnabled()) << "ignored while names roll: greyed";
+    EXPECT_FALSE(Item("NShowLuckyName")->isEnabled());
     menu->close();
     QTest::keyClick(m_frm.get(), Qt::Key_Backspace);
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
@@ -693,6 +719,7 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     OpenDrawMenu(*m_frm)->close();
     EXPECT_TRUE(Item("NPrizeAgain")->isEnabled());
     EXPECT_FALSE(Item("NCancelRound")->isEnabled());
+    EXPECT_TRUE(Item("NOpenPrizeTask")->isEnabled());
 
     QTest::qWait(1100);
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
@@ -702,6 +729,64 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
     EXPECT_EQ(Label("lblCurrentPrize")->text(), RollCancelledStatus);
 }
+
+#ifndef _WIN32 // this machine's sqlcipher command-line client holds the file
+// Another program holding the file at the stop: every box the stage shows says first in Chinese what
+// happened and never puts a statement on the projector, whether the round could not be stored (and is
+// given up) or was stored and the tier could not be read again after it.
+TEST_F(FrmMain, TheStagesFailureBoxesSayWhatHappenedInChineseWithoutSql)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 1);
+    for (const char* name : {"张三", "李四", "王五", "赵六"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    const QString database = m_folder.DataPath(QStringLiteral("Data.dll"));
+    DataChanges changes;
+    m_frm->WatchChanges(changes);
+    Show();
+    const auto roll = [this] {
+        QTest::keyClick(m_frm.get(), Qt::Key_Space);
+        ASSERT_EQ(m_frm->Session().State(), DrawState::Rolling);
+        QTest::qWait(150);
+    };
+    const auto expectReadable = [this] {
+        ASSERT_FALSE(m_ui.shown.empty());
+        for (const auto& box : m_ui.shown) {
+            EXPECT_GT(box.text.front().unicode(), 0x2E80) << "Chinese first: " << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("select"), Qt::CaseInsensitive)) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("update"), Qt::CaseInsensitive)) << box.text.toStdString();
+        }
+    };
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+
+    // The round is given up while the other program holds the whole file.
+    roll();
+    {
+        ForeignTransaction holder(database, ForeignHold);
+        m_ui.shown.clear();
+        QTest::keyClick(m_frm.get(), Qt::Key_Space); // no choice scripted: 放弃本轮
+        ASSERT_EQ(m_ui.shown.size(), 1u) << "one box for one failure";
+        expectReadable();
+    }
+
+    // Stored; then, before the tier is read again, the other program takes the file.
+    std::unique_ptr<ForeignTransaction> holder;
+    const QObject listWindow; // another window that follows the winners
+    changes.Subscribe(&listWindow, DataChange::Winners,
+                      [&] { holder = std::make_unique<ForeignTransaction>(database, ForeignHold); });
+    roll();
+    m_ui.shown.clear();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    ASSERT_TRUE(holder);
+    holder.reset();
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), DatabaseFile)
+                  .FieldAsInteger(0),
+              1);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    expectReadable();
+    EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("文件被其他程序占用，请关闭其他程序后重试\n\n")))
+        << m_ui.shown[0].text.toStdString();
+}
+#endif
 
 // The prompt, a lone winner's card and a single column of names stand under the titles' middle (the draw
 // area itself ends at the prize panel); a main title longer than the screen is wide is made smaller; the

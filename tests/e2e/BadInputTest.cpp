@@ -213,8 +213,15 @@ TEST_F(BadInput, ADatabaseLockedByAnotherProcess)
                  "select 'locked';\n");
     ASSERT_TRUE(holder.waitForReadyRead(10000));
 
-    EXPECT_TRUE(
-        ErrorText([] { (void)NameExists(QStringLiteral("x")); }).contains(QStringLiteral("database is locked")));
+    // A query fails with the query texts, the engine's reason kept for the operator's box.
+    try {
+        (void)NameExists(QStringLiteral("x"));
+        ADD_FAILURE() << "read through another program's lock";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("Could not prepare SQL statement"));
+        EXPECT_EQ(e.Reason(), QStringLiteral("database is locked"));
+        EXPECT_TRUE(e.OperatorText(false).startsWith(QStringLiteral("文件被其他程序占用"))) << e.Text().toStdString();
+    }
     EXPECT_FALSE(AddParticipant(SqlLiteral(QStringLiteral("新人"))));
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_TRUE(m_ui.shown[0].text.contains(QStringLiteral("The database file is locked")));
@@ -242,8 +249,10 @@ TEST_F(BadInput, AFullDisk)
         RecordingUserInterface ui;
         if (AddParticipant(SqlLiteral(QString(20000, u'满'))))
             return 3;
-        return ui.shown.size() == 1 && ui.shown[0].text.startsWith(QStringLiteral("Error executing SQL statement")) ? 0
-                                                                                                                    : 4;
+        return ui.shown.size() == 1 && ui.shown[0].text.startsWith(QStringLiteral("保存失败：")) &&
+                       ui.shown[0].text.contains(QStringLiteral("Error executing SQL statement"))
+                   ? 0
+                   : 4;
     });
     EXPECT_EQ(result, 0);
     const ResultTable check = SelectTable(QStringLiteral("pragma integrity_check"), DatabaseFile);

@@ -402,7 +402,8 @@ TEST_F(NameWindows, AFailedRunShowsItsBoxAndTheListKeepsItsRows)
         WaitForTheList();
         ASSERT_EQ(m_ui.shown.size(), 2u) << "the run's box, then the list's";
         EXPECT_TRUE(m_ui.shown[0].text.contains(QStringLiteral("中止"))) << m_ui.shown[0].text.toStdString();
-        EXPECT_EQ(m_ui.shown[1].kind, QStringLiteral("error"));
+        EXPECT_EQ(m_ui.shown[1].kind, QStringLiteral("choice")) << "the list's box offers to read again";
+        EXPECT_TRUE(m_ui.shown[1].text.startsWith(TfrmName::ReadFailedText)) << m_ui.shown[1].text.toStdString();
         EXPECT_EQ(Column(2), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")})) << "the rows stay";
         EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
         EXPECT_TRUE(In<QPushButton>(&m_import, "btnImport")->isEnabled());
@@ -661,4 +662,35 @@ TEST_F(NameWindows, AReloadReadBeforeTheWindowsOwnLoadIsNotShown)
     QApplication::processEvents();
     EXPECT_EQ(Column(2), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
     EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 2 个参选人"));
+}
+
+// A long list emptied for a reload that then fails is not shown as an empty list: the caption says the
+// list could not be read, the box says why (in Chinese first, the reader's query text after it) and
+// offers to read again, which brings the rows back once the other program lets go.
+TEST_F(NameWindows, AFailedReloadOfALongListSaysSoAndOffersToReadAgain)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) with recursive n(i) as (select 1 union all "
+                                       "select i + 1 from n where i < 100000) select 'p' || i from n"),
+                        DatabaseFile));
+    m_name.show();
+    m_name.LoadNameList(false);
+    ASSERT_EQ(m_name.Adapter().RowCount(), 100000);
+    auto holder = std::make_unique<ProgramDatabase>();
+    holder->Execute(QStringLiteral("begin exclusive"));
+    m_ui.shown.clear();
+    m_ui.choices = {0}; // 重新读取, once the other program has let go
+    m_ui.beforeChoice = [&] {
+        EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), TfrmName::ReadFailedCaption);
+        holder.reset();
+    };
+    m_changes.Notify(DataChange::Participants);
+    WaitForTheList();
+    WaitForTheList();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].kind, QStringLiteral("choice"));
+    EXPECT_EQ(m_ui.shown[0].text,
+              TfrmName::ReadFailedText + QStringLiteral("文件被其他程序占用，请关闭其他程序后重试\n\n"
+                                                        "Could not prepare SQL statement"));
+    EXPECT_EQ(m_name.Adapter().RowCount(), 100000);
+    EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 100000 个参选人"));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -85,10 +86,13 @@ TEST_F(Database, ExecSqlShowsOneMessageAndReturnsFalse)
     EXPECT_FALSE(ExecSql(QStringLiteral("delete from tb_Missing"), DatabaseFile));
     ASSERT_EQ(m_ui.shown.size(), 2u);
     EXPECT_EQ(m_ui.shown[0].kind, QStringLiteral("message"));
+    // Every box says first in Chinese what happened, the engine's text after it.
     EXPECT_EQ(m_ui.shown[0].text,
-              QStringLiteral("Error executing SQL statement.\rError [19]: Abort due to contraint violation.\r\"") +
+              QStringLiteral("保存失败：数据库操作失败\n\nError executing SQL statement.\rError [19]: Abort due to "
+                             "contraint violation.\r\"") +
                   duplicate + QStringLiteral("\": UNIQUE constraint failed: tb_Name.id"));
-    EXPECT_TRUE(m_ui.shown[1].text.startsWith(QStringLiteral("Error executing SQL.\rError [1]: ")));
+    EXPECT_TRUE(
+        m_ui.shown[1].text.startsWith(QStringLiteral("保存失败：数据库操作失败\n\nError executing SQL.\rError [1]: ")));
     EXPECT_EQ(OpenFileDescriptorCount(), descriptors) << "a failed statement left the file open";
 }
 
@@ -301,20 +305,43 @@ TEST_F(Database, ALockedDatabaseFailsAtOnce)
     EXPECT_FALSE(ExecSql(insert, DatabaseFile));
     ASSERT_EQ(m_ui.shown.size(), 1u);
     // The common failure first in Chinese, the engine's own text after it.
-    EXPECT_EQ(m_ui.shown[0].text,
-              QStringLiteral(
-                  "保存失败：文件被其他程序占用\n\nError executing SQL statement.\rError [5]: The database file is "
-                  "locked.\r\"") +
-                  insert + QStringLiteral("\": database is locked"));
+    EXPECT_EQ(
+        m_ui.shown[0].text,
+        QStringLiteral("保存失败：文件被其他程序占用，请关闭其他程序后重试\n\nError executing SQL statement.\rError "
+                       "[5]: The database file is locked.\r\"") +
+            insert + QStringLiteral("\": database is locked"));
     EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name"), QStringLiteral("Title")),
               QStringList{QStringLiteral("before")});
 
+    // While the stage is up a box may be read by the hall: the same reason and engine text, no SQL.
+    SetStageUp(true);
+    const auto stageDown = qScopeGuard([] { SetStageUp(false); });
+    m_ui.shown.clear();
+    EXPECT_FALSE(ExecSql(insert, DatabaseFile));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(
+        m_ui.shown[0].text,
+        QStringLiteral("保存失败：文件被其他程序占用，请关闭其他程序后重试\n\nError executing SQL statement.\rError "
+                       "[5]: The database file is locked.\rdatabase is locked"));
+
+    // A query that cannot even read the schema fails with the query texts; a handler's box says why first.
     holder.Execute(QStringLiteral("commit"));
     holder.Execute(QStringLiteral("begin exclusive"));
     holder.Execute(QStringLiteral("insert into tb_Name(Title) values('pending 2')"));
-    const QString text = ErrorText([] { (void)SelectTable(QStringLiteral("select * from tb_Name"), DatabaseFile); });
-    EXPECT_TRUE(text.contains(QStringLiteral("Error [5]: The database file is locked"))) << text.toStdString();
+    const auto select = [] { (void)SelectTable(QStringLiteral("select * from tb_Name"), DatabaseFile); };
+    EXPECT_EQ(ErrorText(select), QStringLiteral("Could not prepare SQL statement"));
+    m_ui.shown.clear();
+    EXPECT_FALSE(RunHandler(select));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text,
+              QStringLiteral("文件被其他程序占用，请关闭其他程序后重试\n\nCould not prepare SQL statement"));
     holder.Execute(QStringLiteral("rollback"));
+    m_ui.shown.clear();
+    EXPECT_FALSE(RunHandler([] { (void)SelectTable(QStringLiteral("select * from tb_Missing"), DatabaseFile); }));
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("数据库操作失败\n\nError executing SQL.\rError [")))
+        << m_ui.shown[0].text.toStdString();
+    EXPECT_FALSE(m_ui.shown[0].text.contains(QStringLiteral("select"))) << "no SQL on the stage";
     EXPECT_EQ(Column(QStringLiteral("select Title from tb_Name order by id"), QStringLiteral("Title")),
               (QStringList{QStringLiteral("before"), QStringLiteral("pending")}));
 }

@@ -151,7 +151,10 @@ TFrmMain::TFrmMain(std::optional<std::uint64_t> seed)
     m_console = std::make_unique<TfrmConsole>(*this);
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    SetStageUp(false);
+}
 
 QList<QAction*> TFrmMain::MenuActions() const
 {
@@ -165,6 +168,9 @@ void TFrmMain::UpdateMenuStates()
     NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners() && !DataReadOnly());
     NPrizeAgain->setEnabled(!DataReadOnly() && !m_session.RollRunning());
     NCancelRound->setEnabled(m_session.RollRunning());
+    // While names roll only the stop or the cancel may end the roll: these would be ignored.
+    NOpenPrizeTask->setEnabled(!m_session.RollRunning());
+    NShowLuckyName->setEnabled(m_showLuckyNameAllowed && !m_session.RollRunning());
     NConsole->setEnabled(OperatorScreen::Screen() != nullptr);
 }
 
@@ -408,9 +414,12 @@ void TFrmMain::ApplyAppearance()
     SetTextColour(lblLucky,
                   ColourOrDefault(look.luckyFontColor, ConfigKeys::LuckyFontColor, DrawDefaults::LuckyFontColor));
     LayOutStage();
-    if (!lblMainTitle->isVisible() && m_luckyPlacement != Placement::Results) {
+    // The titles just saved are shown, also over the results listing, which passes beneath them.
+    if (!lblMainTitle->isVisible()) {
         lblMainTitle->show();
         lblSubTitle->show();
+        lblMainTitle->raise();
+        lblSubTitle->raise();
     }
     if (!m_board->isVisible())
         lblLucky->show();
@@ -706,7 +715,8 @@ void TFrmMain::WinnersChanged()
 
 void TFrmMain::SetShowLuckyNameEnabled(bool enabled)
 {
-    NShowLuckyName->setEnabled(enabled);
+    m_showLuckyNameAllowed = enabled;
+    NShowLuckyName->setEnabled(enabled && !m_session.RollRunning());
 }
 
 void TFrmMain::SetReturnBackEnabled(bool enabled)
@@ -759,9 +769,17 @@ QColor TFrmMain::ColourOrDefault(const QString& text, const QString& key, const 
 
 // ---- handlers ----
 
+void TFrmMain::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    SetStageUp(false);
+}
+
 void TFrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Boxes shown from now on may be read by the hall.
+    SetStageUp(true);
     if (m_shown)
         return;
     m_shown = true;

@@ -125,6 +125,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -212,6 +213,7 @@ private:
     QAction* NName = nullptr;
     QAction* NOpenPrizeTask = nullptr;
     QAction* NShowLuckyName = nullptr;
+    bool m_showLuckyNameAllowed = true; // the session's word; greyed besides while names roll
     QAction* NForfeit = nullptr;
     QAction* NReturnBack = nullptr;
     QAction* NCancelRound = nullptr;

@@ -178,6 +178,7 @@ struct ReloadStopped
 
 void TfrmName::SetCaption()
 {
+    m_clearedForReload = false;
     gbName->setTitle(QStringLiteral("已录入名单 - 共 ") + QString::number(m_adapter->RowCount()) +
                      QStringLiteral(" 个参选人"));
 }
@@ -200,9 +201,9 @@ void TfrmName::LoadNameList(bool winnersOnly)
             },
             [&rows](const PreparedStatement& row) { AppendNameRow(rows, row); }, DatabaseFile);
     } catch (...) {
-        // Failed part-way through a damaged file: the caption tells what the grid holds.
+        // Failed part-way through a damaged file: the caption says the list could not be read.
         if (cleared)
-            SetCaption();
+            gbName->setTitle(ReadFailedCaption);
         throw;
     }
     m_winnersOnly = winnersOnly;
@@ -231,6 +232,7 @@ void TfrmName::ReloadInBackground()
     // the memory. The caption says what goes on meanwhile.
     if (m_adapter->RowCount() >= ClearBeforeReloadRows) {
         m_adapter->Clear();
+        m_clearedForReload = true;
         gbName->setTitle(QStringLiteral("已录入名单 - 正在读取…"));
     }
     m_reader = std::thread([this, serial, sql] {
@@ -248,7 +250,7 @@ void TfrmName::ReloadInBackground()
         } catch (const ReloadStopped&) {
             return;
         } catch (const AppError& e) {
-            failure = e.Text();
+            failure = e.OperatorText(StageUp());
         } catch (const std::exception& e) {
             failure = QString::fromLocal8Bit(e.what());
         }
@@ -265,10 +267,16 @@ void TfrmName::ShowReloaded(quint64 serial, std::vector<TGridData> rows, const Q
     if (m_reader.joinable())
         m_reader.join(); // it has handed over its rows and is ending
     if (!failure.isEmpty()) {
-        SetCaption(); // what the grid holds: a long list was emptied before the read
-        ShowError(failure);
+        // A long list was emptied before the read: the operator must not read it as empty.
+        if (m_clearedForReload)
+            gbName->setTitle(ReadFailedCaption);
+        else
+            SetCaption();
+        if (AskErrorChoice(ReadFailedText + failure, {QStringLiteral("重新读取"), QStringLiteral("关闭")}) == 0)
+            ReloadInBackground();
         return;
     }
+    m_clearedForReload = false;
     m_adapter->Clear();
     {
         const TGridUpdate update(*m_adapter);

@@ -35,8 +35,12 @@ public:
     void LoadNameList(bool winnersOnly);
     // The same list read again on a thread of its own and shown once read, for changes made elsewhere (an
     // import of a million names): the window keeps painting and answering meanwhile. A load of the
-    // window's own that comes later wins; a failure is shown in its box, the rows stay as they were.
+    // window's own that comes later wins; a failure is shown in its box (ReadFailedText, the reason; the
+    // box offers to read again), the rows stay as they were, and a long list emptied for the read is
+    // captioned ReadFailedCaption instead of as an empty list.
     void ReloadInBackground();
+    static inline const QString ReadFailedText = QStringLiteral("名单读取失败：");
+    static inline const QString ReadFailedCaption = QStringLiteral("已录入名单 - 名单读取失败");
     // Whether a reload is still reading.
     [[nodiscard]] bool Reloading() const noexcept { return m_reader.joinable(); }
     [[nodiscard]] TVirtualTreeAdapter& Adapter() noexcept { return *m_adapter; }
@@ -79,5 +83,6 @@ private:
     bool m_winnersOnly = false; // which of the two lists the grid shows
     std::thread m_reader;
     std::atomic<bool> m_stopReading{false};
-    quint64 m_loadSerial = 0; // every load counts; a reload shows its rows only if no load came after it
+    bool m_clearedForReload = false; // the grid was emptied for a reload that has not shown its rows
+    quint64 m_loadSerial = 0;        // every load counts; a reload shows its rows only if no load came after it
 };
