@@ -4,10 +4,37 @@
 #include "program/Program.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
+
+// A key held down (an operator leaning on the keyboard, a presenter's clicker that sticks) repeats: its
+// repeats answer no box; only a new press does.
+class IgnoreHeldKeys final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The box's keys, its buttons' keys among them, reach the box's filter first.
+void IgnoreHeldKeysIn(QMessageBox& box)
+{
+    auto* filter = new IgnoreHeldKeys(&box);
+    box.installEventFilter(filter);
+    for (QObject* child : box.findChildren<QWidget*>())
+        child->installEventFilter(filter);
+}
 
 QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                     QMessageBox::StandardButtons buttons,
@@ -20,6 +47,7 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& capti
     box.setWindowModality(Qt::ApplicationModal);
     // The boxes must be seen over the full-screen draw window, which stays on top.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    IgnoreHeldKeysIn(box);
     OperatorScreen::Place(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -67,6 +95,7 @@ int QtUserInterface::AskErrorChoice(const QString& text, const QStringList& butt
         box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
         box.setEscapeButton(added.back());
     }
+    IgnoreHeldKeysIn(box);
     OperatorScreen::Place(&box);
     box.exec();
     const qsizetype pressed = added.indexOf(box.clickedButton());

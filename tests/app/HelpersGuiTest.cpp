@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -146,6 +147,32 @@ TEST(MessageBoxes, AQuestionWithNoAsTheDefault)
     });
     EXPECT_FALSE(ui.AskYesNoDefaultNo(QStringLiteral("确定要退出抽奖程序吗？")));
     EXPECT_EQ(preset, QMessageBox::No);
+}
+
+// A key held down when a box comes up (Enter or space leaned on) repeats: the repeats answer nothing.
+TEST(MessageBoxes, AHeldKeyAnswersNoBox)
+{
+    QtUserInterface ui;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
+            for (int i = 0; i < 5; ++i) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(focused, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(focused, &release);
+            }
+            QApplication::processEvents();
+            stillOpen = QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(ui.AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")));
+        EXPECT_TRUE(stillOpen) << "a repeated key answered the box";
+    }
 }
 
 // The box of a round that could not be stored: its own two buttons, closing it picks the last.

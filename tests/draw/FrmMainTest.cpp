@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -678,6 +679,42 @@ TEST_F(FrmMain, StrayInputNeverEndsTheEventOrStoresARound)
     m_ui.answers = {true};
     m_frm->close();
     EXPECT_FALSE(m_frm->isVisible());
+}
+
+// A held space (X repeats it 25 times a second; a presenter's clicker that sticks) is one press: its
+// repeats neither stop the roll it started nor start the next, on the stage or through the console.
+TEST_F(FrmMain, AHeldSpaceIsOnePress)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+    ASSERT_EQ(m_frm->Session().State(), DrawState::Ready);
+    const auto hold = [](QWidget* target, int repeats) {
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(target, &first);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(target, &release);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(target, &press);
+            QTest::qWait(10);
+        }
+        QKeyEvent last(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(target, &last);
+    };
+    for (QWidget* target : {static_cast<QWidget*>(m_frm.get()), static_cast<QWidget*>(&m_frm->Console())}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        hold(target, 30);
+        EXPECT_EQ(m_frm->Session().State(), DrawState::Rolling) << "the repeats stopped the roll";
+        hold(target, 30);
+        EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
+        EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), DatabaseFile)
+                      .FieldAsInteger(0),
+                  target == m_frm.get() ? 1 : 2)
+            << "one round for one press";
+    }
 }
 
 // Typing that reaches the stage (a font name meant for a window just closed) starts nothing: a space within a

@@ -840,6 +840,9 @@ void TFrmMain::SetGuards(StageGuards guards)
 
 void TFrmMain::keyPressEvent(QKeyEvent* event)
 {
+    // A held key repeats: only a new press starts, stops or cancels anything (the pages may be leafed).
+    if (event->isAutoRepeat() && event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
+        return;
     if (m_guards.afterOtherWindowMs > 0 && m_sinceFocusReturned.isValid() &&
         m_sinceFocusReturned.elapsed() < m_guards.afterOtherWindowMs)
         return; // typing meant for the window that just closed
