@@ -36,6 +36,8 @@ struct ActiveRun
 };
 std::vector<ActiveRun*> g_activeRuns; // the calling (window) thread's only
 constexpr int PublishEveryMs = 100;
+// A wait for the lock this recent is a connection still waiting (the engine retries at least every 100 ms).
+constexpr int StepAsideWithinMs = 150;
 
 void PublishNewCommits(ActiveRun& run)
 {
@@ -77,7 +79,7 @@ void StepAsideForWaitingWriters()
 {
     QElapsedTimer aside;
     aside.start();
-    while (OtherThreadWaitedForALockWithin(150) && aside.elapsed() < DatabaseBusyTimeoutMs)
+    while (OtherThreadWaitedForALockWithin(StepAsideWithinMs) && aside.elapsed() < DatabaseBusyTimeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
@@ -123,7 +125,10 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
                 for (qint64 index = 0; index < count && !abandoned; ++index) {
                     step(index, slices);
                     const bool last = index + 1 == count;
-                    if (++linesInSlice < SliceMaxLines && work.elapsed() < SliceMaxWorkMs && !last)
+                    // Another of the program's connections waiting (the stage storing a round) ends the slice
+                    // at this line: it waits for one line, not for the rest of the slice.
+                    if (++linesInSlice < SliceMaxLines && work.elapsed() < SliceMaxWorkMs && !last &&
+                        !OtherThreadWaitedForALockWithin(StepAsideWithinMs))
                         continue;
                     slices.Commit();
                     {

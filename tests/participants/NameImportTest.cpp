@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 QStringList Titles()
@@ -280,6 +282,37 @@ TEST(NameImport, AWriteDuringTheRunIsNotPassedOver)
         [] {}, [&] { sliceShown = true; });
     EXPECT_TRUE(tried);
     EXPECT_TRUE(written) << "the write was refused as locked";
+    EXPECT_EQ(Titles().size(), Lines + 1);
+}
+
+// The stage storing a round while a long run works waits for the run's current line, not for the rest of
+// its slice: the run ends the slice at the next line it sees the wait.
+TEST(NameImport, AWriteDuringTheRunWaitsForOneLineNotTheSlice)
+{
+    TempExeFolder folder;
+    RecordingUserInterface ui;
+    std::atomic<int> linesDone{0};
+    int linesDuringTheWrite = -1;
+    bool sliceShown = false;
+    ui.onPendingEvents = [&] {
+        if (!sliceShown || linesDuringTheWrite >= 0)
+            return;
+        const int before = linesDone;
+        EXPECT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("from the stage"))));
+        linesDuringTheWrite = linesDone - before;
+    };
+    // A slice of slow lines lasts SliceMaxWorkMs: about 50 lines of 20 ms.
+    constexpr int Lines = 150;
+    RunInSlices(
+        Lines,
+        [&](qint64 index, ParticipantSlices& slices) {
+            (void)slices.AddIfNew(QStringLiteral("n%1").arg(index));
+            QThread::msleep(20);
+            ++linesDone;
+        },
+        [] {}, [&] { sliceShown = true; });
+    EXPECT_GE(linesDuringTheWrite, 0);
+    EXPECT_LE(linesDuringTheWrite, 20) << "the write waited for the rest of the slice";
     EXPECT_EQ(Titles().size(), Lines + 1);
 }
 
