@@ -9,8 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -97,10 +100,16 @@ void CloseLockFile(qintptr handle)
     CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-// Opened without sharing deletion: nobody can remove or replace the file while it is held.
+// Opened without sharing deletion: nobody can remove or replace the file while it is held, so the lock file
+// alone keeps a second copy out.
 bool IsFileAtPath(qintptr, const QString&)
 {
     return true;
+}
+
+qintptr OpenFolderForLock(const QString&)
+{
+    return -1;
 }
 #else
 qintptr OpenLockFile(const QString& path, QString& why)
@@ -144,6 +153,13 @@ void CloseLockFile(qintptr handle)
     ::close(static_cast<int>(handle));
 }
 
+// The Data folder itself, locked beside the lock file: deleting the lock file from under a running copy
+// cannot let a second copy in.
+qintptr OpenFolderForLock(const QString& folder)
+{
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 bool IsFileAtPath(qintptr handle, const QString& path)
 {
     struct stat held
@@ -175,10 +191,23 @@ bool RemoveNonFile(const QString& path)
 
 LockFileOwner ParseLockFile(const QByteArray& text)
 {
+    // One of ours: a process id, a name and a host, each a line of printable text. Anything else (junk a
+    // disk left, another program's file) tells nothing and is taken over as a killed copy's.
     const QList<QByteArray> lines = text.split('\n');
     LockFileOwner owner;
-    if (lines.size() >= 3)
-        owner.host = QString::fromUtf8(lines[2]).trimmed().left(255);
+    if (lines.size() < 3)
+        return owner;
+    static const QRegularExpression processId(QStringLiteral("^[0-9]{1,10}$"));
+    const QString pid = QString::fromUtf8(lines[0]).trimmed();
+    const QString name = QString::fromUtf8(lines[1]).trimmed();
+    const QString host = QString::fromUtf8(lines[2]).trimmed();
+    const auto printable = [](const QString& value) {
+        return !value.isEmpty() && value.size() <= 255 && !value.contains(QChar::ReplacementCharacter) &&
+               std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isPrint(); });
+    };
+    if (!processId.match(pid).hasMatch() || !printable(name) || !printable(host))
+        return owner;
+    owner.host = host;
     if (lines.size() >= 4 && QDateTime::fromString(QString::fromUtf8(lines[3]).trimmed(), Qt::ISODate).isValid())
         owner.started = QString::fromUtf8(lines[3]).trimmed();
     return owner;
@@ -205,6 +234,9 @@ void DataFolderLock::Release() noexcept
     if (m_handle >= 0)
         CloseLockFile(m_handle);
     m_handle = -1;
+    if (m_folderHandle >= 0)
+        CloseLockFile(m_folderHandle);
+    m_folderHandle = -1;
 }
 
 QString ReadOnlyDataText(const QString& dataFolder)
@@ -286,6 +318,13 @@ QString DataFolderLock::Acquire()
             m_handle = handle;
         else
             CloseLockFile(handle);
+    }
+    if (const qintptr folder = OpenFolderForLock(dataFolder); folder >= 0) {
+        m_folderHandle = folder;
+        if (LockWithPatience(folder) == LockResult::HeldElsewhere) {
+            Release();
+            return InUseText(dataFolder);
+        }
     }
 
     // The system vouches that no copy on this computer holds the folder. A lock file written on another

@@ -28,7 +28,8 @@ public:
 private:
     void Release() noexcept;
 
-    qintptr m_handle = -1; // the open lock file: a descriptor, or a HANDLE on Windows
+    qintptr m_handle = -1;       // the open lock file: a descriptor, or a HANDLE on Windows
+    qintptr m_folderHandle = -1; // the Data folder, locked too where a lock file can be deleted while held
     bool m_declined = false;
     bool m_readOnly = false;
 };

@@ -248,6 +248,15 @@ TEST_F(Lock, ALockNoCopyHoldsNeverKeepsTheProgramOut)
     const Case cases[] = {
         {"empty", [](const QString& p) { WriteFile(p, QByteArray()); }, Expect::Silent},
         {"garbage", [](const QString& p) { WriteFile(p, QByteArray("\x00\xff\x01garbage\n\n", 11)); }, Expect::Silent},
+        {"binary junk on several lines",
+         [](const QString& p) {
+             WriteFile(p, QByteArray("\x7f"
+                                     "ELF\x02\n\x00\x01\xfe\n\x1b[31mhost\x07\n\x90\n",
+                                     20));
+         },
+         Expect::Silent},
+        {"a host of control characters",
+         [](const QString& p) { WriteFile(p, QByteArray("4242\nvarnelo\nsta\x01ge\x1b\n")); }, Expect::Silent},
         {"a dead copy here", [&](const QString& p) { WriteFile(p, "999999\nvarnelo\n" + here + "\n"); },
          Expect::Silent},
         {"another computer",
@@ -310,6 +319,12 @@ TEST_F(Lock, ASecondCopyIsRefusedAndACopiedFolderIsNot)
     DataFolderLock second;
     EXPECT_EQ(second.Acquire(), InUse());
     EXPECT_FALSE(second.Declined());
+#ifndef _WIN32 // Windows keeps a held file from being deleted
+    // The lock file deleted from under the running copy (by hand, by a cleaning tool): still refused.
+    ASSERT_TRUE(QFile::remove(LockPath()));
+    DataFolderLock third;
+    EXPECT_EQ(third.Acquire(), InUse());
+#endif
 
     QTemporaryDir copy;
     ASSERT_TRUE(CopyFolder(m_folder.Path() + QStringLiteral("Data"), copy.path() + QStringLiteral("/Data")));
