@@ -49,13 +49,19 @@ void PoolPreparer::Abandon() noexcept
 std::optional<PoolPreparer::DatabaseState> PoolPreparer::State() noexcept
 {
     try {
-        if (!m_watch)
+        const QFileInfo file(AppFilePath(DatabaseFile));
+        const std::optional<FileIdentity> identity = IdentityOfFile(file.filePath());
+        // A file put in the database's place: its versions are read from it, not from the one moved away.
+        if (m_watch && identity != m_watchedFile)
+            m_watch.reset();
+        if (!m_watch) {
             m_watch = std::make_unique<ProgramDatabase>();
+            m_watchedFile = identity;
+        }
         PreparedStatement version(*m_watch, QStringLiteral("PRAGMA data_version"));
         if (!version.Step())
             return std::nullopt;
-        const QFileInfo file(AppFilePath(DatabaseFile));
-        return DatabaseState{version.ColumnInteger(0), file.size(), file.lastModified().toMSecsSinceEpoch()};
+        return DatabaseState{version.ColumnInteger(0), file.size(), file.lastModified().toMSecsSinceEpoch(), identity};
     } catch (const AppError&) {
         m_watch.reset();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FileIdentity.h"
 #include "draw/CandidatePool.h"
 
 #include <QStringList>
@@ -57,6 +58,7 @@ private:
         qint64 dataVersion = 0;
         qint64 fileSize = 0;
         qint64 fileModifiedMs = 0;
+        std::optional<FileIdentity> file; // a copy moved over the file keeps its size and time, not this
         bool operator==(const DatabaseState&) const = default;
     };
     void Abandon() noexcept;
@@ -65,7 +67,8 @@ private:
     [[nodiscard]] std::optional<DatabaseState> State() noexcept;
 
     std::unique_ptr<ProgramDatabase> m_watch;
-    std::optional<DatabaseState> m_began; // when the read began
+    std::optional<FileIdentity> m_watchedFile; // the file m_watch has open
+    std::optional<DatabaseState> m_began;      // when the read began
     bool m_notAllowRepeat = true;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};

@@ -4,9 +4,11 @@
 #include "draw/ResultsText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -755,6 +757,36 @@ TEST_F(Draw, ThePoolReadAheadSeesTheFileReplaced)
     ASSERT_EQ(m_session.State(), DrawState::Rolling);
     EXPECT_TRUE(m_session.Pool().contains(QStringLiteral("restored")));
 }
+
+#ifndef _WIN32 // Windows keeps a file the program has open from being replaced
+// A copy moved over the database keeping both its size and its time (a sync tool, "mv -f backup Data.dll")
+// is told by its identity: the roll reads the new file.
+TEST_F(Draw, ThePoolReadAheadSeesACopyMovedOverWithTheSameSizeAndTime)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddNames(3);
+    const QString database = m_folder.DataPath(QStringLiteral("Data.dll"));
+    const QString copy = m_folder.DataPath(QStringLiteral("backup.dll"));
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("restored"))));
+    ASSERT_TRUE(QFile::copy(database, copy));
+    ASSERT_TRUE(
+        ExecSql(QStringLiteral("update tb_Name set Title = 'replaced' where Title = 'restored'"), DatabaseFile));
+    m_session.LoadCurrentPrize();
+    WaitForThePreparedPool(m_session);
+    const QFileInfo before(database);
+    QFile moved(copy);
+    ASSERT_TRUE(moved.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(moved.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+    moved.close();
+    ASSERT_EQ(QFileInfo(copy).size(), before.size());
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(database).constData()), 0);
+    ASSERT_EQ(QFileInfo(database).lastModified(), before.lastModified());
+    m_session.OnSpaceKey();
+    ASSERT_EQ(m_session.State(), DrawState::Rolling);
+    EXPECT_TRUE(m_session.Pool().contains(QStringLiteral("restored")));
+    EXPECT_FALSE(m_session.Pool().contains(QStringLiteral("replaced")));
+}
+#endif
 
 // After a stop the status line, like the panel, stays with the round just drawn until the next press; the
 // press rolls the next tier and only then names it. The last round too: the question waits for a press.
