@@ -59,6 +59,12 @@ protected:
         m_frm->show();
         QApplication::processEvents();
     }
+    // A new draw window, as at the next start of the program.
+    void Reopen()
+    {
+        m_frm = std::make_unique<TFrmMain>(42);
+        m_frm->SetGuards(StageGuards::Off());
+    }
     [[nodiscard]] int ScreenWidth() const { return m_frm->screen()->geometry().width(); }
     // A length of the 1080-pixel design on the test's screen; a settings size in points as pixels.
     [[nodiscard]] int Px(int designPixels) const { return StageLayout::Scaled(designPixels, m_frm->StageScale()); }
@@ -608,32 +614,41 @@ TEST_F(FrmMain, ABrokenCueIsReportedOnceAndLeftAlone)
               QStringLiteral("3"));
 }
 
-// A system that plays no music at all (no decoder) fails every cue file: the failures that come together
-// are said in one box over the stage, each file named once, never in boxes stacked one on another.
-TEST_F(FrmMain, MusicFailuresThatComeTogetherAreOneBox)
+// A system that plays no music at all (no MP3 decoder: Windows "N" editions, Wine) fails every cue file the
+// same way: that is said once, in the computer's terms, never as a box blaming each good file; the draw
+// goes on in silence.
+TEST_F(FrmMain, EveryMusicFileFailingTheSameWayIsSaidOnceAsTheComputers)
 {
     for (const DrawCue cue : {DrawCue::Start, DrawCue::Roll, DrawCue::Stop, DrawCue::Results})
         WriteFile(TFrmMain::CuePath(cue), QByteArray("not music"));
+    Reopen(); // the music files are looked at as the window is made
     AddTier(QStringLiteral("一等奖"), 1, 1);
     ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("张三"))));
     Show();
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
-    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the roll's and the stop's players fail with the start's
-    const auto named = [this](const char* file) {
-        int count = 0;
-        for (const auto& shown : m_ui.shown)
-            count += shown.text.contains(QString::fromUtf8(file)) ? 1 : 0;
-        return count;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return named("ExeRun.mp3") > 0 && named("worldcup.mp3") > 0; }, 15000));
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    ASSERT_TRUE(WaitUntil([&] { return !m_ui.shown.empty(); }, 15000));
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // a stop: the draw goes on
     QTest::qWait(500);
-    int boxes = 0;
-    for (const auto& shown : m_ui.shown)
-        boxes += shown.text.startsWith(QStringLiteral("无法播放音乐")) ? 1 : 0;
-    EXPECT_EQ(named("ExeRun.mp3"), 1);
-    EXPECT_EQ(named("worldcup.mp3"), 1);
-    EXPECT_LT(boxes, named("ExeRun.mp3") + named("worldcup.mp3") + named("end.mp3") + named("背景音乐1.mp3"))
-        << "the failures that came together share a box";
+    ASSERT_EQ(m_ui.shown.size(), 1u) << m_ui.shown[0].text.toStdString();
+    EXPECT_EQ(m_ui.shown[0].text, CannotPlayMusicText);
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name where PrizeID is not null"), DatabaseFile)
+                  .FieldAsInteger(0),
+              1);
+}
+
+// One broken file among good ones is named with its reason: that one is the file's fault.
+TEST_F(FrmMain, OneBrokenMusicFileIsNamed)
+{
+    WriteFile(TFrmMain::CuePath(DrawCue::Roll), QByteArray("not music"));
+    Reopen();
+    Show();
+    ASSERT_TRUE(WaitUntil([&] { return !m_ui.shown.empty(); }, 15000));
+    QTest::qWait(500);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].text.startsWith(QStringLiteral("无法播放音乐：\n") +
+                                              QDir::toNativeSeparators(TFrmMain::CuePath(DrawCue::Roll))))
+        << m_ui.shown[0].text.toStdString();
 }
 
 // The stage keeps stray input away: closing it is asked about; a stop in the first second of a roll is
@@ -741,8 +756,9 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     QMenu* menu = OpenDrawMenu(*m_frm);
     EXPECT_FALSE(Item("NPrizeAgain")->isEnabled());
     EXPECT_TRUE(Item("NCancelRound")->isEnabled());
-    EXPECT_FALSE(Item("NOpenPrizeTask")->isEnabled()) << "ignored while names roll: greyed";
-    EXPECT_FALSE(Item("NShowLuckyName")->isEnabled());
+    for (const char* item :
+         {"NOpenPrizeTask", "NShowLuckyName", "NPrize", "NName", "NExportLucky", "NSetting", "NCloseAll"})
+        EXPECT_FALSE(Item(item)->isEnabled()) << item << ": ignored or taking the keys while names roll";
     menu->close();
     QTest::keyClick(m_frm.get(), Qt::Key_Backspace);
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
@@ -756,7 +772,8 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     OpenDrawMenu(*m_frm)->close();
     EXPECT_TRUE(Item("NPrizeAgain")->isEnabled());
     EXPECT_FALSE(Item("NCancelRound")->isEnabled());
-    EXPECT_TRUE(Item("NOpenPrizeTask")->isEnabled());
+    for (const char* item : {"NOpenPrizeTask", "NPrize", "NName", "NExportLucky", "NSetting", "NCloseAll"})
+        EXPECT_TRUE(Item(item)->isEnabled()) << item;
 
     QTest::qWait(1100);
     QTest::keyClick(m_frm.get(), Qt::Key_Space);

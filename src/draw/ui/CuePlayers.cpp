@@ -97,6 +97,7 @@ public:
 Q_SIGNALS:
     void Ended();
     void Failed(const QString& path, const QString& reason);
+    void Loaded(const QString& path);
 
 private:
     struct Cue
@@ -128,6 +129,8 @@ private:
                 changed.loadedFor.invalidate();
             else if (!changed.loadedFor.isValid())
                 changed.loadedFor.start();
+            if (status == QMediaPlayer::LoadedMedia)
+                Q_EMIT Loaded(m_paths[At(cue)]);
             if (status != QMediaPlayer::EndOfMedia || m_current != cue)
                 return;
             // A new player now and then ends the moment it starts, having played nothing: once more.
@@ -185,8 +188,9 @@ private:
 };
 
 CuePlayers::CuePlayers(QObject* parent, const std::function<QString(DrawCue)>& pathOf, std::function<void()> ended,
-                       std::function<void(const QString&, const QString&)> failed)
-    : QObject(parent), m_ended(std::move(ended)), m_failed(std::move(failed))
+                       std::function<void(const QString&, const QString&)> failed,
+                       std::function<void(const QString&)> loaded)
+    : QObject(parent), m_ended(std::move(ended)), m_failed(std::move(failed)), m_loaded(std::move(loaded))
 {
     for (const DrawCue cue : AllCues)
         m_paths[At(cue)] = pathOf(cue);
@@ -226,6 +230,10 @@ void CuePlayers::StartWorker()
     connect(m_worker, &CueWorker::Failed, this, [this](const QString& path, const QString& reason) {
         if (m_failed)
             m_failed(path, reason);
+    });
+    connect(m_worker, &CueWorker::Loaded, this, [this](const QString& path) {
+        if (m_loaded)
+            m_loaded(path);
     });
     m_thread->start();
     Post([](CueWorker& worker) { worker.PrepareAll(); });

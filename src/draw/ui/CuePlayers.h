@@ -34,9 +34,11 @@ public:
     static constexpr qint64 StuckMilliseconds = 3000;
 
     // pathOf gives each cue's file (asked once, here); ended runs when the cue playing now reaches its end;
-    // failed reports a file that cannot be played, with the player's reason. Both run on this object's thread.
+    // failed reports a file that cannot be played, with the player's reason; loaded a file whose music
+    // loaded. All run on this object's thread.
     CuePlayers(QObject* parent, const std::function<QString(DrawCue)>& pathOf, std::function<void()> ended,
-               std::function<void(const QString& path, const QString& reason)> failed);
+               std::function<void(const QString& path, const QString& reason)> failed,
+               std::function<void(const QString& path)> loaded = {});
     ~CuePlayers() override;
     CuePlayers(const CuePlayers&) = delete;
     CuePlayers& operator=(const CuePlayers&) = delete;
@@ -63,6 +65,7 @@ private:
     std::array<QString, 4> m_paths;
     std::function<void()> m_ended;
     std::function<void(const QString&, const QString&)> m_failed;
+    std::function<void(const QString&)> m_loaded;
     QThread* m_thread = nullptr;
     CueWorker* m_worker = nullptr;
     // Commands posted and done; done is counted on the music's thread.

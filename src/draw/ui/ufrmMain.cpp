@@ -44,6 +44,8 @@ namespace {
 
 // How long the first music failure waits for those that come with it, to say them in one box.
 constexpr int MusicFailureGatherMs = 300;
+// How long a batch of music failures waits at most for the other files to load or fail.
+constexpr int MusicDecisionWaitMs = 5000;
 
 // The window's size before it first shows.
 constexpr int DesignWidth = 856;
@@ -168,8 +170,10 @@ void TFrmMain::UpdateMenuStates()
     NForfeit->setEnabled(m_session.ForfeitAllowed() && m_session.MayHaveWinners() && !DataReadOnly());
     NPrizeAgain->setEnabled(!DataReadOnly() && !m_session.RollRunning());
     NCancelRound->setEnabled(m_session.RollRunning());
-    // While names roll only the stop or the cancel may end the roll: these would be ignored.
-    NOpenPrizeTask->setEnabled(!m_session.RollRunning());
+    // While names roll only the stop or the cancel may end the roll: these would be ignored, and a window
+    // opened now would take the keys the stop needs.
+    for (QAction* opensAWindow : {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask})
+        opensAWindow->setEnabled(!m_session.RollRunning());
     NShowLuckyName->setEnabled(m_showLuckyNameAllowed && !m_session.RollRunning());
     NConsole->setEnabled(OperatorScreen::Screen() != nullptr);
 }
@@ -309,7 +313,8 @@ void TFrmMain::CreatePlayer()
 {
     m_music = new CuePlayers(
         this, [](DrawCue cue) { return CuePath(cue); }, [this] { MediaPlayer1Notify(); },
-        [this](const QString& path, const QString& reason) { ReportMusicFailure(path, reason); });
+        [this](const QString& path, const QString& reason) { ReportMusicFailure(path, reason); },
+        [this](const QString& path) { m_musicLoadedFiles.insert(QFileInfo(path).absoluteFilePath()); });
 }
 
 QIcon TFrmMain::ButtonIcon(int index)
@@ -736,6 +741,9 @@ void TFrmMain::ReportOnce(const QString& text)
 
 void TFrmMain::ReportMusicFailure(const QString& path, const QString& reason)
 {
+    if (m_cannotPlayMusic)
+        return; // said once: the draw goes on in silence
+    m_musicFailedFiles.insert(QFileInfo(path).absoluteFilePath(), reason);
     const QString text = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
     if (m_reportedProblems.contains(text))
         return;
@@ -743,18 +751,52 @@ void TFrmMain::ReportMusicFailure(const QString& path, const QString& reason)
     m_musicFailures.append(text);
     // The first failure of a batch waits a moment for the others; while the box is open, the next batch
     // waits for it to close.
-    if (m_musicFailures.size() == 1 && !m_musicBoxOpen)
+    if (m_musicFailures.size() == 1 && !m_musicBoxOpen) {
+        m_musicBatchAge.start();
         QTimer::singleShot(MusicFailureGatherMs, this, [this] { ShowMusicFailures(); });
+    }
 }
 
 void TFrmMain::ShowMusicFailures()
 {
+    if (m_musicFailures.isEmpty())
+        return;
+    // Every music file there failing the same way is no fault of the files: the computer has no MP3 decoder
+    // (Windows "N" editions without the media pack, Wine). So the batch waits, a few seconds at most, until
+    // each file has loaded or failed.
+    QSet<QString> present;
+    for (const DrawCue cue : {DrawCue::Start, DrawCue::Roll, DrawCue::Stop, DrawCue::Results}) {
+        if (const QFileInfo file(CuePath(cue)); file.isFile())
+            present.insert(file.absoluteFilePath());
+    }
+    const auto failed = [this](const QString& file) { return m_musicFailedFiles.contains(file); };
+    const bool undecided = std::any_of(present.cbegin(), present.cend(), [&](const QString& file) {
+        return !failed(file) && !m_musicLoadedFiles.contains(file);
+    });
+    if (undecided && m_musicBatchAge.isValid() && m_musicBatchAge.elapsed() < MusicDecisionWaitMs) {
+        QTimer::singleShot(MusicFailureGatherMs, this, [this] { ShowMusicFailures(); });
+        return;
+    }
+    const QString firstReason = m_musicFailedFiles.value(*present.cbegin());
+    const bool computersFault =
+        present.size() > 1 && std::all_of(present.cbegin(), present.cend(), [&](const QString& file) {
+            return failed(file) && m_musicFailedFiles.value(file) == firstReason;
+        });
     const QStringList failures = std::exchange(m_musicFailures, QStringList());
     m_musicBoxOpen = true;
-    ShowError(QStringLiteral("无法播放音乐：\n") + failures.join(QStringLiteral("\n\n")));
+    if (computersFault) {
+        m_cannotPlayMusic = true;
+        ShowError(CannotPlayMusicText);
+    } else {
+        ShowError(QStringLiteral("无法播放音乐：\n") + failures.join(QStringLiteral("\n\n")));
+    }
     m_musicBoxOpen = false;
-    if (!m_musicFailures.isEmpty())
+    if (m_cannotPlayMusic) {
+        m_musicFailures.clear(); // the computer's fault, said
+    } else if (!m_musicFailures.isEmpty()) {
+        m_musicBatchAge.start();
         QTimer::singleShot(0, this, [this] { ShowMusicFailures(); });
+    }
 }
 
 QColor TFrmMain::ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour)

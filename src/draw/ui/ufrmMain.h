@@ -5,6 +5,7 @@
 #include "draw/DrawView.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -26,6 +27,9 @@ class StretchImage;
 class TListingLabel;
 class TRoundBoard;
 class TfrmConsole;
+
+// Said once, instead of a box per file, when every music file fails the same way.
+inline const QString CannotPlayMusicText = QStringLiteral("这台电脑无法播放 MP3 音乐，抽奖将在没有音乐的情况下进行");
 
 // What keeps stray input off the stage: a stop sooner than minimumRollMs after the roll started is
 // ignored; so is a key pressed sooner than afterOtherWindowMs after the stage took the keyboard back from
@@ -237,7 +241,11 @@ private:
     QPointer<QPropertyAnimation> m_slideIn; // the window's first appearance
     bool m_shown = false;
     QSet<QString> m_reportedProblems;
-    QStringList m_musicFailures; // said in the next music box
+    QStringList m_musicFailures;                // said in the next music box
+    QHash<QString, QString> m_musicFailedFiles; // every music file that failed, with its reason
+    QSet<QString> m_musicLoadedFiles;           // every music file that loaded
+    QElapsedTimer m_musicBatchAge;              // since the first failure of the batch not yet shown
+    bool m_cannotPlayMusic = false;             // every file failed the same way: said once, then silence
     bool m_musicBoxOpen = false;
     std::unique_ptr<TfrmConsole> m_console;
 };
