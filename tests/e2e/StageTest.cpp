@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Stage : public testing::Test, protected StageWindows
@@ -95,6 +97,49 @@ TEST_F(Stage, PlacesLoweredInTheEditorBetweenRounds)
     EXPECT_EQ(Round().size(), 3u);
     EXPECT_EQ(Holders(1), 5);
     EXPECT_EQ(Holders(2), 3);
+}
+
+// A dialog opened from a tool window while the names roll (the prize editor, the number generator, the
+// file dialog of 从文件导入…) is modal to that window only: a space on the stage still stops the names.
+TEST_F(Stage, ADialogOpenedDuringTheRollNeverTakesTheStop)
+{
+    Space();
+    struct Case
+    {
+        const char* what;
+        QWidget* window;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"the prize editor", &m_windows->frmPrize, "btnAdd"},
+        {"the number generator", &m_windows->frmName, "btnAutoCreate"},
+        {"the file dialog of the import", &m_windows->frmNameImport, "btnFromFile"},
+    };
+    int rounds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Space();
+        ASSERT_TRUE(WaitUntil([this] { return !m_windows->frmMain.Session().RoundSet().isEmpty(); }));
+        c.window->show();
+        bool stopped = false;
+        QTimer::singleShot(100, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            EXPECT_NE(dialog, nullptr);
+            // The key as the system delivers it: to a window a modal dialog blocks, it never arrives.
+            QTest::keyClick(m_windows->frmMain.windowHandle(), Qt::Key_Space);
+            QApplication::processEvents();
+            stopped = !m_windows->frmMain.Session().RollRunning();
+            if (dialog)
+                dialog->close();
+        });
+        QTest::mouseClick(c.window->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        c.window->hide();
+        EXPECT_TRUE(stopped) << "the names kept rolling";
+        rounds += stopped ? 1 : 0;
+        EXPECT_EQ(Holders(1) + Holders(2), std::min(rounds, 2) * 5 + std::max(rounds - 2, 0) * 3)
+            << "the round stopped is stored";
+        QApplication::setActiveWindow(&m_windows->frmMain);
+    }
 }
 
 // 一等奖 deleted in the prize list while its names roll: the stop stores nothing and says why.

@@ -1,6 +1,7 @@
 #include "app/ui/OperatorScreen.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -135,6 +136,37 @@ void PlaceVisible()
         if (window->isVisible() && IsOperatorWindow(window))
             Place(window);
     }
+}
+
+int ExecBeside(QDialog& dialog, QWidget* opener)
+{
+    QWidget* window = opener ? opener->window() : nullptr;
+    if (!window || !window->windowHandle())
+        return dialog.exec(); // no window to be modal to: the whole program waits, as before
+    const Qt::WindowModality before = dialog.windowModality();
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.winId(); // the dialog's own window, to hang under the opener's
+    QWindow* handle = dialog.windowHandle();
+    QWindow* parentBefore = handle->transientParent();
+    handle->setTransientParent(window->windowHandle());
+    // A window modal dialog blocks the windows its opener hangs under too: a tool window opened while the
+    // stage was active hangs under the stage. That link is cut while the dialog is open.
+    QWindow* hungUnderStage = nullptr;
+    if (g_stage && g_stage->windowHandle()) {
+        for (QWindow* w = window->windowHandle(); w && w->transientParent(); w = w->transientParent()) {
+            if (w->transientParent() == g_stage->windowHandle()) {
+                hungUnderStage = w;
+                w->setTransientParent(nullptr);
+                break;
+            }
+        }
+    }
+    const int result = dialog.exec();
+    if (hungUnderStage && g_stage)
+        hungUnderStage->setTransientParent(g_stage->windowHandle());
+    handle->setTransientParent(parentBefore);
+    dialog.setWindowModality(before);
+    return result;
 }
 
 } // namespace OperatorScreen

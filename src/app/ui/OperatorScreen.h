@@ -1,5 +1,6 @@
 #pragma once
 
+class QDialog;
 class QScreen;
 class QWidget;
 
@@ -18,5 +19,8 @@ void Place(QWidget* window);
 // Puts every open window of the operator's where the stage is not, after the stage moved or changed
 // between full screen and a window.
 void PlaceVisible();
+// Runs a dialog opened from a window (an editor, a file dialog) modal to that window only: the stage goes
+// on taking its keys meanwhile, so a space on it still stops the names. Returns what exec() returns.
+int ExecBeside(QDialog& dialog, QWidget* opener);
 
 } // namespace OperatorScreen

@@ -3,6 +3,7 @@
 #include "app/GridText.h"
 #include "app/UserInterface.h"
 #include "app/XlsxWriter.h"
+#include "app/ui/OperatorScreen.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -557,7 +558,7 @@ void ExportGridThroughDialog(TVirtualStringTree* grid, const QString& defaultFil
     });
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(defaultFileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (OperatorScreen::ExecBeside(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ExportGridToFile(grid, dialog.selectedFiles().front());
 }

@@ -3,6 +3,7 @@
 #include "app/ExeFolder.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
+#include "app/ui/OperatorScreen.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
 #include "participants/NameList.h"
@@ -382,7 +383,7 @@ void TfrmName::btnImportClick()
 void TfrmName::btnAutoCreateClick()
 {
     if (m_createNum)
-        m_createNum->exec();
+        OperatorScreen::ExecBeside(*m_createNum, this);
 }
 
 void TfrmName::btnExportAllClick()

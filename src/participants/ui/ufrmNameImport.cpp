@@ -4,6 +4,7 @@
 #include "app/XlsxWriter.h"
 #include "app/ui/BackgroundWork.h"
 #include "app/ui/Controls.h"
+#include "app/ui/OperatorScreen.h"
 #include "app/ui/RunGuard.h"
 #include "app/ui/RunProgress.h"
 #include "app/ui/ToolWindow.h"
@@ -252,7 +253,7 @@ void TfrmNameImport::btnFromFileClick()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("名单文件 (*.txt *.csv *.xlsx)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (OperatorScreen::ExecBeside(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     LoadListFile(dialog.selectedFiles().front());
 }
@@ -264,7 +265,7 @@ void TfrmNameImport::btnTemplateClick()
     dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.selectFile(QStringLiteral("名单模板.xlsx"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (OperatorScreen::ExecBeside(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().front();
     WriteListTemplateXlsx(path);
@@ -314,7 +315,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
             reread = [path](TextEncoding encoding, TextDecision& made) { return ReadListFile(path, &made, encoding); };
         }
         TfrmImportColumn picker(std::move(rows), QFileInfo(path).fileName(), decision, reread, this);
-        if (picker.exec() != QDialog::Accepted)
+        if (OperatorScreen::ExecBeside(picker, this) != QDialog::Accepted)
             return;
         rows = picker.Rows();
         columns = picker.Columns();

@@ -3,6 +3,7 @@
 #include "app/IniHelper.h"
 #include "app/UserInterface.h"
 #include "app/ui/Controls.h"
+#include "app/ui/OperatorScreen.h"
 #include "app/ui/ToolWindow.h"
 #include "app/ui/Wiring.h"
 #include "draw/DrawOptions.h"
@@ -235,7 +236,7 @@ void TFrmPrize::btnAddClick()
     if (!m_editor)
         return;
     m_editor->SetAddMode(true);
-    m_editor->exec();
+    OperatorScreen::ExecBeside(*m_editor, this);
 }
 
 void TFrmPrize::btnEditClick()
@@ -245,7 +246,7 @@ void TFrmPrize::btnEditClick()
         return;
     m_editor->LoadPrizeForEdit(cells);
     m_editor->SetAddMode(false);
-    m_editor->exec();
+    OperatorScreen::ExecBeside(*m_editor, this);
 }
 
 void TFrmPrize::btnDeleteClick()
