@@ -76,7 +76,7 @@ void DrawSession::OnSpaceKey()
     case DrawState::Ready:
         if (InReveal())
             break; // the hall is still reading the winners just stored
-        StartRoll();
+        RunPress([this] { StartRoll(); });
         break;
     case DrawState::Rolling:
         if (m_rollRunning && m_minimumRollMs > 0 && m_rollClock.isValid() && m_rollClock.elapsed() < m_minimumRollMs)
@@ -92,9 +92,43 @@ void DrawSession::OnSpaceKey()
     case DrawState::AllDrawn:
         if (InReveal())
             break;
-        LoadCurrentPrize();
+        RunPress([this] { LoadCurrentPrize(); });
         break;
     }
+}
+
+void DrawSession::RunPress(const std::function<void()>& press)
+{
+    try {
+        const NoLockWait quick;
+        press();
+        m_waitingForFile.invalidate();
+    } catch (const DatabaseError& e) {
+        if (!LockedNow(e)) {
+            m_waitingForFile.invalidate();
+            throw;
+        }
+        if (!m_waitingForFile.isValid())
+            m_waitingForFile.start();
+        if (m_waitingForFile.elapsed() >= PressWaitForFileMs) {
+            m_waitingForFile.invalidate();
+            m_view.SetStatusText(FileHeldStatus);
+            throw;
+        }
+        m_view.SetStatusText(WaitingForFileStatus);
+        m_view.RetryPressSoon();
+    }
+}
+
+void DrawSession::RetryPress()
+{
+    if (!m_waitingForFile.isValid() || m_busy || m_inTick)
+        return;
+    if (m_state == DrawState::Rolling || m_state == DrawState::Results) {
+        m_waitingForFile.invalidate(); // the draw moved on by other means
+        return;
+    }
+    OnSpaceKey();
 }
 
 bool DrawSession::InReveal() const

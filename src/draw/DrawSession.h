@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -35,6 +36,10 @@ inline const QString NoCandidatesStatus = QStringLiteral("没有可以抽取的�
 inline const QString PreparingPoolStatus = QStringLiteral("正在准备名单…");
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
 inline const QString RollCancelledStatus = QStringLiteral("本轮已中止，未保存任何中奖者");
+inline const QString WaitingForFileStatus = QStringLiteral("数据文件正被其他程序使用，请稍候…");
+inline const QString FileHeldStatus = QStringLiteral("数据文件被其他程序占用，请关闭其他程序后按空格键重试");
+// How long a press waits for another program's lock, trying again now and then, before it gives up.
+inline constexpr int PressWaitForFileMs = 30000;
 
 // The status line when the names of a roll could not be read: the stage stays ready, and the next press
 // reads them again.
@@ -62,6 +67,10 @@ public:
     DrawSession(IDrawView& view, std::uint64_t seed);
 
     void OnSpaceKey();
+    // A press that found the file held by another program (the stage said "请稍候") is tried again: the
+    // view calls this a moment after RetryPressSoon. Nothing when no press waits.
+    void RetryPress();
+    [[nodiscard]] bool PressWaitingForFile() const noexcept { return m_waitingForFile.isValid(); }
     // Reads the current tier and shows it (or the end of the draw, with its question).
     void LoadCurrentPrize();
     // Reads the roll's candidates now, on this thread.
@@ -125,6 +134,10 @@ public:
 
 private:
     class BusyScope;
+
+    // Runs a press's reading step without waiting for another program's lock: held, the stage says so and
+    // the press is tried again in a moment, for up to PressWaitForFileMs.
+    void RunPress(const std::function<void()>& press);
 
     // The raw steps: reached only through the space key and the menu items, which keep the re-entry guard.
     void StartRoll();
@@ -203,7 +216,8 @@ private:
     bool m_rollRunning = false; // from a roll's start to its stop
     QElapsedTimer m_rollClock;  // since the roll started
     int m_minimumRollMs = 0;
-    QElapsedTimer m_sinceReveal; // since the last stored round was shown as won
+    QElapsedTimer m_sinceReveal;    // since the last stored round was shown as won
+    QElapsedTimer m_waitingForFile; // since a press first found the file held; invalid when none waits
     int m_revealMs = 0;
     bool m_busy = false;   // a re-entrant space press or menu choice is dropped
     bool m_inTick = false; // a tick is drawing its set

@@ -47,6 +47,8 @@ public:
 
     // tmrPreview (100 ms) and tmrLucky (20 ms).
     virtual void StartRollTimer() = 0;
+    // Calls the session's RetryPress a moment from now (a press found the file held by another program).
+    virtual void RetryPressSoon() = 0;
     virtual void StopRollTimer() = 0;
     virtual void StartScrollTimer() = 0;
     virtual void StopScrollTimer() = 0;

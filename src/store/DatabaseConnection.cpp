@@ -144,6 +144,7 @@ std::int64_t SteadyMilliseconds() noexcept
 }
 
 thread_local bool t_bulkWriter = false;
+thread_local int t_noLockWait = 0;
 std::atomic<std::int64_t> g_lastOtherWait{-1'000'000};
 
 // The engine's own waiting (its busy time-out's steps), up to DatabaseBusyTimeoutMs in all, noting when a
@@ -154,6 +155,10 @@ int WaitForLock(void* /*context*/, int attempt)
     static constexpr std::array<int, 12> Before{0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
     const auto at = static_cast<std::size_t>(std::min<int>(attempt, static_cast<int>(Steps.size()) - 1));
     const int waited = Before[at] + (attempt > static_cast<int>(at) ? (attempt - static_cast<int>(at)) * Steps[at] : 0);
+    if (t_noLockWait > 0) {
+        g_lastOtherWait = SteadyMilliseconds(); // a bulk run steps aside for the next try all the same
+        return 0;
+    }
     const int step = std::min(Steps[at], DatabaseBusyTimeoutMs - waited);
     if (step <= 0)
         return 0;
@@ -168,6 +173,22 @@ int WaitForLock(void* /*context*/, int attempt)
 void MarkBulkWriterThread() noexcept
 {
     t_bulkWriter = true;
+}
+
+NoLockWait::NoLockWait() noexcept
+{
+    ++t_noLockWait;
+}
+
+NoLockWait::~NoLockWait()
+{
+    --t_noLockWait;
+}
+
+bool LockedNow(const DatabaseError& failure)
+{
+    return failure.Reason().contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           failure.Reason().contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
 }
 
 bool OtherThreadWaitedForALockWithin(int milliseconds) noexcept

@@ -43,6 +43,19 @@ inline constexpr int DatabaseBusyTimeoutMs = 3000;
 void MarkBulkWriterThread() noexcept;
 [[nodiscard]] bool OtherThreadWaitedForALockWithin(int milliseconds) noexcept;
 
+// Within this scope the thread's statements do not wait for another connection's lock: one that meets a
+// lock fails at once with the engine's "database is locked" (LockedNow tells it), and the program's bulk
+// runs step aside as for a waiting connection. For the stage, which must never stand still on a press.
+class NoLockWait
+{
+public:
+    NoLockWait() noexcept;
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+};
+[[nodiscard]] bool LockedNow(const DatabaseError& failure);
+
 enum class ColumnKind
 {
     Integer,

@@ -3,6 +3,7 @@
 #include "draw/DrawOptions.h"
 #include "draw/ResultsText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -730,6 +731,37 @@ TEST_F(Draw, AFailedPoolReadLeavesTheStageReadyAndSaysWhatFailed)
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Rolling);
     EXPECT_EQ(m_session.Pool().size(), 3);
+}
+
+// Another program holding the file for a long write when a press comes: the stage never stands still
+// waiting for it. It says so at once and tries the press again a moment later, until the file is free;
+// both the press that shows the tier and the press that starts the roll.
+TEST_F(Draw, APressWhileAnotherProgramWritesWaitsWithoutHoldingTheStage)
+{
+    AddTier(QStringLiteral("一等奖"), 10, 1);
+    AddNames(3);
+    for (const DrawState before : {DrawState::Idle, DrawState::Ready}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        ASSERT_EQ(m_session.State(), before);
+        auto holder = std::make_unique<ProgramDatabase>();
+        holder->Execute(QStringLiteral("begin exclusive"));
+        m_view.pressRetries = 0;
+        QElapsedTimer pressed;
+        pressed.start();
+        m_session.OnSpaceKey();
+        EXPECT_LT(pressed.elapsed(), DatabaseBusyTimeoutMs) << "the press waited for the lock";
+        EXPECT_EQ(m_view.status, WaitingForFileStatus);
+        EXPECT_EQ(m_view.pressRetries, 1);
+        EXPECT_TRUE(m_session.PressWaitingForFile());
+        m_session.RetryPress(); // still held: asks again
+        EXPECT_EQ(m_view.pressRetries, 2);
+        EXPECT_EQ(m_session.State(), before);
+        holder.reset();
+        m_session.RetryPress();
+        EXPECT_FALSE(m_session.PressWaitingForFile());
+        EXPECT_EQ(m_view.pressRetries, 2);
+        EXPECT_EQ(m_session.State(), before == DrawState::Idle ? DrawState::Ready : DrawState::Rolling);
+    }
 }
 
 // Another tool putting a copy in the database's place (a backup restored while the stage waits) is seen

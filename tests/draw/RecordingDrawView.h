@@ -59,6 +59,7 @@ public:
         rollTimer = true;
         log << QStringLiteral("roll timer on");
     }
+    void RetryPressSoon() override { ++pressRetries; }
     void StopRollTimer() override
     {
         rollTimer = false;
@@ -90,6 +91,7 @@ public:
     bool titlesVisible = false;
     bool statusVisible = true;
     bool rollTimer = false;
+    int pressRetries = 0; // times the session asked to be pressed again in a moment
     bool scrollTimer = false;
     bool showLuckyNameEnabled = true;
     bool returnBackEnabled = false;

@@ -44,6 +44,8 @@ namespace {
 
 // How long the first music failure waits for those that come with it, to say them in one box.
 constexpr int MusicFailureGatherMs = 300;
+// How soon a press that found the file held by another program is tried again.
+constexpr int PressRetryMs = 250;
 // How long a batch of music failures waits at most for the other files to load or fail.
 constexpr int MusicDecisionWaitMs = 5000;
 
@@ -673,6 +675,11 @@ void TFrmMain::SetStatusVisible(bool visible)
 void TFrmMain::StartRollTimer()
 {
     tmrPreview->start();
+}
+
+void TFrmMain::RetryPressSoon()
+{
+    QTimer::singleShot(PressRetryMs, this, [this] { RunHandler([this] { m_session.RetryPress(); }); });
 }
 
 void TFrmMain::StopRollTimer()

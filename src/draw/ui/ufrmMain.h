@@ -119,6 +119,7 @@ public:
     void SetTitlesVisible(bool visible) override;
     void SetStatusVisible(bool visible) override;
     void StartRollTimer() override;
+    void RetryPressSoon() override;
     void StopRollTimer() override;
     void StartScrollTimer() override;
     void StopScrollTimer() override;
