@@ -35,7 +35,7 @@ qint32 NumberBoxValue(const QString& text)
 }
 
 GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress,
-                               const std::function<void()>& waiting)
+                               const std::function<void()>& waiting, const std::atomic<bool>* stop)
 {
     GenerateCounts start;
     start.total = std::max<qint64>(0, static_cast<qint64>(params.endNum) - params.startNum + 1);
@@ -61,8 +61,15 @@ GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<v
                 .arg(reason)
                 .arg(done);
         },
-        waiting);
+        waiting, stop);
     if (progress)
         progress(committed);
     return committed;
+}
+
+QString GenerationStoppedText(qint64 done, qint64 saved)
+{
+    return QStringLiteral("生成号码已取消：已经处理了前 %1 个号码，保存了 %2 个；其后的号码没有生成。")
+        .arg(done)
+        .arg(saved);
 }

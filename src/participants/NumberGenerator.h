@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 struct NumberParams
@@ -40,6 +41,10 @@ inline constexpr int MaxNumberWidth = 20;
 // Stores every number from start to end that is not yet a participant and does not contain the
 // exclusion text, committed in slices as the import commits its lines (the progress notice after each
 // slice, pending events between slices). A failed statement rolls its slice back and stops the run:
-// AppError says why and how many numbers were stored before it.
+// AppError says why and how many numbers were stored before it. A stop request (stop) ends it after the
+// slice in hand: the counts say how far it came.
 GenerateCounts GenerateNumbers(const NumberParams& params, const std::function<void(const GenerateCounts&)>& progress,
-                               const std::function<void()>& waiting = {});
+                               const std::function<void()>& waiting = {}, const std::atomic<bool>* stop = nullptr);
+
+// What the generator's window says when 取消 stopped a run: how many numbers were handled and stored.
+[[nodiscard]] QString GenerationStoppedText(qint64 done, qint64 saved);

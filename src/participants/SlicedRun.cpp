@@ -83,10 +83,11 @@ void StepAsideForWaitingWriters()
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-// Waits for the bulk writer's place; false when the run was abandoned meanwhile.
-bool TakeBulkWriterPlace(std::unique_lock<std::timed_mutex>& place, const std::atomic<bool>& abandoned)
+// Waits for the bulk writer's place; false when the run was abandoned or stopped meanwhile.
+bool TakeBulkWriterPlace(std::unique_lock<std::timed_mutex>& place, const std::atomic<bool>& abandoned,
+                         const std::atomic<bool>* stop)
 {
-    while (!abandoned) {
+    while (!abandoned && !(stop && *stop)) {
         if (place.try_lock_for(std::chrono::milliseconds(50)))
             return true;
     }
@@ -97,7 +98,7 @@ bool TakeBulkWriterPlace(std::unique_lock<std::timed_mutex>& place, const std::a
 
 void RunInSlices(qint64 count, const std::function<void(qint64 index, ParticipantSlices& slices)>& step,
                  const std::function<void()>& sliceCommitted, const std::function<void()>& published,
-                 const std::function<void()>& waiting)
+                 const std::function<void()>& waiting, const std::atomic<bool>* stop)
 {
     std::mutex lock;
     std::condition_variable news;
@@ -117,7 +118,7 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
                 }
                 news.notify_one();
             }
-            if (place.owns_lock() || TakeBulkWriterPlace(place, abandoned)) {
+            if (place.owns_lock() || TakeBulkWriterPlace(place, abandoned, stop)) {
                 ParticipantSlices slices;
                 QElapsedTimer work;
                 work.start();
@@ -137,6 +138,8 @@ void RunInSlices(qint64 count, const std::function<void(qint64 index, Participan
                         ++commits;
                     }
                     news.notify_one();
+                    if (stop && *stop)
+                        break;
                     StepAsideForWaitingWriters();
                     linesInSlice = 0;
                     work.restart();

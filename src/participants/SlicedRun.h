@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 // A bulk run (the import, the number generator) over count lines in slices, each slice one transaction
@@ -21,9 +22,11 @@
 // One bulk run writes at a time: a run started while another runs (from a window, inside the first's
 // pending events) calls waiting() on the calling thread once, waits for the first to end and then runs;
 // meanwhile the first's commits are still published.
+// A stop request (stop, set on the calling thread, 取消 in the window) ends the run after the slice in hand
+// is committed: what was committed stays, nothing after it is done.
 void RunInSlices(qint64 count, const std::function<void(qint64 index, ParticipantSlices& slices)>& step,
                  const std::function<void()>& sliceCommitted, const std::function<void()>& published,
-                 const std::function<void()>& waiting = {});
+                 const std::function<void()>& waiting = {}, const std::atomic<bool>* stop = nullptr);
 
 // What a run's window says while its run waits for another to end.
 inline const QString WaitingForOtherRunText = QStringLiteral("正在等待上一个导入完成…");
@@ -40,7 +43,7 @@ template <typename Counts>
 Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&)>& progress,
                         const std::function<void(qint64 index, ParticipantSlices& slices, Counts& pending)>& step,
                         const std::function<QString(const QString& reason, qint64 done)>& abortText,
-                        const std::function<void()>& waiting = {})
+                        const std::function<void()>& waiting = {}, const std::atomic<bool>* stop = nullptr)
 {
     Counts pending = committed;
     Counts atCommit = committed; // kept on the working thread at each commit, read on the calling thread
@@ -57,7 +60,7 @@ Counts RunCountedSlices(Counts committed, const std::function<void(const Counts&
                 if (progress)
                     progress(committed);
             },
-            waiting);
+            waiting, stop);
     } catch (const DatabaseError& e) {
         throw AppError(abortText(FileFailureText(e.Reason()), committed.done));
     }

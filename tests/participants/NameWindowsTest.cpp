@@ -1,6 +1,7 @@
 #include "app/XlsxWriter.h"
 #include "participants/ListFile.h"
 #include "participants/NameImport.h"
+#include "participants/NumberGenerator.h"
 #include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmImportColumn.h"
 #include "participants/ui/ufrmName.h"
@@ -693,4 +694,33 @@ TEST_F(NameWindows, AFailedReloadOfALongListSaysSoAndOffersToReadAgain)
                                                         "Could not prepare SQL statement"));
     EXPECT_EQ(m_name.Adapter().RowCount(), 100000);
     EXPECT_EQ(In<QGroupBox>(&m_name, "gbName")->title(), QStringLiteral("已录入名单 - 共 100000 个参选人"));
+}
+
+// 取消 during a generation stops it after the slice in hand: the numbers after it are never stored, the
+// window says how far it came and closes.
+TEST_F(NameWindows, CancelDuringAGenerationStopsItAndSaysHowFarItCame)
+{
+    m_createNum.show();
+    In<QLineEdit>(&m_createNum, "edtStartNum")->setText(QStringLiteral("1"));
+    In<QLineEdit>(&m_createNum, "edtEndNum")->setText(QStringLiteral("400000"));
+    In<QCheckBox>(&m_createNum, "chkRemoveStr")->setChecked(false);
+    bool cancelled = false;
+    m_ui.onPendingEvents = [&] {
+        if (cancelled || In<QLabel>(&m_createNum, "lblSaveCount")->text() == u"0")
+            return;
+        cancelled = true;
+        Click(&m_createNum, "btnCancel"); // the first slice is in
+        EXPECT_TRUE(m_createNum.isVisible()) << "the window stays until the run has stopped";
+    };
+    Click(&m_createNum, "btnOK");
+    m_ui.onPendingEvents = nullptr;
+    ASSERT_TRUE(cancelled);
+    const qint64 stored = SelectTable(QStringLiteral("select count(*) from tb_Name"), DatabaseFile).FieldAsInteger(0);
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 400000) << "the run went on after 取消";
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().kind, QStringLiteral("info"));
+    EXPECT_EQ(m_ui.shown.back().text, GenerationStoppedText(stored, stored));
+    EXPECT_FALSE(m_createNum.isVisible());
+    EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QString::number(stored));
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -163,7 +164,7 @@ void TfrmCreateNum::ConnectHandlers()
     OnEvent(edtFixLong, &QLineEdit::editingFinished, this, &TfrmCreateNum::edtFixLongExit);
     OnEvent(chkRemoveStr, &QCheckBox::toggled, this, &TfrmCreateNum::chkRemoveStrClick);
     OnEvent(btnOK, &QPushButton::clicked, this, &TfrmCreateNum::btnOKClick);
-    OnEvent(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    OnEvent(btnCancel, &QPushButton::clicked, this, &TfrmCreateNum::reject);
 }
 
 void TfrmCreateNum::chkRemoveStrClick()
@@ -217,11 +218,17 @@ void TfrmCreateNum::btnOKClick()
             m_changes->Notify(DataChange::Participants);
     };
 
+    // 取消 (or Esc, or closing the window) during the run stops it after the slice in hand.
+    m_stopRun = false;
+    m_running = true;
+    bool stopped = false;
+
     // Each label keeps the previous run's value until its own counter first changes; a failed run leaves
     // the counts it reached.
     GenerateCounts shown;
     RunHandlerThen(
         [&] {
+            const auto ended = qScopeGuard([this] { m_running = false; });
             const GenerateCounts counts = GenerateNumbers(
                 params,
                 [&](const GenerateCounts& now) {
@@ -234,10 +241,26 @@ void TfrmCreateNum::btnOKClick()
                     shown = now;
                     progress.Update(now.done, now.total);
                 },
-                [&] { progress.Waiting(WaitingForOtherRunText); });
+                [&] { progress.Waiting(WaitingForOtherRunText); }, &m_stopRun);
             lblSaveCount->setText(QString::number(counts.saved));
             lblRepeatCount->setText(QString::number(counts.repeated));
             lblRemoveCount->setText(QString::number(counts.removed));
+            if (m_stopRun && counts.done < counts.total) {
+                stopped = true;
+                ShowInfo(GenerationStoppedText(counts.done, counts.saved));
+            }
         },
         announce);
+    if (stopped)
+        QDialog::reject(); // what 取消 asked for, once the run has stopped
+}
+
+void TfrmCreateNum::reject()
+{
+    // During a run 取消 stops it; the window closes when it has.
+    if (m_running) {
+        m_stopRun = true;
+        return;
+    }
+    QDialog::reject();
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <atomic>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +26,9 @@ public:
     // When the width box is left, it shows the width the preview and the run use.
     void edtFixLongExit();
     void btnOKClick();
+    // 取消, Esc, the window's close button: during a run they stop it (after the slice in hand) and the
+    // window closes once it has stopped, saying how far it came.
+    void reject() override;
 
 private:
     void CreateControls();
@@ -51,4 +56,6 @@ private:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     DataChanges* m_changes = nullptr;
+    bool m_running = false;
+    std::atomic<bool> m_stopRun{false};
 };
