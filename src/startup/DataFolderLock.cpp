@@ -250,19 +250,37 @@ namespace {
 
 // A lock held for an instant (another start looking, a backup tool or an indexer) is waited for a moment
 // before the folder is called in use.
-LockResult LockWithPatience(qintptr handle)
+LockResult LockWithPatience(qintptr handle, int patienceMs = DataFolderLockPatienceMs)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         const LockResult result = LockOpenFile(handle);
-        if (result != LockResult::HeldElsewhere || waited.elapsed() >= DataFolderLockPatienceMs)
+        if (result != LockResult::HeldElsewhere || waited.elapsed() >= patienceMs)
             return result;
         QThread::msleep(50);
     }
 }
 
 } // namespace
+
+ScopedFileLock::ScopedFileLock(const QString& path, int patienceMs)
+{
+    QString why;
+    const qintptr handle = OpenLockFile(path, why);
+    if (handle < 0)
+        return;
+    if (LockWithPatience(handle, patienceMs) == LockResult::Taken)
+        m_handle = handle;
+    else
+        CloseLockFile(handle);
+}
+
+ScopedFileLock::~ScopedFileLock()
+{
+    if (m_handle >= 0)
+        CloseLockFile(m_handle);
+}
 
 QString DataFolderLock::Acquire()
 {

@@ -34,6 +34,21 @@ private:
     bool m_readOnly = false;
 };
 
+// A lock on a file held for a scope, for work two starts must not do at once (setting up a new Data
+// folder). Waits up to patienceMs for it; Held() tells whether it was taken.
+class ScopedFileLock
+{
+public:
+    ScopedFileLock(const QString& path, int patienceMs);
+    ~ScopedFileLock();
+    ScopedFileLock(const ScopedFileLock&) = delete;
+    ScopedFileLock& operator=(const ScopedFileLock&) = delete;
+    [[nodiscard]] bool Held() const noexcept { return m_handle >= 0; }
+
+private:
+    qintptr m_handle = -1;
+};
+
 // The notice of a start on a Data folder that cannot be written.
 [[nodiscard]] QString ReadOnlyDataText(const QString& dataFolder);
 

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ExeFolder.h"
 #include "app/FileFailure.h"
+#include "startup/DataFolderLock.h"
 #include "store/DatabaseSchema.h"
 #include "store/Sqlite3.h"
 #include "store/SqliteHelper.h"
@@ -44,17 +45,16 @@ QString CopyMissingFiles(const QString& templateFolder, const QString& dataFolde
     return QString();
 }
 
-// A first start killed while it made the database leaves its scratch files behind; the next start removes
-// them. One a few minutes old may belong to a first start running beside this one, and is left to it.
-void RemoveStaleScratchFiles(const QString& dataFolder)
+// A first start killed while it made the database or copied the template leaves its scratch files behind
+// (the engine's new database and its journal, a copy cut off before it was put in place). The start that
+// holds the folder's lock knows no other start is making them: it removes every one.
+void RemoveScratchFiles(const QString& dataFolder)
 {
-    const QDateTime stale = QDateTime::currentDateTime().addSecs(-300);
-    const QFileInfoList scratch =
-        QDir(dataFolder).entryInfoList({QStringLiteral(".newdb-*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& file : scratch) {
-        if (file.lastModified() < stale)
-            QFile::remove(file.filePath());
-    }
+    const QFileInfoList scratch = QDir(dataFolder)
+                                      .entryInfoList({QStringLiteral(".newdb-*"), QStringLiteral("qt_temp.*")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : scratch)
+        QFile::remove(file.filePath());
 }
 
 } // namespace
@@ -108,6 +108,12 @@ QString PrepareUserDataFolder(const DataLocation& location)
     const bool firstStart = !QFileInfo::exists(database);
     if (!QDir().mkpath(dataFolder))
         return QStringLiteral("无法创建数据文件夹：\n%1").arg(Native(dataFolder));
+    // Two starts never set the folder up at once; a copy of the program running on it holds the lock too,
+    // and then there is nothing to set up or clear.
+    const ScopedFileLock setup(QDir(location.userFolder).filePath(QString::fromUtf8(DataFolderLockFile)),
+                               DataFolderLockPatienceMs);
+    if (setup.Held())
+        RemoveScratchFiles(dataFolder);
     if (firstStart && !location.templateFolder.isEmpty()) {
         if (QString failure = CopyMissingFiles(location.templateFolder, dataFolder); !failure.isEmpty())
             return failure;
@@ -129,7 +135,6 @@ QString PrepareUserDataFolder(const DataLocation& location)
 
     if (QFileInfo::exists(database))
         return QString();
-    RemoveStaleScratchFiles(dataFolder);
     // A new database is made with the engine the Data folder holds, then the engine is let go: start-up
     // binds it again the usual way.
     try {

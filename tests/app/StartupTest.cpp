@@ -1,5 +1,6 @@
 #include "startup/Startup.h"
 #include "app/ExeFolder.h"
+#include "startup/DataFolderLock.h"
 #include "startup/DataLocation.h"
 #include "store/LuckyHelper.h"
 #include "store/Sqlite3.h"
@@ -172,18 +173,34 @@ TEST(DataLocation, AnInterruptedFirstStartIsCompleted)
     places.AddTemplate();
     QDir().mkpath(places.UserData("背景图片"));
     WriteFile(places.UserData("背景图片/红色喜庆.jpg"), "copied before the kill");
-    const QString scratch = places.UserData(".newdb-AbC123");
-    WriteFile(scratch, "half a database");
-    QFile file(scratch);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    file.close();
+    // Left a moment ago (the start was killed and started again at once): removed all the same.
+    const QStringList scratch{places.UserData(".newdb-AbC123"), places.UserData(".newdb-AbC123-journal"),
+                              places.UserData("qt_temp.XyZ789")};
+    for (const QString& file : scratch)
+        WriteFile(file, "cut off");
 
     ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
     EXPECT_EQ(ReadFile(places.UserData("抽奖音乐/end/end.mp3")), "music");
     EXPECT_EQ(ReadFile(places.UserData("背景图片/红色喜庆.jpg")), "copied before the kill");
     EXPECT_TRUE(QFileInfo::exists(places.UserData("Data.dll")));
-    EXPECT_FALSE(QFileInfo::exists(scratch));
+    for (const QString& file : scratch)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+
+    // Scratch a start left after another one made the database goes at the next start too.
+    for (const QString& file : scratch)
+        WriteFile(file, "cut off");
+    ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
+    for (const QString& file : scratch)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+
+    // While a copy of the program holds the folder, nothing of it is touched.
+    WriteFile(scratch[0], "a first start's own, in use");
+    {
+        const ScopedFileLock running(places.UserData("Varnelo.lock"), 0);
+        ASSERT_TRUE(running.Held());
+        ASSERT_EQ(PrepareUserDataFolder(places.location), QString());
+    }
+    EXPECT_TRUE(QFileInfo::exists(scratch[0]));
 }
 
 TEST(DataLocation, AUserFolderThatCannotBeMadeIsReported)
