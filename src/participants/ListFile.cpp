@@ -77,6 +77,22 @@ QByteArray ReadWholeFile(const QString& path, const std::atomic_bool* cancelled)
     }
 }
 
+// Whether every line that holds anything is one cell in double quotes (a one-column sheet saved as text
+// with its text cells quoted).
+bool EveryLineQuoted(const QString& text)
+{
+    bool any = false;
+    for (const QString& line : SplitImportLines(text)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmed.size() < 2 || !trimmed.startsWith(u'"') || !trimmed.endsWith(u'"'))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 // Whether a header cell titles the column of names ("姓名", "Name", our exports' "抽奖显示内容" …).
 bool IsNameColumnTitle(const QString& cell)
 {
@@ -107,6 +123,11 @@ bool IsOtherColumnTitle(const QString& cell)
 } // namespace
 
 ListRows ParseCsv(QStringView text)
+{
+    return ParseDelimited(text, u',');
+}
+
+ListRows ParseDelimited(QStringView text, QChar delimiter)
 {
     ListRows rows;
     QStringList row;
@@ -144,7 +165,7 @@ ListRows ParseCsv(QStringView text)
             continue;
         }
         lineOpen = true;
-        if (c == u',')
+        if (c == delimiter)
             endField();
         else if (c == u'"' && field.isEmpty())
             quoted = true;
@@ -187,22 +208,22 @@ ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding 
         StopIfCancelled(cancelled);
         return RefuseOverlongCells(path, std::move(rows));
     }
+    // A text file with TABs is a table (Excel's and LibreOffice's "text" exports, our own text export with
+    // every cell followed by a TAB), read by the CSV rules with TAB between the cells: a quoted cell may
+    // hold TABs, line breaks and doubled quotes. So is a list whose every line is one quoted cell.
+    if (text.contains(u'\t') || EveryLineQuoted(text)) {
+        ListRows rows = ParseDelimited(text, u'\t');
+        for (QStringList& cells : rows) {
+            if (cells.size() > 1 && cells.back().isEmpty())
+                cells.removeLast();
+        }
+        StopIfCancelled(cancelled);
+        return RefuseOverlongCells(path, std::move(rows));
+    }
     // One row a line, split as a pasted text is.
     ListRows rows;
     for (const QString& line : SplitImportLines(text))
         rows.append(QStringList{line});
-    // A text file with TABs is a table, such as our own text export (every cell followed by a TAB): its
-    // columns are offered like a CSV file's.
-    const bool table =
-        std::any_of(rows.cbegin(), rows.cend(), [](const QStringList& row) { return row.front().contains(u'\t'); });
-    if (table) {
-        for (QStringList& row : rows) {
-            QStringList cells = row.front().split(u'\t');
-            if (cells.size() > 1 && cells.back().isEmpty())
-                cells.removeLast();
-            row = cells;
-        }
-    }
     StopIfCancelled(cancelled);
     return RefuseOverlongCells(path, std::move(rows));
 }

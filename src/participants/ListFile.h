@@ -13,7 +13,8 @@
 using ListRows = QList<QStringList>;
 
 // The files the import window reads, by their name's ending (case ignored): .txt one name per line (a
-// text file holding TABs, such as our own text export, is read as TAB-separated columns), .csv
+// text file holding TABs, such as our own text export, is read as TAB-separated columns by the CSV rules;
+// so is one whose every line is a quoted cell), .csv
 // comma-separated fields, .xlsx the first worksheet. Text files are decoded as DecodeText decides for the
 // whole file. Raises AppError naming the file when it cannot be read, is not what its name says, or is of
 // another kind (an old .xls workbook gets a hint to save it as .xlsx).
@@ -35,6 +36,8 @@ public:
 // quotes. Lines end with CR LF, LF or CR; an empty line is a row of one empty cell; a final line break
 // adds no row.
 [[nodiscard]] ListRows ParseCsv(QStringView text);
+// The same rules with another character between the cells (TAB for text files).
+[[nodiscard]] ListRows ParseDelimited(QStringView text, QChar delimiter);
 
 // The columns a list's choices look at and offer: a row of thousands of commas would otherwise fill the
 // window with them and make every look at the titles slow.

@@ -188,6 +188,40 @@ TEST_F(ListFiles, CsvFields)
     EXPECT_EQ(rows, (ListRows{Cells({"工号", "姓名"}), Cells({"001", "王五,销售部"})}));
 }
 
+// Text exports of spreadsheets quote their cells as CSV does: LibreOffice's UTF-16 text quotes every text
+// cell, Excel's "Unicode text" (UTF-16 LE with BOM, TAB, CR LF) a cell holding a line break. The quotes
+// are no part of a name, and a quoted line break stays inside its cell.
+TEST_F(ListFiles, QuotedCellsInTabSeparatedText)
+{
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        QString text;
+        ListRows rows;
+    };
+    const Case cases[] = {
+        {"LibreOffice: every text cell quoted",
+         QStringLiteral("\"姓名\"\t\"部门\"\r\n\"张伟\"\t\"财务部\"\r\n\"李娜\"\t\"销售部\"\r\n"),
+         {Cells({"姓名", "部门"}), Cells({"张伟", "财务部"}), Cells({"李娜", "销售部"})}},
+        {"Excel: a cell with a line break",
+         QStringLiteral("姓名\t备注\r\n王芳\t\"第一行\n第二行\"\r\n赵强\t\"说 \"\"你好\"\"\"\r\n"),
+         {Cells({"姓名", "备注"}), Cells({"王芳", "第一行\n第二行"}), Cells({"赵强", "说 \"你好\""})}},
+        {"one column, every line quoted", QStringLiteral("\"张伟\"\r\n\"李娜\"\r\n"),
+         {Cells({"张伟"}), Cells({"李娜"})}},
+        {"one column, a quote inside a name is kept", QStringLiteral("张伟\r\n\"小李\"同学\r\n"),
+         {Cells({"张伟"}), Cells({"\"小李\"同学"})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadListFile(Write(QStringLiteral("list.txt"), utf16(c.text))), c.rows);
+    }
+}
+
 TEST_F(ListFiles, TheNameColumnAndTheHeaderRow)
 {
     struct Case
