@@ -269,6 +269,34 @@ bool FirstRowIsNameTitle(const ListRows& rows)
                        [&](const QString& title) { return cell.compare(title, Qt::CaseInsensitive) == 0; });
 }
 
+bool FirstRowLooksLikeTitle(const ListRows& rows)
+{
+    if (rows.isEmpty() || rows.front().size() != 1)
+        return false;
+    const QString cell = rows.front().front().trimmed();
+    if (cell.isEmpty())
+        return false;
+    // Words a list's title has and a name has not: 员工姓名, 参会人员, "姓名：", Employee, 工号 …
+    static const std::array<QString, 7> chinese = {QStringLiteral("人员"), QStringLiteral("员工"),
+                                                   QStringLiteral("成员"), QStringLiteral("参会"),
+                                                   QStringLiteral("参加"), QStringLiteral("抽奖"),
+                                                   QStringLiteral("名册")};
+    static const std::array<QString, 8> english = {
+        QStringLiteral("employee"), QStringLiteral("employees"), QStringLiteral("staff"),   QStringLiteral("member"),
+        QStringLiteral("members"),  QStringLiteral("participant"), QStringLiteral("participants"),
+        QStringLiteral("attendee")};
+    return IsNameColumnTitle(cell) || IsOtherColumnTitle(cell) || cell.endsWith(u':') || cell.endsWith(u'：') ||
+           std::any_of(chinese.begin(), chinese.end(), [&](const QString& word) { return cell.contains(word); }) ||
+           std::any_of(english.begin(), english.end(),
+                       [&](const QString& word) { return cell.compare(word, Qt::CaseInsensitive) == 0; });
+}
+
+QString TitleRowQuestion(const QString& cell)
+{
+    return QStringLiteral("名单的第一行“%1”像是标题，不是名字。\n\n选择“是”不导入这一行；选择“否”把它也作为名字导入。")
+        .arg(cell.trimmed());
+}
+
 namespace {
 
 // A row's cell as one line of the import box: a line break inside it becomes a space, so that one cell

@@ -57,6 +57,11 @@ inline constexpr int OfferedColumns = 256;
 // True when a one-column list starts with nothing but a title of the names (姓名, 名字, 名单, name, 参选人
 // or our export's title, the whole cell): that row can be left out without asking.
 [[nodiscard]] bool FirstRowIsNameTitle(const ListRows& rows);
+// True when a one-column list starts with what reads as a title rather than a name (a column's title as
+// the header test knows them, words such as 人员 or Employee, a cell ending in a colon): the operator is
+// asked (TitleRowQuestion) whether to leave it out.
+[[nodiscard]] bool FirstRowLooksLikeTitle(const ListRows& rows);
+[[nodiscard]] QString TitleRowQuestion(const QString& cell);
 
 // The cells of one column, one per line as the import box takes them; a line break inside a cell
 // becomes a space, so that one cell stays one participant. Rows without that column give empty lines.

@@ -724,3 +724,32 @@ TEST_F(NameWindows, CancelDuringAGenerationStopsItAndSaysHowFarItCame)
     EXPECT_FALSE(m_createNum.isVisible());
     EXPECT_EQ(In<QLabel>(&m_createNum, "lblSaveCount")->text(), QString::number(stored));
 }
+
+// A one-column list whose first line reads as a title other than the few exact ones (员工姓名, 参会人员,
+// "姓名：", Employee, 工号) is asked about: 是 leaves it out, 否 keeps it as a name. A list whose first line is
+// a name is asked nothing.
+TEST_F(NameWindows, AOneColumnListWithATitleAsksAboutIt)
+{
+    QTemporaryDir dir;
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    for (const char* title : {"员工姓名", "参会人员", "姓名：", "Employee", "工号"}) {
+        SCOPED_TRACE(title);
+        const QString path = dir.filePath(QStringLiteral("list.txt"));
+        WriteFile(path, (QString::fromUtf8(title) + QStringLiteral("\r\n张伟\r\n李娜\r\n")).toUtf8());
+        for (const bool leaveOut : {true, false}) {
+            m_ui.shown.clear();
+            m_ui.answers = {leaveOut};
+            ImportFile(path);
+            ASSERT_EQ(m_ui.shown.size(), 1u);
+            EXPECT_EQ(m_ui.shown[0].text, TitleRowQuestion(QString::fromUtf8(title)));
+            EXPECT_EQ(text->toPlainText(), leaveOut ? QStringLiteral("张伟\n李娜")
+                                                    : QString::fromUtf8(title) + QStringLiteral("\n张伟\n李娜"));
+        }
+    }
+    const QString names = dir.filePath(QStringLiteral("names.txt"));
+    WriteFile(names, QStringLiteral("张伟\r\n李娜\r\n").toUtf8());
+    m_ui.shown.clear();
+    ImportFile(names);
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("张伟\n李娜"));
+}

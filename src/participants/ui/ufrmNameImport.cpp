@@ -305,7 +305,8 @@ void TfrmNameImport::LoadListFile(const QString& path)
         }
     }
     QList<int> columns = {0};
-    // A one-column list loses its first row only when that row is nothing but the names' title.
+    // A one-column list loses its first row without a question when that row is nothing but the names'
+    // title; when it only looks like a title, the operator is asked.
     bool skipFirstRow = FirstRowIsNameTitle(rows);
     // The picker comes for several columns, and for a text file with bytes its encoding could not read:
     // there the operator can choose another encoding.
@@ -320,6 +321,8 @@ void TfrmNameImport::LoadListFile(const QString& path)
         rows = picker.Rows();
         columns = picker.Columns();
         skipFirstRow = picker.SkipFirstRow();
+    } else if (!skipFirstRow && FirstRowLooksLikeTitle(rows)) {
+        skipFirstRow = AskYesNo(TitleRowQuestion(rows.front().front()));
     }
     FillNames(RunInBackground([&] { return ListColumnsText(rows, columns, skipFirstRow); }));
 }
