@@ -269,6 +269,25 @@ bool FirstRowIsNameTitle(const ListRows& rows)
                        [&](const QString& title) { return cell.compare(title, Qt::CaseInsensitive) == 0; });
 }
 
+ListRows DropTitlesAboveHeader(ListRows rows)
+{
+    const auto filled = [](const QStringList& row) {
+        return std::count_if(row.begin(), row.begin() + std::min<qsizetype>(row.size(), OfferedColumns),
+                             [](const QString& cell) { return !cell.trimmed().isEmpty(); });
+    };
+    // A sheet's title (often merged across the table: its first cell holds it) and empty rows stand above
+    // the header; the header is the first row with cells of its own that name columns.
+    constexpr qsizetype LookedAt = 10;
+    for (qsizetype row = 0; row < std::min(rows.size(), LookedAt); ++row) {
+        if (filled(rows[row]) >= 2) {
+            if (row > 0 && FirstRowIsHeader(ListRows{rows[row]}))
+                rows.remove(0, row);
+            return rows;
+        }
+    }
+    return rows;
+}
+
 bool FirstRowLooksLikeTitle(const ListRows& rows)
 {
     if (rows.isEmpty() || rows.front().size() != 1)

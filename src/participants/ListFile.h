@@ -57,6 +57,10 @@ inline constexpr int OfferedColumns = 256;
 // True when a one-column list starts with nothing but a title of the names (姓名, 名字, 名单, name, 参选人
 // or our export's title, the whole cell): that row can be left out without asking.
 [[nodiscard]] bool FirstRowIsNameTitle(const ListRows& rows);
+// The rows from the header down, when a title (a merged cell reads as its first cell) and empty rows
+// stand above the header: the first row of the first ten with two cells or more, when that row names
+// columns. Otherwise the rows as they are.
+[[nodiscard]] ListRows DropTitlesAboveHeader(ListRows rows);
 // True when a one-column list starts with what reads as a title rather than a name (a column's title as
 // the header test knows them, words such as 人员 or Employee, a cell ending in a colon): the operator is
 // asked (TitleRowQuestion) whether to leave it out.

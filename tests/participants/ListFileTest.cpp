@@ -360,6 +360,36 @@ TEST_F(ListFiles, AWorkbookFromAnotherTool)
         (ListRows{Cells({"姓名", "王小二"}), Cells({"姓名!", "李\n四", "1"}), {}, {}, Cells({"", "", "#N/A", "far"})}));
 }
 
+// A sheet with its title above the table (A1:D1 merged "2024年会抽奖名单", row 2 empty, the header in row 3):
+// the rows start at the header, so the title's 名单 picks no column; a table without a title, or a list
+// whose first rows are names, stays as it is.
+TEST_F(ListFiles, ATitleAboveTheHeaderIsLeftOut)
+{
+    const QString path = Workbook(QStringLiteral("titled.xlsx"), false, [](lxw_worksheet* sheet) {
+        worksheet_merge_range(sheet, 0, 0, 0, 3, "2024年会抽奖名单", nullptr);
+        const char* header[] = {"序号", "部门", "姓名", "工号"};
+        for (lxw_col_t column = 0; column < 4; ++column)
+            worksheet_write_string(sheet, 2, column, header[column], nullptr);
+        for (lxw_row_t row = 3; row < 13; ++row) {
+            worksheet_write_number(sheet, row, 0, row - 2, nullptr);
+            worksheet_write_string(sheet, row, 1, "财务部", nullptr);
+            worksheet_write_string(sheet, row, 2, QStringLiteral("员工%1").arg(row - 2).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, row, 3, "A01", nullptr);
+        }
+    });
+    const ListRows rows = DropTitlesAboveHeader(ReadListFile(path));
+    ASSERT_EQ(rows.size(), 11);
+    EXPECT_EQ(rows.front(), Cells({"序号", "部门", "姓名", "工号"}));
+    EXPECT_EQ(NameColumn(rows), 2);
+    EXPECT_TRUE(FirstRowIsHeader(rows));
+    EXPECT_EQ(SplitImportLines(ListColumnText(rows, NameColumn(rows), true)).front(), QStringLiteral("员工1"));
+
+    const ListRows plain{Cells({"姓名", "部门"}), Cells({"张伟", "财务部"})};
+    EXPECT_EQ(DropTitlesAboveHeader(plain), plain);
+    const ListRows names{Cells({"张伟"}), Cells({""}), Cells({"李娜", "销售部"})};
+    EXPECT_EQ(DropTitlesAboveHeader(names), names) << "no header below: nothing left out";
+}
+
 TEST_F(ListFiles, DamagedWorkbooksAreReportedByName)
 {
     const QString good = Workbook(QStringLiteral("good.xlsx"), false, [](lxw_worksheet* sheet) {

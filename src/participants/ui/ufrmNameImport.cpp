@@ -304,6 +304,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
             return; // the box keeps what it had
         }
     }
+    rows = DropTitlesAboveHeader(std::move(rows));
     QList<int> columns = {0};
     // A one-column list loses its first row without a question when that row is nothing but the names'
     // title; when it only looks like a title, the operator is asked.
@@ -313,7 +314,9 @@ void TfrmNameImport::LoadListFile(const QString& path)
     if (ColumnCount(rows) > 1 || decision.badBytes > 0) {
         TfrmImportColumn::Reread reread;
         if (!decision.encoding.isEmpty()) {
-            reread = [path](TextEncoding encoding, TextDecision& made) { return ReadListFile(path, &made, encoding); };
+            reread = [path](TextEncoding encoding, TextDecision& made) {
+                return DropTitlesAboveHeader(ReadListFile(path, &made, encoding));
+            };
         }
         TfrmImportColumn picker(std::move(rows), QFileInfo(path).fileName(), decision, reread, this);
         if (OperatorScreen::ExecBeside(picker, this) != QDialog::Accepted)
