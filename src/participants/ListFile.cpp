@@ -179,8 +179,10 @@ ListRows ParseDelimited(QStringView text, QChar delimiter)
 }
 
 ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding encoding,
-                      const std::atomic_bool* cancelled)
+                      const std::atomic_bool* cancelled, ListFileNotes* notes)
 {
+    if (notes)
+        *notes = ListFileNotes();
     // Only a file: a device, a pipe or a folder (also behind a link named list.txt) never ends or never
     // starts, and reading it would hold the window or fill the memory.
     const QFileInfo info(path);
@@ -189,7 +191,7 @@ ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding 
                            .arg(QDir::toNativeSeparators(path)));
     const QString suffix = info.suffix().toLower();
     if (suffix == u"xlsx")
-        return ReadXlsxFirstSheet(path, cancelled);
+        return ReadXlsxFirstSheet(path, cancelled, notes);
     if (suffix == u"xls" || suffix == u"et")
         throw AppError(QStringLiteral("不能直接导入旧格式的工作簿：%1\n请在 Excel 或 WPS 中另存为 .xlsx 后再导入。")
                            .arg(QDir::toNativeSeparators(path)));

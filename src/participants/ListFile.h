@@ -26,11 +26,20 @@ public:
     ReadCancelled() : AppError(QStringLiteral("已取消读取")) {}
 };
 
+// What a file's rows do not show by themselves, for the operator to decide on.
+struct ListFileNotes
+{
+    QList<qsizetype> hiddenRows;                  // rows a workbook hides, as indexes into the rows
+    qsizetype rowsWithFormulasWithoutResult = 0;  // rows with a formula whose result was never stored
+    QList<qsizetype> linesWithLostCharacters;     // lines holding bytes the text's encoding could not read
+};
+
 // encoding: how a text file is read (Auto: as DecodeText decides). cancelled, when given, is looked at
 // while the file is read and parsed: once it is set the read stops with ReadCancelled.
+// notes, when given, gets what the rows do not show by themselves.
 [[nodiscard]] ListRows ReadListFile(const QString& path, TextDecision* decision = nullptr,
                                     TextEncoding encoding = TextEncoding::Auto,
-                                    const std::atomic_bool* cancelled = nullptr);
+                                    const std::atomic_bool* cancelled = nullptr, ListFileNotes* notes = nullptr);
 
 // RFC 4180 fields: comma-separated, a field in double quotes may hold commas, line breaks and doubled
 // quotes. Lines end with CR LF, LF or CR; an empty line is a row of one empty cell; a final line break

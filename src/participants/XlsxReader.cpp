@@ -5,13 +5,17 @@
 
 #include <unzip.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -289,10 +293,136 @@ QString PartPath(const QString& target)
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
 
+bool IsTrue(QStringView value)
+{
+    return value == u"1" || value == u"true";
+}
+
+// How a number cell is shown: in general format, as a date (and time), or as an integer padded with
+// zeros (a format such as 00000 for 工号).
+struct NumberFormat
+{
+    enum class Kind
+    {
+        General,
+        Date,
+        DateTime,
+        Zeros,
+    };
+    Kind kind = Kind::General;
+    int digits = 0; // Zeros: the width
+};
+
+// What a format code shows: the parts in quotes, brackets (colours, locales) and after a backslash are
+// literal text, not placeholders.
+NumberFormat FormatOfCode(const QString& code)
+{
+    QString placeholders;
+    const QString first = code.section(u';', 0, 0); // the format of positive numbers
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const QChar c = first[i];
+        if (c == u'"') {
+            const qsizetype end = first.indexOf(u'"', i + 1);
+            i = end < 0 ? first.size() : end;
+        } else if (c == u'[') {
+            const qsizetype end = first.indexOf(u']', i + 1);
+            i = end < 0 ? first.size() : end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else {
+            placeholders += c.toLower();
+        }
+    }
+    const bool date = placeholders.contains(u'y') || placeholders.contains(u'd') ||
+                      (placeholders.contains(u'm') && !placeholders.contains(u'h') && !placeholders.contains(u's'));
+    const bool time = placeholders.contains(u'h') || placeholders.contains(u's');
+    if (date)
+        return {time ? NumberFormat::Kind::DateTime : NumberFormat::Kind::Date, 0};
+    if (time)
+        return {NumberFormat::Kind::DateTime, 0};
+    const qsizetype zeros = placeholders.count(u'0');
+    if (zeros > 1 && !placeholders.contains(u'.') && !placeholders.contains(u'e') && !placeholders.contains(u'%'))
+        return {NumberFormat::Kind::Zeros, static_cast<int>(std::min<qsizetype>(zeros, 30))};
+    return {};
+}
+
+// The built-in formats that show dates: 14 to 22, 45 to 47, and those of the Chinese, Japanese and Korean
+// editions (27 to 36, 50 to 58).
+NumberFormat BuiltInFormat(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+        return {NumberFormat::Kind::Date, 0};
+    if (id == 22 || (id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47))
+        return {NumberFormat::Kind::DateTime, 0};
+    return {};
+}
+
+// The number format of each cell style (xf) of the workbook, in order; a workbook without styles has
+// none, and its numbers are shown in general format.
+std::vector<NumberFormat> ReadCellFormats(ZipPackage& zip, const QString& name)
+{
+    QHash<int, QString> codes;
+    std::vector<NumberFormat> formats;
+    zip.ParsePart(name, [&](QXmlStreamReader& reader) {
+        bool inCellXfs = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isEndElement() && reader.name() == u"cellXfs")
+                inCellXfs = false;
+            if (!reader.isStartElement())
+                continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (reader.name() == u"numFmt") {
+                codes.insert(attributes.value(QStringLiteral("numFmtId")).toInt(),
+                             attributes.value(QStringLiteral("formatCode")).toString());
+            } else if (reader.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (inCellXfs && reader.name() == u"xf" && formats.size() < 65536) {
+                const int id = attributes.value(QStringLiteral("numFmtId")).toInt();
+                formats.push_back(codes.contains(id) ? FormatOfCode(codes.value(id)) : BuiltInFormat(id));
+            }
+        }
+    });
+    return formats;
+}
+
+// A number as its format shows it: a date as yyyy-MM-dd (with hh:mm when the format shows the time), an
+// integer padded with its format's zeros, a whole number as all its digits, anything else in general format.
+QString NumberText(double number, const NumberFormat& format, bool date1904)
+{
+    if ((format.kind == NumberFormat::Kind::Date || format.kind == NumberFormat::Kind::DateTime) && number >= 0 &&
+        number < 2958466) {
+        // Day 1 is 1900-01-01, and Excel counts a 29 February 1900 that never was: from day 61 on, day 0
+        // is 1899-12-30 (from 1904-01-01 in a 1904 workbook).
+        const double days = std::floor(number);
+        const QDate day = date1904 ? QDate(1904, 1, 1).addDays(static_cast<qint64>(days))
+                          : days < 61 ? QDate(1899, 12, 31).addDays(static_cast<qint64>(days))
+                                      : QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+        const QString date = !date1904 && days == 60 ? QStringLiteral("1900-02-29") // as Excel shows it
+                                                     : day.toString(QStringLiteral("yyyy-MM-dd"));
+        const int minutes = static_cast<int>(std::lround((number - days) * 24 * 60));
+        if (format.kind == NumberFormat::Kind::Date || minutes == 0)
+            return date;
+        return date + QStringLiteral(" %1:%2")
+                                                                  .arg(minutes / 60 % 24, 2, 10, QChar(u'0'))
+                                                                  .arg(minutes % 60, 2, 10, QChar(u'0'));
+    }
+    const bool whole = std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e21;
+    if (format.kind == NumberFormat::Kind::Zeros && whole && number >= 0) {
+        const QString digits = QString::number(number, 'f', 0);
+        return digits.size() < format.digits ? QString(format.digits - digits.size(), u'0') + digits : digits;
+    }
+    if (whole)
+        return QString::number(number, 'f', 0);
+    return FloatToGeneralText(number);
+}
+
 struct WorkbookParts
 {
     QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    QString styles = QStringLiteral("xl/styles.xml");
+    bool date1904 = false; // the workbook counts its dates from 1904 (old Mac workbooks)
 };
 
 WorkbookParts FindParts(ZipPackage& zip)
@@ -304,8 +434,12 @@ WorkbookParts FindParts(ZipPackage& zip)
     QString firstSheetId;
     QXmlStreamReader reader(*workbook);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sheet" && firstSheetId.isEmpty())
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"sheet" && firstSheetId.isEmpty())
             firstSheetId = AttributeByLocalName(reader.attributes(), u"id", true);
+        else if (reader.name() == u"workbookPr")
+            parts.date1904 = IsTrue(reader.attributes().value(QStringLiteral("date1904")));
     }
     CheckParsed(reader, zip.Path());
 
@@ -321,6 +455,8 @@ WorkbookParts FindParts(ZipPackage& zip)
         const QString target = attributes.value(QStringLiteral("Target")).toString();
         if (type.endsWith(QStringLiteral("/sharedStrings")))
             parts.sharedStrings = PartPath(target);
+        else if (type.endsWith(QStringLiteral("/styles")))
+            parts.styles = PartPath(target);
         else if (!firstSheetId.isEmpty() && attributes.value(QStringLiteral("Id")) == firstSheetId)
             parts.sheet = PartPath(target);
     }
@@ -369,7 +505,8 @@ void ReadCellReference(QStringView reference, std::optional<int>& column, std::o
         row = number - 1;
 }
 
-QString CellText(const QString& type, const QString& value, const QString& inlineText, const QStringList& shared)
+QString CellText(const QString& type, const QString& value, const QString& inlineText, const QStringList& shared,
+                 const NumberFormat& format, bool date1904)
 {
     if (type == u"inlineStr")
         return inlineText;
@@ -384,7 +521,7 @@ QString CellText(const QString& type, const QString& value, const QString& inlin
         return UnescapeXstring(value);
     bool ok = false;
     const double number = value.trimmed().toDouble(&ok);
-    return ok ? FloatToGeneralText(number) : value;
+    return ok ? NumberText(number, format, date1904) : value;
 }
 
 class SheetRows
@@ -422,19 +559,32 @@ private:
     qsizetype m_characters = 0;
 };
 
-void ReadSheetCells(ZipPackage& zip, QXmlStreamReader& reader, const QStringList& shared, SheetRows& rows)
+// What the cells are read with: the shared strings, each style's number format, the date system.
+struct SheetContext
+{
+    const QStringList& shared;
+    const std::vector<NumberFormat>& formats;
+    bool date1904 = false;
+};
+
+void ReadSheetCells(ZipPackage& zip, QXmlStreamReader& reader, const SheetContext& context, SheetRows& rows,
+                    ListFileNotes& notes)
 {
     qsizetype row = -1;
     int column = -1;
     qsizetype cells = 0;
+    qsizetype lastFormulaRow = -1;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (reader.name() == u"row") {
+            const QXmlStreamAttributes attributes = reader.attributes();
             bool ok = false;
-            const qsizetype number = reader.attributes().value(QStringLiteral("r")).toLongLong(&ok);
+            const qsizetype number = attributes.value(QStringLiteral("r")).toLongLong(&ok);
             row = ok && number >= 1 ? number - 1 : row + 1;
             column = -1;
+            if (IsTrue(attributes.value(QStringLiteral("hidden"))) && notes.hiddenRows.size() < MaxRows)
+                notes.hiddenRows.append(row);
             continue;
         }
         if (reader.name() != u"c")
@@ -443,6 +593,7 @@ void ReadSheetCells(ZipPackage& zip, QXmlStreamReader& reader, const QStringList
             zip.StopIfCancelled();
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString type = attributes.value(QStringLiteral("t")).toString();
+        const qsizetype style = attributes.value(QStringLiteral("s")).toLongLong();
         std::optional<int> refColumn;
         std::optional<qsizetype> refRow;
         ReadCellReference(attributes.value(QStringLiteral("r")), refColumn, refRow);
@@ -451,41 +602,63 @@ void ReadSheetCells(ZipPackage& zip, QXmlStreamReader& reader, const QStringList
             row = *refRow;
         QString value;
         QString inlineText;
+        bool formula = false;
+        bool hasValue = false;
         while (!reader.atEnd()) {
             reader.readNext();
             if (reader.isEndElement() && reader.name() == u"c")
                 break;
             if (!reader.isStartElement())
                 continue;
-            if (reader.name() == u"v")
+            if (reader.name() == u"v") {
                 value = reader.readElementText();
-            else if (reader.name() == u"is")
+                hasValue = true;
+            } else if (reader.name() == u"is") {
                 inlineText = ReadStringItem(reader);
-            else
+                hasValue = true;
+            } else {
+                formula = formula || reader.name() == u"f";
                 reader.skipCurrentElement();
+            }
         }
-        rows.Set(std::max<qsizetype>(row, 0), column, CellText(type, value, inlineText, shared));
+        // A formula whose result the tool that wrote the file never worked out (a generator, a script) has
+        // nothing to show: the rows with one are counted for the operator.
+        if (formula && !hasValue && row != lastFormulaRow) {
+            lastFormulaRow = row;
+            ++notes.rowsWithFormulasWithoutResult;
+        }
+        static const NumberFormat general;
+        const NumberFormat& format =
+            style >= 0 && style < static_cast<qsizetype>(context.formats.size()) ? context.formats[style] : general;
+        rows.Set(std::max<qsizetype>(row, 0), column,
+                 CellText(type, value, inlineText, context.shared, format, context.date1904));
     }
 }
 
-ListRows ReadSheet(ZipPackage& zip, const QString& name, const QStringList& shared)
+ListRows ReadSheet(ZipPackage& zip, const QString& name, const SheetContext& context, ListFileNotes& notes)
 {
     SheetRows rows(zip.Path());
-    if (!zip.ParsePart(name, [&](QXmlStreamReader& reader) { ReadSheetCells(zip, reader, shared, rows); }))
+    if (!zip.ParsePart(name, [&](QXmlStreamReader& reader) { ReadSheetCells(zip, reader, context, rows, notes); }))
         Damaged(zip.Path());
     return rows.Take();
 }
 
 } // namespace
 
-ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled)
+ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled, ListFileNotes* notes)
 {
     CheckSignature(path);
     ZipPackage zip(path, cancelled);
     const WorkbookParts parts = FindParts(zip);
     const QStringList shared = ReadSharedStrings(zip, parts.sharedStrings);
     zip.StopIfCancelled();
-    ListRows rows = ReadSheet(zip, parts.sheet, shared);
+    const std::vector<NumberFormat> formats = ReadCellFormats(zip, parts.styles);
+    ListFileNotes found;
+    ListRows rows = ReadSheet(zip, parts.sheet, SheetContext{shared, formats, parts.date1904}, found);
     zip.StopIfCancelled();
+    // Hidden rows past the last row with anything in it are nothing to leave out.
+    found.hiddenRows.removeIf([&](qsizetype row) { return row >= rows.size(); });
+    if (notes)
+        *notes = std::move(found);
     return rows;
 }

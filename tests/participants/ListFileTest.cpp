@@ -390,6 +390,66 @@ TEST_F(ListFiles, ATitleAboveTheHeaderIsLeftOut)
     EXPECT_EQ(DropTitlesAboveHeader(names), names) << "no header below: nothing left out";
 }
 
+// A cell is read as the spreadsheet shows it: a date as a date, 工号 formatted 00000 with its zeros, an
+// 18-digit number as its digits (no exponent). Hidden rows and formulas whose result was never stored
+// are told, not silently imported.
+TEST_F(ListFiles, CellsAsTheSpreadsheetShowsThemAndWhatItHides)
+{
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(m_dir.filePath(QStringLiteral("cells.xlsx"))).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format* date = workbook_add_format(workbook);
+    format_set_num_format(date, "yyyy\"年\"m\"月\"d\"日\"");
+    lxw_format* builtInDate = workbook_add_format(workbook);
+    format_set_num_format_index(builtInDate, 14);
+    lxw_format* zeros = workbook_add_format(workbook);
+    format_set_num_format(zeros, "00000");
+    lxw_format* time = workbook_add_format(workbook);
+    format_set_num_format(time, "yyyy-mm-dd hh:mm");
+    worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
+    worksheet_write_string(sheet, 0, 1, "入职日期", nullptr);
+    worksheet_write_string(sheet, 0, 2, "工号", nullptr);
+    worksheet_write_string(sheet, 0, 3, "身份证", nullptr);
+    worksheet_write_string(sheet, 1, 0, "张伟", nullptr);
+    worksheet_write_number(sheet, 1, 1, 42064, date); // 2015-03-01
+    worksheet_write_number(sheet, 1, 2, 1, zeros);
+    worksheet_write_number(sheet, 1, 3, 110101199003071000.0, nullptr);
+    worksheet_write_string(sheet, 2, 0, "李娜", nullptr);
+    worksheet_write_number(sheet, 2, 1, 45292.5, time); // 2024-01-01 12:00
+    worksheet_write_number(sheet, 2, 2, 10, zeros);
+    worksheet_write_number(sheet, 2, 3, 2.5, nullptr);
+    worksheet_write_string(sheet, 3, 0, "离职的人", nullptr);
+    worksheet_write_number(sheet, 3, 1, 60, builtInDate); // 1900-02-29, the day Excel counts that never was
+    lxw_row_col_options hidden{};
+    hidden.hidden = LXW_TRUE;
+    worksheet_set_row_opt(sheet, 3, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    worksheet_write_string(sheet, 4, 0, "王芳", nullptr);
+    worksheet_write_number(sheet, 4, 1, 61, builtInDate);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    ListFileNotes notes;
+    const ListRows rows = ReadListFile(m_dir.filePath(QStringLiteral("cells.xlsx")), nullptr, TextEncoding::Auto,
+                                       nullptr, &notes);
+    EXPECT_EQ(rows, (ListRows{Cells({"姓名", "入职日期", "工号", "身份证"}),
+                              Cells({"张伟", "2015-03-01", "00001", "110101199003071008"}),
+                              Cells({"李娜", "2024-01-01 12:00", "00010", "2.5"}), Cells({"离职的人", "1900-02-29"}),
+                              Cells({"王芳", "1900-03-01"})}));
+    EXPECT_EQ(notes.hiddenRows, QList<qsizetype>{3});
+    EXPECT_EQ(notes.rowsWithFormulasWithoutResult, 0);
+
+    // A formula a script wrote without its result: nothing to show, and said.
+    const QString formulas = Package(
+        QStringLiteral("formulas.xlsx"),
+        {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"1\" sheetId=\"1\"/></sheets></workbook>"},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>张伟</t></is></c></row>"
+          "<row r=\"2\"><c r=\"A2\"><f>A1&amp;\"2\"</f></c><c r=\"B2\"><f>1+1</f></c></row>"
+          "<row r=\"3\"><c r=\"A3\" t=\"str\"><f>A1</f><v>张伟</v></c></row></sheetData></worksheet>"}});
+    EXPECT_EQ(ReadListFile(formulas, nullptr, TextEncoding::Auto, nullptr, &notes),
+              (ListRows{Cells({"张伟"}), {}, Cells({"张伟"})}));
+    EXPECT_EQ(notes.rowsWithFormulasWithoutResult, 1);
+    EXPECT_TRUE(notes.hiddenRows.isEmpty());
+}
+
 TEST_F(ListFiles, DamagedWorkbooksAreReportedByName)
 {
     const QString good = Workbook(QStringLiteral("good.xlsx"), false, [](lxw_worksheet* sheet) {
