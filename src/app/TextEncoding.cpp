@@ -193,9 +193,10 @@ QString DecodeText(const QByteArray& bytes, TextDecision* decision, TextEncoding
         return CountUnreadable(DecodeWith(*utf16, view), made);
     }
     const Utf8Evidence utf8 = ScanUtf8(view);
-    // A few bad bytes among many valid UTF-8 characters (a file cut off, one damaged byte) do not make the
-    // whole file another encoding: the characters around them are what the file says.
-    if (utf8.bad == 0 || (utf8.multibyte >= 8 && utf8.bad * 20 <= utf8.multibyte)) {
+    // A few bad bytes among valid UTF-8 characters (a file cut off, one damaged byte) do not make the whole
+    // file another encoding: the characters around them are what the file says. GBK text reads as valid
+    // UTF-8 by chance for a small part of its characters only, far fewer than its bad bytes.
+    if (utf8.bad == 0 || (utf8.multibyte >= 2 && utf8.bad * 3 <= utf8.multibyte)) {
         made.encoding = QStringLiteral("UTF-8");
         made.badBytes = utf8.bad;
         made.firstBadLine = utf8.firstBadLine;

@@ -271,7 +271,58 @@ bool FirstRowIsNameTitle(const ListRows& rows)
                        [&](const QString& title) { return cell.compare(title, Qt::CaseInsensitive) == 0; });
 }
 
-ListRows DropTitlesAboveHeader(ListRows rows)
+ListFileNotes ListFileNotes::From(qsizetype first) const
+{
+    ListFileNotes shifted;
+    shifted.rowsWithFormulasWithoutResult = rowsWithFormulasWithoutResult;
+    for (const qsizetype row : hiddenRows) {
+        if (row >= first)
+            shifted.hiddenRows.append(row - first);
+    }
+    for (const qsizetype line : linesWithLostCharacters) {
+        if (line >= first)
+            shifted.linesWithLostCharacters.append(line - first);
+    }
+    return shifted;
+}
+
+QString ListFileNotesText(const ListFileNotes& notes, qsizetype firstRowNumber)
+{
+    QStringList said;
+    if (!notes.hiddenRows.isEmpty())
+        said << QStringLiteral("有 %1 行在表格中是隐藏的，勾选“包括隐藏的行”才导入它们").arg(notes.hiddenRows.size());
+    if (notes.rowsWithFormulasWithoutResult > 0)
+        said << QStringLiteral(
+                    "有 %1 行的公式没有保存计算结果，这些格子导入时是空的；请在 Excel 或 WPS 中打开并保存后再导入")
+                    .arg(notes.rowsWithFormulasWithoutResult);
+    if (!notes.linesWithLostCharacters.isEmpty()) {
+        QStringList numbers;
+        for (qsizetype i = 0; i < std::min<qsizetype>(notes.linesWithLostCharacters.size(), 10); ++i)
+            numbers << QString::number(notes.linesWithLostCharacters[i] + firstRowNumber);
+        said << QStringLiteral("第 %1%2 行有无法识别的字符（显示为 \uFFFD）")
+                    .arg(numbers.join(QStringLiteral("、")),
+                         notes.linesWithLostCharacters.size() > 10
+                             ? QStringLiteral(" 等 %1").arg(notes.linesWithLostCharacters.size())
+                             : QString());
+    }
+    return said.join(QStringLiteral("；"));
+}
+
+ListRows WithoutRows(const ListRows& rows, const QList<qsizetype>& left)
+{
+    if (left.isEmpty())
+        return rows;
+    const QSet<qsizetype> out(left.cbegin(), left.cend());
+    ListRows kept;
+    kept.reserve(rows.size() - left.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (!out.contains(row))
+            kept.append(rows[row]);
+    }
+    return kept;
+}
+
+qsizetype TitleRowsAboveHeader(const ListRows& rows)
 {
     const auto filled = [](const QStringList& row) {
         return std::count_if(row.begin(), row.begin() + std::min<qsizetype>(row.size(), OfferedColumns),
@@ -281,12 +332,15 @@ ListRows DropTitlesAboveHeader(ListRows rows)
     // the header; the header is the first row with cells of its own that name columns.
     constexpr qsizetype LookedAt = 10;
     for (qsizetype row = 0; row < std::min(rows.size(), LookedAt); ++row) {
-        if (filled(rows[row]) >= 2) {
-            if (row > 0 && FirstRowIsHeader(ListRows{rows[row]}))
-                rows.remove(0, row);
-            return rows;
-        }
+        if (filled(rows[row]) >= 2)
+            return row > 0 && FirstRowIsHeader(ListRows{rows[row]}) ? row : 0;
     }
+    return 0;
+}
+
+ListRows DropTitlesAboveHeader(ListRows rows)
+{
+    rows.remove(0, TitleRowsAboveHeader(rows));
     return rows;
 }
 
@@ -298,14 +352,13 @@ bool FirstRowLooksLikeTitle(const ListRows& rows)
     if (cell.isEmpty())
         return false;
     // Words a list's title has and a name has not: 员工姓名, 参会人员, "姓名：", Employee, 工号 …
-    static const std::array<QString, 7> chinese = {QStringLiteral("人员"), QStringLiteral("员工"),
-                                                   QStringLiteral("成员"), QStringLiteral("参会"),
-                                                   QStringLiteral("参加"), QStringLiteral("抽奖"),
-                                                   QStringLiteral("名册")};
-    static const std::array<QString, 8> english = {
-        QStringLiteral("employee"), QStringLiteral("employees"), QStringLiteral("staff"),   QStringLiteral("member"),
-        QStringLiteral("members"),  QStringLiteral("participant"), QStringLiteral("participants"),
-        QStringLiteral("attendee")};
+    static const std::array<QString, 7> chinese = {
+        QStringLiteral("人员"), QStringLiteral("员工"), QStringLiteral("成员"), QStringLiteral("参会"),
+        QStringLiteral("参加"), QStringLiteral("抽奖"), QStringLiteral("名册")};
+    static const std::array<QString, 8> english = {QStringLiteral("employee"),     QStringLiteral("employees"),
+                                                   QStringLiteral("staff"),        QStringLiteral("member"),
+                                                   QStringLiteral("members"),      QStringLiteral("participant"),
+                                                   QStringLiteral("participants"), QStringLiteral("attendee")};
     return IsNameColumnTitle(cell) || IsOtherColumnTitle(cell) || cell.endsWith(u':') || cell.endsWith(u'：') ||
            std::any_of(chinese.begin(), chinese.end(), [&](const QString& word) { return cell.contains(word); }) ||
            std::any_of(english.begin(), english.end(),

@@ -29,10 +29,22 @@ public:
 // What a file's rows do not show by themselves, for the operator to decide on.
 struct ListFileNotes
 {
-    QList<qsizetype> hiddenRows;                  // rows a workbook hides, as indexes into the rows
-    qsizetype rowsWithFormulasWithoutResult = 0;  // rows with a formula whose result was never stored
-    QList<qsizetype> linesWithLostCharacters;     // lines holding bytes the text's encoding could not read
+    QList<qsizetype> hiddenRows;                 // rows a workbook hides, as indexes into the rows
+    qsizetype rowsWithFormulasWithoutResult = 0; // rows with a formula whose result was never stored
+    QList<qsizetype> linesWithLostCharacters;    // lines holding bytes the text's encoding could not read
+    [[nodiscard]] bool Any() const
+    {
+        return !hiddenRows.isEmpty() || rowsWithFormulasWithoutResult > 0 || !linesWithLostCharacters.isEmpty();
+    }
+    // The same notes for the rows from first on (the rows above it left out).
+    [[nodiscard]] ListFileNotes From(qsizetype first) const;
 };
+
+// The picker's words for the notes: the hidden rows, the formulas without a result, the lines that lost
+// characters (their numbers as the file counts them, from 1); empty when there is nothing to say.
+[[nodiscard]] QString ListFileNotesText(const ListFileNotes& notes, qsizetype firstRowNumber);
+// The rows without the hidden ones.
+[[nodiscard]] ListRows WithoutRows(const ListRows& rows, const QList<qsizetype>& left);
 
 // encoding: how a text file is read (Auto: as DecodeText decides). cancelled, when given, is looked at
 // while the file is read and parsed: once it is set the read stops with ReadCancelled.
@@ -70,6 +82,8 @@ inline constexpr int OfferedColumns = 256;
 // stand above the header: the first row of the first ten with two cells or more, when that row names
 // columns. Otherwise the rows as they are.
 [[nodiscard]] ListRows DropTitlesAboveHeader(ListRows rows);
+// How many rows DropTitlesAboveHeader leaves out.
+[[nodiscard]] qsizetype TitleRowsAboveHeader(const ListRows& rows);
 // True when a one-column list starts with what reads as a title rather than a name (a column's title as
 // the header test knows them, words such as 人员 or Employee, a cell ending in a colon): the operator is
 // asked (TitleRowQuestion) whether to leave it out.

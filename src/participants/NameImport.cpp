@@ -6,6 +6,8 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
+#include <algorithm>
+
 namespace {
 
 // Unicode's mandatory line breaks: LF, VT, FF, CR, NEL, and the line and paragraph separators (a
@@ -40,6 +42,10 @@ QString CleanName(QStringView line)
             name[out++] = name[i];
     }
     name.truncate(out);
+    // Nothing but characters a file's encoding could not read (a cut sequence at its end) is no name.
+    if (name.contains(QChar::ReplacementCharacter) &&
+        std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QChar::ReplacementCharacter || c == u' '; }))
+        name.clear();
     return name;
 }
 

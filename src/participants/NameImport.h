@@ -12,7 +12,8 @@
 
 // A line as a participant's name: trimmed of control characters and blanks at both ends, a TAB inside
 // it a space, every other control character (C0, DEL and C1; NUL from a binary or misread file among
-// them) left out.
+// them) left out. A line of nothing but replacement characters (bytes its file's encoding could not
+// read) is no name: empty.
 [[nodiscard]] QString CleanName(QStringView line);
 
 struct ImportCounts

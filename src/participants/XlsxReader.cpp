@@ -395,7 +395,7 @@ QString NumberText(double number, const NumberFormat& format, bool date1904)
         // Day 1 is 1900-01-01, and Excel counts a 29 February 1900 that never was: from day 61 on, day 0
         // is 1899-12-30 (from 1904-01-01 in a 1904 workbook).
         const double days = std::floor(number);
-        const QDate day = date1904 ? QDate(1904, 1, 1).addDays(static_cast<qint64>(days))
+        const QDate day = date1904    ? QDate(1904, 1, 1).addDays(static_cast<qint64>(days))
                           : days < 61 ? QDate(1899, 12, 31).addDays(static_cast<qint64>(days))
                                       : QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
         const QString date = !date1904 && days == 60 ? QStringLiteral("1900-02-29") // as Excel shows it
@@ -404,8 +404,8 @@ QString NumberText(double number, const NumberFormat& format, bool date1904)
         if (format.kind == NumberFormat::Kind::Date || minutes == 0)
             return date;
         return date + QStringLiteral(" %1:%2")
-                                                                  .arg(minutes / 60 % 24, 2, 10, QChar(u'0'))
-                                                                  .arg(minutes % 60, 2, 10, QChar(u'0'));
+                          .arg(minutes / 60 % 24, 2, 10, QChar(u'0'))
+                          .arg(minutes % 60, 2, 10, QChar(u'0'));
     }
     const bool whole = std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e21;
     if (format.kind == NumberFormat::Kind::Zeros && whole && number >= 0) {

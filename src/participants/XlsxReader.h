@@ -7,8 +7,8 @@
 // yyyy-MM-dd, hh:mm added when the format shows the time; an integer padded to its format's zeros, such
 // as 00000; a whole number as all its digits; anything else in general format), booleans as TRUE or
 // FALSE, the cached result of a formula; a cell stored as text keeps its leading zeros. Missing cells and
-// rows are empty. notes, when given, gets the hidden rows and the rows with formulas without a result. Raises AppError naming the file when it is not a readable .xlsx workbook
-// (damaged, password-protected, or another format).
-// cancelled, when given and set, stops the read with ReadCancelled.
+// rows are empty. notes, when given, gets the hidden rows and the rows with formulas without a result. Raises AppError
+// naming the file when it is not a readable .xlsx workbook (damaged, password-protected, or another format). cancelled,
+// when given and set, stops the read with ReadCancelled.
 [[nodiscard]] ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled = nullptr,
                                           ListFileNotes* notes = nullptr);

@@ -161,6 +161,27 @@ TEST_F(ListFiles, AFewBadBytesDoNotMakeAUtf8FileAnotherEncoding)
     EXPECT_EQ(CleanName(QStringView(u"\t张\u0000三\tA\u007F ", 8)), QStringLiteral("张三 A"));
 }
 
+// Four UTF-8 names and one stray byte are UTF-8 still (a small file's tie-break used to make them GB18030
+// mojibake); a UTF-8 sequence cut off at the end, or a line of nothing but such bytes, is no participant.
+TEST_F(ListFiles, UndecodableBytesLoseOnlyTheirCharacters)
+{
+    QByteArray bytes = QStringLiteral("张伟\n李娜\n王芳\n赵强\n").toUtf8();
+    bytes += "\xB3\n";   // a stray byte on a line of its own
+    bytes += "\xE5\xBC"; // a sequence cut off at the end
+    for (const char* name : {"list.txt", "list.csv"}) {
+        SCOPED_TRACE(name);
+        TextDecision decision;
+        const ListRows rows = ReadListFile(Write(QString::fromLatin1(name), bytes), &decision);
+        EXPECT_EQ(decision.encoding, QStringLiteral("UTF-8"));
+        EXPECT_EQ(decision.badBytes, 2);
+        ASSERT_EQ(rows.size(), 6);
+        EXPECT_EQ(rows.mid(0, 4), (ListRows{Cells({"张伟"}), Cells({"李娜"}), Cells({"王芳"}), Cells({"赵强"})}));
+        EXPECT_EQ(CleanName(rows[4].front()), QString());
+        EXPECT_EQ(CleanName(rows[5].front()), QString());
+    }
+    EXPECT_EQ(CleanName(u"张\uFFFD伟"), QStringLiteral("张\uFFFD伟")) << "a name keeps what was read of it";
+}
+
 TEST_F(ListFiles, CsvFields)
 {
     struct Case
@@ -211,9 +232,11 @@ TEST_F(ListFiles, QuotedCellsInTabSeparatedText)
         {"Excel: a cell with a line break",
          QStringLiteral("姓名\t备注\r\n王芳\t\"第一行\n第二行\"\r\n赵强\t\"说 \"\"你好\"\"\"\r\n"),
          {Cells({"姓名", "备注"}), Cells({"王芳", "第一行\n第二行"}), Cells({"赵强", "说 \"你好\""})}},
-        {"one column, every line quoted", QStringLiteral("\"张伟\"\r\n\"李娜\"\r\n"),
+        {"one column, every line quoted",
+         QStringLiteral("\"张伟\"\r\n\"李娜\"\r\n"),
          {Cells({"张伟"}), Cells({"李娜"})}},
-        {"one column, a quote inside a name is kept", QStringLiteral("张伟\r\n\"小李\"同学\r\n"),
+        {"one column, a quote inside a name is kept",
+         QStringLiteral("张伟\r\n\"小李\"同学\r\n"),
          {Cells({"张伟"}), Cells({"\"小李\"同学"})}},
     };
     for (const Case& c : cases) {
@@ -427,8 +450,8 @@ TEST_F(ListFiles, CellsAsTheSpreadsheetShowsThemAndWhatItHides)
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
 
     ListFileNotes notes;
-    const ListRows rows = ReadListFile(m_dir.filePath(QStringLiteral("cells.xlsx")), nullptr, TextEncoding::Auto,
-                                       nullptr, &notes);
+    const ListRows rows =
+        ReadListFile(m_dir.filePath(QStringLiteral("cells.xlsx")), nullptr, TextEncoding::Auto, nullptr, &notes);
     EXPECT_EQ(rows, (ListRows{Cells({"姓名", "入职日期", "工号", "身份证"}),
                               Cells({"张伟", "2015-03-01", "00001", "110101199003071008"}),
                               Cells({"李娜", "2024-01-01 12:00", "00010", "2.5"}), Cells({"离职的人", "1900-02-29"}),
@@ -437,13 +460,13 @@ TEST_F(ListFiles, CellsAsTheSpreadsheetShowsThemAndWhatItHides)
     EXPECT_EQ(notes.rowsWithFormulasWithoutResult, 0);
 
     // A formula a script wrote without its result: nothing to show, and said.
-    const QString formulas = Package(
-        QStringLiteral("formulas.xlsx"),
-        {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"1\" sheetId=\"1\"/></sheets></workbook>"},
-         {"xl/worksheets/sheet1.xml",
-          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>张伟</t></is></c></row>"
-          "<row r=\"2\"><c r=\"A2\"><f>A1&amp;\"2\"</f></c><c r=\"B2\"><f>1+1</f></c></row>"
-          "<row r=\"3\"><c r=\"A3\" t=\"str\"><f>A1</f><v>张伟</v></c></row></sheetData></worksheet>"}});
+    const QString formulas =
+        Package(QStringLiteral("formulas.xlsx"),
+                {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"1\" sheetId=\"1\"/></sheets></workbook>"},
+                 {"xl/worksheets/sheet1.xml",
+                  "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>张伟</t></is></c></row>"
+                  "<row r=\"2\"><c r=\"A2\"><f>A1&amp;\"2\"</f></c><c r=\"B2\"><f>1+1</f></c></row>"
+                  "<row r=\"3\"><c r=\"A3\" t=\"str\"><f>A1</f><v>张伟</v></c></row></sheetData></worksheet>"}});
     EXPECT_EQ(ReadListFile(formulas, nullptr, TextEncoding::Auto, nullptr, &notes),
               (ListRows{Cells({"张伟"}), {}, Cells({"张伟"})}));
     EXPECT_EQ(notes.rowsWithFormulasWithoutResult, 1);

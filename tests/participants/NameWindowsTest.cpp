@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <xlsxwriter.h>
+
 #include <gtest/gtest.h>
 
 using Operator::AnswerNextDialog;
@@ -752,4 +754,48 @@ TEST_F(NameWindows, AOneColumnListWithATitleAsksAboutIt)
     ImportFile(names);
     EXPECT_TRUE(m_ui.shown.empty());
     EXPECT_EQ(text->toPlainText(), QStringLiteral("张伟\n李娜"));
+}
+
+// What a file's rows do not show by themselves brings the picker, also for one column: hidden rows (left
+// out unless ticked in), formulas without a stored result, lines with bytes the encoding could not read.
+TEST_F(NameWindows, ThePickerSaysWhatTheRowsHide)
+{
+    QTemporaryDir dir;
+    const QString workbook = dir.filePath(QStringLiteral("hidden.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(workbook).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const char* names[] = {"张伟", "离职甲", "离职乙", "李娜"};
+    for (lxw_row_t row = 0; row < 4; ++row)
+        worksheet_write_string(sheet, row, 0, names[row], nullptr);
+    lxw_row_col_options hidden{};
+    hidden.hidden = LXW_TRUE;
+    worksheet_set_row_opt(sheet, 1, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    worksheet_set_row_opt(sheet, 2, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    for (const bool tickedIn : {false, true}) {
+        AnswerWhenShown<TfrmImportColumn>([=, this](TfrmImportColumn* picker) {
+            auto* include = In<QCheckBox>(picker, "chkHidden");
+            EXPECT_FALSE(include->isHidden());
+            EXPECT_EQ(include->text(), QStringLiteral("包括 2 个隐藏的行"));
+            EXPECT_FALSE(include->isChecked());
+            EXPECT_TRUE(In<QLabel>(picker, "lblNotes")->text().startsWith(QStringLiteral("有 2 行在表格中是隐藏的")));
+            include->setChecked(tickedIn);
+            Click(picker, "btnOK");
+        });
+        ImportFile(workbook);
+        EXPECT_EQ(text->toPlainText(),
+                  tickedIn ? QStringLiteral("张伟\n离职甲\n离职乙\n李娜") : QStringLiteral("张伟\n李娜"));
+    }
+
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    WriteFile(bad, QStringLiteral("张伟\n李娜\n王芳\n赵强\n").toUtf8() + "\xB3\n");
+    QString notes;
+    AnswerWhenShown<TfrmImportColumn>([&, this](TfrmImportColumn* picker) {
+        notes = In<QLabel>(picker, "lblNotes")->text();
+        EXPECT_TRUE(In<QCheckBox>(picker, "chkHidden")->isHidden());
+        Click(picker, "btnOK");
+    });
+    ImportFile(bad);
+    EXPECT_EQ(notes, QStringLiteral("第 5 行有无法识别的字符（显示为 \uFFFD）"));
 }

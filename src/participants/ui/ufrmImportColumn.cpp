@@ -35,8 +35,9 @@ QString ColumnLetters(int column)
 } // namespace
 
 TfrmImportColumn::TfrmImportColumn(ListRows rows, const QString& fileName, const TextDecision& decision, Reread reread,
-                                   QWidget* parent)
-    : QDialog(parent), m_rows(std::move(rows)), m_fileName(fileName), m_decision(decision), m_reread(std::move(reread))
+                                   QWidget* parent, ListFileNotes notes, qsizetype firstRowNumber)
+    : QDialog(parent), m_rows(std::move(rows)), m_fileName(fileName), m_decision(decision), m_reread(std::move(reread)),
+      m_notes(std::move(notes)), m_firstRowNumber(firstRowNumber)
 {
     setObjectName(QStringLiteral("TfrmImportColumn"));
     setWindowTitle(QStringLiteral("选择姓名所在的列"));
@@ -45,7 +46,29 @@ TfrmImportColumn::TfrmImportColumn(ListRows rows, const QString& fileName, const
     FillColumns();
     FillPreview();
     ConnectHandlers();
+    ShowNotes();
     ShowChoice();
+}
+
+// What the rows do not show by themselves: hidden rows (offered to be ticked in), formulas without a
+// result, lines with characters the encoding could not read (found again after every read).
+void TfrmImportColumn::ShowNotes()
+{
+    m_notes.linesWithLostCharacters.clear();
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (std::any_of(m_rows[row].cbegin(), m_rows[row].cend(),
+                        [](const QString& cell) { return cell.contains(QChar::ReplacementCharacter); }))
+            m_notes.linesWithLostCharacters.append(row);
+    }
+    chkHidden->setVisible(!m_notes.hiddenRows.isEmpty());
+    if (!m_notes.hiddenRows.isEmpty())
+        chkHidden->setText(QStringLiteral("包括 %1 个隐藏的行").arg(m_notes.hiddenRows.size()));
+    lblNotes->setText(ListFileNotesText(m_notes, m_firstRowNumber));
+}
+
+ListRows TfrmImportColumn::Rows() const
+{
+    return chkHidden->isChecked() ? m_rows : WithoutRows(m_rows, m_notes.hiddenRows);
 }
 
 void TfrmImportColumn::CreateControls()
@@ -69,6 +92,10 @@ void TfrmImportColumn::CreateControls()
     lblCount = NamedLabel(this, "lblCount");
     lblCount->setWordWrap(true);
     lblRepeat = MessageLine(this, "lblRepeat");
+    chkHidden = new QCheckBox(QStringLiteral("包括隐藏的行"), this);
+    chkHidden->setObjectName(QStringLiteral("chkHidden"));
+    lblNotes = MessageLine(this, "lblNotes");
+    lblNotes->setWordWrap(true);
     const OkCancelButtons buttons =
         CreateOkCancel(this, "btnOK", QStringLiteral("确定"), "btnCancel", QStringLiteral("取消"));
     btnOK = buttons.ok;
@@ -129,6 +156,7 @@ void TfrmImportColumn::cbbEncodingChange(int index)
     ShowFileLine();
     FillColumns();
     FillPreview();
+    ShowNotes();
     ShowChoice();
 }
 
@@ -141,6 +169,7 @@ void TfrmImportColumn::CreateLayout()
     left->addWidget(columnCaption);
     left->addWidget(lstColumns, 1);
     left->addWidget(chkHeader);
+    left->addWidget(chkHidden);
     auto* encodingCaption = new QLabel(QStringLiteral("文件编码:"), this);
     CaptionFor(encodingCaption, cbbEncoding);
     encodingCaption->setVisible(static_cast<bool>(m_reread));
@@ -162,6 +191,7 @@ void TfrmImportColumn::CreateLayout()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFile);
     layout->addLayout(middle, 1);
+    layout->addWidget(lblNotes);
     layout->addWidget(lblRepeat);
     layout->addLayout(buttons);
     resize(760, 500);
@@ -172,6 +202,7 @@ void TfrmImportColumn::ConnectHandlers()
     OnEvent(cbbEncoding, &QComboBox::activated, this, &TfrmImportColumn::cbbEncodingChange);
     OnEvent(lstColumns, &QListWidget::itemChanged, this, &TfrmImportColumn::lstColumnsItemChanged);
     OnEvent(chkHeader, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
+    OnEvent(chkHidden, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
     OnEvent(tblPreview->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmImportColumn::ToggleColumn);
     OnEvent(btnOK, &QPushButton::clicked, this, &TfrmImportColumn::btnOKClick);
     OnEvent(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -235,7 +266,7 @@ void TfrmImportColumn::ShowChoice()
     QStringList letters;
     for (const int column : m_picked)
         letters << ColumnLetters(column);
-    const QStringList lines = SplitImportLines(ListColumnsText(m_rows, m_picked, SkipFirstRow()));
+    const QStringList lines = SplitImportLines(ListColumnsText(Rows(), m_picked, SkipFirstRow()));
     const QString example = lines.value(0);
     lblCount->setText(
         QStringLiteral("将导入 %1 列的 %2 行").arg(letters.join(QStringLiteral(" + "))).arg(lines.size()) +

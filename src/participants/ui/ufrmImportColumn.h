@@ -29,12 +29,14 @@ public:
     using Reread = std::function<ListRows(TextEncoding, TextDecision&)>;
 
     // decision: how a text file was read, shown beside its name; reread lets the operator choose another
-    // encoding (none for a workbook).
+    // encoding (none for a workbook). notes: what the rows do not show by themselves (hidden rows are left
+    // out unless the operator ticks them in); firstRowNumber: the file's number of the first row, from 1.
     TfrmImportColumn(ListRows rows, const QString& fileName, const TextDecision& decision, Reread reread,
-                     QWidget* parent);
+                     QWidget* parent, ListFileNotes notes = {}, qsizetype firstRowNumber = 1);
 
-    // The rows as last read (another encoding may have been chosen).
-    [[nodiscard]] const ListRows& Rows() const noexcept { return m_rows; }
+    // The rows as last read (another encoding may have been chosen), without the hidden rows unless they
+    // were ticked in.
+    [[nodiscard]] ListRows Rows() const;
 
     // The columns ticked, in the order they were ticked.
     [[nodiscard]] const QList<int>& Columns() const noexcept { return m_picked; }
@@ -52,6 +54,7 @@ private:
     void ToggleColumn(int column);
     void ShowChoice();
     void btnOKClick();
+    void ShowNotes();
 
     ListRows m_rows;
     QString m_fileName;
@@ -59,6 +62,10 @@ private:
     Reread m_reread;
     QList<int> m_picked;
     QStringList m_repeated; // the names the current choice repeats
+    ListFileNotes m_notes;
+    qsizetype m_firstRowNumber = 1;
+    QCheckBox* chkHidden = nullptr;
+    QLabel* lblNotes = nullptr;
     QLabel* lblFile = nullptr;
     QComboBox* cbbEncoding = nullptr;
     QListWidget* lstColumns = nullptr;

@@ -286,6 +286,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
 
     TextDecision decision;
     ListRows rows;
+    ListFileNotes notes;
     {
         // The file button cancels the read meanwhile; so does the program ending.
         m_reading = true;
@@ -298,27 +299,32 @@ void TfrmNameImport::LoadListFile(const QString& path)
         });
         try {
             rows = RunInBackground(
-                [this, path, &decision] { return ReadListFile(path, &decision, TextEncoding::Auto, &m_cancelRead); },
+                [this, path, &decision, &notes] {
+                    return ReadListFile(path, &decision, TextEncoding::Auto, &m_cancelRead, &notes);
+                },
                 &m_cancelRead);
         } catch (const ReadCancelled&) {
             return; // the box keeps what it had
         }
     }
-    rows = DropTitlesAboveHeader(std::move(rows));
+    const qsizetype titleRows = TitleRowsAboveHeader(rows);
+    rows.remove(0, titleRows);
+    notes = notes.From(titleRows);
     QList<int> columns = {0};
     // A one-column list loses its first row without a question when that row is nothing but the names'
     // title; when it only looks like a title, the operator is asked.
     bool skipFirstRow = FirstRowIsNameTitle(rows);
     // The picker comes for several columns, and for a text file with bytes its encoding could not read:
     // there the operator can choose another encoding.
-    if (ColumnCount(rows) > 1 || decision.badBytes > 0) {
+    if (ColumnCount(rows) > 1 || decision.badBytes > 0 || notes.Any()) {
         TfrmImportColumn::Reread reread;
         if (!decision.encoding.isEmpty()) {
             reread = [path](TextEncoding encoding, TextDecision& made) {
                 return DropTitlesAboveHeader(ReadListFile(path, &made, encoding));
             };
         }
-        TfrmImportColumn picker(std::move(rows), QFileInfo(path).fileName(), decision, reread, this);
+        TfrmImportColumn picker(std::move(rows), QFileInfo(path).fileName(), decision, reread, this, notes,
+                                titleRows + 1);
         if (OperatorScreen::ExecBeside(picker, this) != QDialog::Accepted)
             return;
         rows = picker.Rows();
