@@ -230,6 +230,48 @@ ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding 
     return RefuseOverlongCells(path, std::move(rows));
 }
 
+QList<ListSheet> ReadListFileSheets(const QString& path, TextDecision* decision, TextEncoding encoding,
+                                    const std::atomic_bool* cancelled)
+{
+    if (QFileInfo(path).suffix().toLower() == u"xlsx" && QFileInfo(path).isFile())
+        return ReadXlsxSheets(path, cancelled);
+    ListSheet sheet;
+    sheet.rows = ReadListFile(path, decision, encoding, cancelled, &sheet.notes);
+    return {sheet};
+}
+
+bool SheetHasCells(const ListSheet& sheet)
+{
+    return std::any_of(sheet.rows.cbegin(), sheet.rows.cend(), [](const QStringList& row) {
+        return std::any_of(row.cbegin(), row.cend(), [](const QString& cell) { return !cell.trimmed().isEmpty(); });
+    });
+}
+
+int LikeliestListSheet(const QList<ListSheet>& sheets)
+{
+    int mostRows = -1;
+    int firstFilled = -1;
+    for (int i = 0; i < sheets.size(); ++i) {
+        if (!SheetHasCells(sheets[i]))
+            continue;
+        if (firstFilled < 0)
+            firstFilled = i;
+        if (sheets[i].hidden)
+            continue;
+        const ListRows rows = DropTitlesAboveHeader(sheets[i].rows);
+        if (ColumnCount(rows) > 1 && FirstRowIsHeader(rows))
+            return i;
+        if (mostRows < 0 || sheets[i].rows.size() > sheets[mostRows].rows.size())
+            mostRows = i;
+    }
+    return mostRows >= 0 ? mostRows : firstFilled;
+}
+
+QString EmptyListFileText(const QString& path)
+{
+    return QStringLiteral("文件中没有名单：%1\n文件（或它的每个工作表）是空的。").arg(QDir::toNativeSeparators(path));
+}
+
 int ColumnCount(const ListRows& rows)
 {
     qsizetype widest = 0;

@@ -40,6 +40,28 @@ struct ListFileNotes
     [[nodiscard]] ListFileNotes From(qsizetype first) const;
 };
 
+// One worksheet of a workbook (a text file is one sheet without a name).
+struct ListSheet
+{
+    QString name;
+    bool hidden = false;
+    ListRows rows;
+    ListFileNotes notes;
+};
+
+// Every sheet of a list file: a workbook's worksheets in order, a text file's one sheet. Read and refused
+// as ReadListFile reads and refuses.
+[[nodiscard]] QList<ListSheet> ReadListFileSheets(const QString& path, TextDecision* decision = nullptr,
+                                                  TextEncoding encoding = TextEncoding::Auto,
+                                                  const std::atomic_bool* cancelled = nullptr);
+// Whether a sheet holds anything at all.
+[[nodiscard]] bool SheetHasCells(const ListSheet& sheet);
+// The sheet that looks most like the list: the first visible one whose header names columns, else the
+// visible one with the most rows, else the first with anything in it. -1 when every sheet is empty.
+[[nodiscard]] int LikeliestListSheet(const QList<ListSheet>& sheets);
+// What the import says of a file with nothing to import.
+[[nodiscard]] QString EmptyListFileText(const QString& path);
+
 // The picker's words for the notes: the hidden rows, the formulas without a result, the lines that lost
 // characters (their numbers as the file counts them, from 1); empty when there is nothing to say.
 [[nodiscard]] QString ListFileNotesText(const ListFileNotes& notes, qsizetype firstRowNumber);

@@ -417,9 +417,16 @@ QString NumberText(double number, const NumberFormat& format, bool date1904)
     return FloatToGeneralText(number);
 }
 
+struct WorkbookSheet
+{
+    QString name;
+    bool hidden = false;
+    QString part;
+};
+
 struct WorkbookParts
 {
-    QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    QList<WorkbookSheet> sheets; // in the workbook's order
     QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
     QString styles = QStringLiteral("xl/styles.xml");
     bool date1904 = false; // the workbook counts its dates from 1904 (old Mac workbooks)
@@ -431,17 +438,27 @@ WorkbookParts FindParts(ZipPackage& zip)
     const std::optional<QByteArray> workbook = zip.Part(QStringLiteral("xl/workbook.xml"));
     if (!workbook)
         Damaged(zip.Path());
-    QString firstSheetId;
+    QList<QString> ids;
     QXmlStreamReader reader(*workbook);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (reader.name() == u"sheet" && firstSheetId.isEmpty())
-            firstSheetId = AttributeByLocalName(reader.attributes(), u"id", true);
-        else if (reader.name() == u"workbookPr")
-            parts.date1904 = IsTrue(reader.attributes().value(QStringLiteral("date1904")));
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == u"sheet" && parts.sheets.size() < 1024) {
+            const QString state = attributes.value(QStringLiteral("state")).toString();
+            parts.sheets.append({attributes.value(QStringLiteral("name")).toString(),
+                                 state == u"hidden" || state == u"veryHidden", QString()});
+            ids.append(AttributeByLocalName(attributes, u"id", true));
+        } else if (reader.name() == u"workbookPr") {
+            parts.date1904 = IsTrue(attributes.value(QStringLiteral("date1904")));
+        }
     }
     CheckParsed(reader, zip.Path());
+    // Without relationships the sheets are where the workbook's own tool puts them.
+    for (qsizetype i = 0; i < parts.sheets.size(); ++i)
+        parts.sheets[i].part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+    if (parts.sheets.isEmpty())
+        parts.sheets.append({QString(), false, QStringLiteral("xl/worksheets/sheet1.xml")});
 
     const std::optional<QByteArray> relationships = zip.Part(QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!relationships)
@@ -453,12 +470,14 @@ WorkbookParts FindParts(ZipPackage& zip)
         const QXmlStreamAttributes attributes = links.attributes();
         const QString type = attributes.value(QStringLiteral("Type")).toString();
         const QString target = attributes.value(QStringLiteral("Target")).toString();
-        if (type.endsWith(QStringLiteral("/sharedStrings")))
+        const QString id = attributes.value(QStringLiteral("Id")).toString();
+        if (type.endsWith(QStringLiteral("/sharedStrings"))) {
             parts.sharedStrings = PartPath(target);
-        else if (type.endsWith(QStringLiteral("/styles")))
+        } else if (type.endsWith(QStringLiteral("/styles"))) {
             parts.styles = PartPath(target);
-        else if (!firstSheetId.isEmpty() && attributes.value(QStringLiteral("Id")) == firstSheetId)
-            parts.sheet = PartPath(target);
+        } else if (const qsizetype at = id.isEmpty() ? -1 : ids.indexOf(id); at >= 0) {
+            parts.sheets[at].part = PartPath(target);
+        }
     }
     CheckParsed(links, zip.Path());
     return parts;
@@ -645,7 +664,7 @@ ListRows ReadSheet(ZipPackage& zip, const QString& name, const SheetContext& con
 
 } // namespace
 
-ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled, ListFileNotes* notes)
+QList<ListSheet> ReadXlsxSheets(const QString& path, const std::atomic_bool* cancelled)
 {
     CheckSignature(path);
     ZipPackage zip(path, cancelled);
@@ -653,12 +672,28 @@ ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancell
     const QStringList shared = ReadSharedStrings(zip, parts.sharedStrings);
     zip.StopIfCancelled();
     const std::vector<NumberFormat> formats = ReadCellFormats(zip, parts.styles);
-    ListFileNotes found;
-    ListRows rows = ReadSheet(zip, parts.sheet, SheetContext{shared, formats, parts.date1904}, found);
-    zip.StopIfCancelled();
-    // Hidden rows past the last row with anything in it are nothing to leave out.
-    found.hiddenRows.removeIf([&](qsizetype row) { return row >= rows.size(); });
+    QList<ListSheet> sheets;
+    qsizetype cells = 0;
+    for (const WorkbookSheet& part : parts.sheets) {
+        ListSheet sheet{part.name, part.hidden, {}, {}};
+        sheet.rows = ReadSheet(zip, part.part, SheetContext{shared, formats, parts.date1904}, sheet.notes);
+        zip.StopIfCancelled();
+        // Hidden rows past the last row with anything in it are nothing to leave out.
+        sheet.notes.hiddenRows.removeIf([&](qsizetype row) { return row >= sheet.rows.size(); });
+        // The bound on a sheet holds for the workbook: many sheets could fill the memory as well.
+        for (const QStringList& row : sheet.rows)
+            cells += row.size();
+        if (cells > MaxPlacedCells)
+            TooLarge(path);
+        sheets.append(std::move(sheet));
+    }
+    return sheets;
+}
+
+ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled, ListFileNotes* notes)
+{
+    QList<ListSheet> sheets = ReadXlsxSheets(path, cancelled);
     if (notes)
-        *notes = std::move(found);
-    return rows;
+        *notes = std::move(sheets.front().notes);
+    return std::move(sheets.front().rows);
 }

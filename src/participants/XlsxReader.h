@@ -10,5 +10,7 @@
 // rows are empty. notes, when given, gets the hidden rows and the rows with formulas without a result. Raises AppError
 // naming the file when it is not a readable .xlsx workbook (damaged, password-protected, or another format). cancelled,
 // when given and set, stops the read with ReadCancelled.
+// Every worksheet of a workbook, in its order, each read as above, with its name and whether it is hidden.
+[[nodiscard]] QList<ListSheet> ReadXlsxSheets(const QString& path, const std::atomic_bool* cancelled = nullptr);
 [[nodiscard]] ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled = nullptr,
                                           ListFileNotes* notes = nullptr);

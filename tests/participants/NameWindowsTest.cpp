@@ -799,3 +799,82 @@ TEST_F(NameWindows, ThePickerSaysWhatTheRowsHide)
     ImportFile(bad);
     EXPECT_EQ(notes, QStringLiteral("第 5 行有无法识别的字符（显示为 \uFFFD）"));
 }
+
+// The list on another sheet: a first sheet "说明" with one sentence (also hidden), the list on "名单". The
+// picker offers the sheets, the list's preselected, hidden ones marked, empty ones left out; an empty
+// workbook says so.
+TEST_F(NameWindows, TheListOnAnotherSheetIsOfferedAndPreselected)
+{
+    QTemporaryDir dir;
+    const auto book = [&](const char* name, bool firstHidden, bool emptyFirst) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* first = workbook_add_worksheet(workbook, emptyFirst ? "Sheet1" : "说明");
+        if (!emptyFirst)
+            worksheet_write_string(first, 0, 0, "请在“名单”工作表中填写参加抽奖的员工", nullptr);
+        lxw_worksheet* list = workbook_add_worksheet(workbook, emptyFirst ? "Sheet2" : "名单");
+        worksheet_write_string(list, 0, 0, "姓名", nullptr);
+        worksheet_write_string(list, 0, 1, "部门", nullptr);
+        worksheet_write_string(list, 1, 0, "张伟", nullptr);
+        worksheet_write_string(list, 1, 1, "财务部", nullptr);
+        worksheet_write_string(list, 2, 0, "李娜", nullptr);
+        worksheet_write_string(list, 2, 1, "销售部", nullptr);
+        workbook_add_worksheet(workbook, "空");
+        if (firstHidden) {
+            worksheet_activate(list);
+            worksheet_hide(first);
+        }
+        EXPECT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+        return path;
+    };
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    struct Case
+    {
+        const char* file;
+        bool firstHidden;
+        bool emptyFirst;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"two.xlsx", false, false, {QStringLiteral("说明"), QStringLiteral("名单")}},
+        {"hidden.xlsx", true, false, {QStringLiteral("说明（隐藏）"), QStringLiteral("名单")}},
+        {"empty-first.xlsx", false, true, {QStringLiteral("Sheet2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QStringList offered;
+        AnswerWhenShown<TfrmImportColumn>([&, this](TfrmImportColumn* picker) {
+            auto* sheets = In<QComboBox>(picker, "cbbSheet");
+            for (int i = 0; i < sheets->count(); ++i)
+                offered << sheets->itemText(i);
+            EXPECT_EQ(sheets->isHidden(), sheets->count() < 2);
+            EXPECT_EQ(picker->Columns(), QList<int>{0}) << "the column titled 姓名 of the list's sheet";
+            Click(picker, "btnOK");
+        });
+        ImportFile(book(c.file, c.firstHidden, c.emptyFirst));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("张伟\n李娜"));
+    }
+
+    // Choosing the other sheet in the picker imports that one.
+    AnswerWhenShown<TfrmImportColumn>([this](TfrmImportColumn* picker) {
+        auto* sheets = In<QComboBox>(picker, "cbbSheet");
+        sheets->setCurrentIndex(0);
+        QMetaObject::invokeMethod(sheets, "activated", Q_ARG(int, 0));
+        In<QCheckBox>(picker, "chkHeader")->setChecked(false);
+        Click(picker, "btnOK");
+    });
+    ImportFile(dir.filePath(QStringLiteral("two.xlsx")));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("请在“名单”工作表中填写参加抽奖的员工"));
+
+    // Nothing in any sheet: said, and the box keeps what it had.
+    const QString empty = dir.filePath(QStringLiteral("empty.xlsx"));
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(empty).constData());
+    workbook_add_worksheet(workbook, nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    m_ui.shown.clear();
+    ImportFile(empty);
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, EmptyListFileText(empty));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("请在“名单”工作表中填写参加抽奖的员工"));
+}

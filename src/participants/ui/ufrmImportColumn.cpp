@@ -34,11 +34,12 @@ QString ColumnLetters(int column)
 
 } // namespace
 
-TfrmImportColumn::TfrmImportColumn(ListRows rows, const QString& fileName, const TextDecision& decision, Reread reread,
-                                   QWidget* parent, ListFileNotes notes, qsizetype firstRowNumber)
-    : QDialog(parent), m_rows(std::move(rows)), m_fileName(fileName), m_decision(decision), m_reread(std::move(reread)),
-      m_notes(std::move(notes)), m_firstRowNumber(firstRowNumber)
+TfrmImportColumn::TfrmImportColumn(QList<ListSheet> sheets, int chosen, const QString& fileName,
+                                   const TextDecision& decision, Reread reread, QWidget* parent)
+    : QDialog(parent), m_fileName(fileName), m_decision(decision), m_reread(std::move(reread)),
+      m_sheets(std::move(sheets))
 {
+    SelectSheet(std::clamp(chosen, 0, static_cast<int>(m_sheets.size()) - 1));
     setObjectName(QStringLiteral("TfrmImportColumn"));
     setWindowTitle(QStringLiteral("选择姓名所在的列"));
     CreateControls();
@@ -66,6 +67,28 @@ void TfrmImportColumn::ShowNotes()
     lblNotes->setText(ListFileNotesText(m_notes, m_firstRowNumber));
 }
 
+void TfrmImportColumn::SelectSheet(int index)
+{
+    m_sheetIndex = index;
+    const ListSheet& sheet = m_sheets[index];
+    const qsizetype titleRows = TitleRowsAboveHeader(sheet.rows);
+    m_rows = sheet.rows.mid(titleRows);
+    m_notes = sheet.notes.From(titleRows);
+    m_firstRowNumber = titleRows + 1;
+}
+
+void TfrmImportColumn::cbbSheetChange(int index)
+{
+    if (index < 0 || index >= m_sheets.size() || index == m_sheetIndex)
+        return;
+    SelectSheet(index);
+    ShowFileLine();
+    FillColumns();
+    FillPreview();
+    ShowNotes();
+    ShowChoice();
+}
+
 ListRows TfrmImportColumn::Rows() const
 {
     return chkHidden->isChecked() ? m_rows : WithoutRows(m_rows, m_notes.hiddenRows);
@@ -76,6 +99,11 @@ void TfrmImportColumn::CreateControls()
     lblFile = NamedLabel(this, "lblFile");
     lblFile->setWordWrap(true);
     ShowFileLine();
+    cbbSheet = NamedList(this, "cbbSheet");
+    for (const ListSheet& sheet : m_sheets)
+        cbbSheet->addItem(sheet.hidden ? sheet.name + QStringLiteral("（隐藏）") : sheet.name);
+    cbbSheet->setCurrentIndex(m_sheetIndex);
+    cbbSheet->setVisible(m_sheets.size() > 1);
     cbbEncoding = NamedList(this, "cbbEncoding");
     cbbEncoding->addItems(TextEncodingNames());
     cbbEncoding->setVisible(static_cast<bool>(m_reread));
@@ -104,12 +132,13 @@ void TfrmImportColumn::CreateControls()
 
 void TfrmImportColumn::ShowFileLine()
 {
+    const QString sheet =
+        m_sheets.size() > 1 ? QStringLiteral("（工作表“%1”）").arg(m_sheets[m_sheetIndex].name) : QString();
+    const QString file = m_fileName + sheet;
     lblFile->setText(
-        (m_rows.size() > PreviewRows ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）")
-                                           .arg(m_fileName)
-                                           .arg(m_rows.size())
-                                           .arg(PreviewRows)
-                                     : QStringLiteral("文件：%1，共 %2 行").arg(m_fileName).arg(m_rows.size())) +
+        (m_rows.size() > PreviewRows
+             ? QStringLiteral("文件：%1，共 %2 行（下面是前 %3 行）").arg(file).arg(m_rows.size()).arg(PreviewRows)
+             : QStringLiteral("文件：%1，共 %2 行").arg(file).arg(m_rows.size())) +
         (m_decision.encoding.isEmpty() ? QString() : QStringLiteral("，编码：") + TextDecisionText(m_decision)));
 }
 
@@ -151,7 +180,8 @@ void TfrmImportColumn::cbbEncodingChange(int index)
         const DisabledWhileRunning ok(btnOK);
         rows = RunInBackground([&] { return m_reread(static_cast<TextEncoding>(index), decision); });
     }
-    m_rows = std::move(rows);
+    m_sheets[m_sheetIndex].rows = std::move(rows);
+    SelectSheet(m_sheetIndex);
     m_decision = decision;
     ShowFileLine();
     FillColumns();
@@ -177,6 +207,13 @@ void TfrmImportColumn::CreateLayout()
     encoding->addWidget(encodingCaption);
     encoding->addWidget(cbbEncoding, 1);
     left->insertLayout(0, encoding);
+    auto* sheetCaption = new QLabel(QStringLiteral("工作表:"), this);
+    CaptionFor(sheetCaption, cbbSheet);
+    sheetCaption->setVisible(m_sheets.size() > 1);
+    auto* sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(sheetCaption);
+    sheetRow->addWidget(cbbSheet, 1);
+    left->insertLayout(0, sheetRow);
     auto* middle = new QHBoxLayout;
     auto* leftPanel = new QWidget(this);
     leftPanel->setLayout(left);
@@ -200,6 +237,7 @@ void TfrmImportColumn::CreateLayout()
 void TfrmImportColumn::ConnectHandlers()
 {
     OnEvent(cbbEncoding, &QComboBox::activated, this, &TfrmImportColumn::cbbEncodingChange);
+    OnEvent(cbbSheet, &QComboBox::activated, this, &TfrmImportColumn::cbbSheetChange);
     OnEvent(lstColumns, &QListWidget::itemChanged, this, &TfrmImportColumn::lstColumnsItemChanged);
     OnEvent(chkHeader, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
     OnEvent(chkHidden, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);

@@ -28,14 +28,16 @@ public:
     // Reads the file again in another encoding (a text file only): the rows, and how they were read.
     using Reread = std::function<ListRows(TextEncoding, TextDecision&)>;
 
-    // decision: how a text file was read, shown beside its name; reread lets the operator choose another
-    // encoding (none for a workbook). notes: what the rows do not show by themselves (hidden rows are left
-    // out unless the operator ticks them in); firstRowNumber: the file's number of the first row, from 1.
-    TfrmImportColumn(ListRows rows, const QString& fileName, const TextDecision& decision, Reread reread,
-                     QWidget* parent, ListFileNotes notes = {}, qsizetype firstRowNumber = 1);
+    // sheets: the file's sheets with anything in them (a text file's one), chosen the one shown first; a
+    // workbook with several lets the operator choose (hidden ones marked). A sheet's title and empty rows
+    // above its header are left out. decision: how a text file was read, shown beside its name; reread lets
+    // the operator choose another encoding (none for a workbook). What the rows do not show by themselves is
+    // said, and hidden rows are left out unless the operator ticks them in.
+    TfrmImportColumn(QList<ListSheet> sheets, int chosen, const QString& fileName, const TextDecision& decision,
+                     Reread reread, QWidget* parent);
 
-    // The rows as last read (another encoding may have been chosen), without the hidden rows unless they
-    // were ticked in.
+    // The rows of the sheet chosen from its header down, as last read (another encoding may have been
+    // chosen), without the hidden rows unless they were ticked in.
     [[nodiscard]] ListRows Rows() const;
 
     // The columns ticked, in the order they were ticked.
@@ -55,6 +57,8 @@ private:
     void ShowChoice();
     void btnOKClick();
     void ShowNotes();
+    void SelectSheet(int index);
+    void cbbSheetChange(int index);
 
     ListRows m_rows;
     QString m_fileName;
@@ -62,8 +66,11 @@ private:
     Reread m_reread;
     QList<int> m_picked;
     QStringList m_repeated; // the names the current choice repeats
+    QList<ListSheet> m_sheets;
+    int m_sheetIndex = 0;
     ListFileNotes m_notes;
     qsizetype m_firstRowNumber = 1;
+    QComboBox* cbbSheet = nullptr;
     QCheckBox* chkHidden = nullptr;
     QLabel* lblNotes = nullptr;
     QLabel* lblFile = nullptr;

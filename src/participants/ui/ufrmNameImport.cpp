@@ -285,8 +285,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
     const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
 
     TextDecision decision;
-    ListRows rows;
-    ListFileNotes notes;
+    QList<ListSheet> sheets;
     {
         // The file button cancels the read meanwhile; so does the program ending.
         m_reading = true;
@@ -298,33 +297,38 @@ void TfrmNameImport::LoadListFile(const QString& path)
             m_reading = false;
         });
         try {
-            rows = RunInBackground(
-                [this, path, &decision, &notes] {
-                    return ReadListFile(path, &decision, TextEncoding::Auto, &m_cancelRead, &notes);
+            sheets = RunInBackground(
+                [this, path, &decision] {
+                    return ReadListFileSheets(path, &decision, TextEncoding::Auto, &m_cancelRead);
                 },
                 &m_cancelRead);
         } catch (const ReadCancelled&) {
             return; // the box keeps what it had
         }
     }
-    const qsizetype titleRows = TitleRowsAboveHeader(rows);
-    rows.remove(0, titleRows);
-    notes = notes.From(titleRows);
+    // Empty sheets are never offered; a file with nothing at all says so.
+    sheets.removeIf([](const ListSheet& sheet) { return !SheetHasCells(sheet); });
+    if (sheets.isEmpty()) {
+        ShowError(EmptyListFileText(path));
+        return;
+    }
+    const int chosen = LikeliestListSheet(sheets);
+    const ListSheet& sheet = sheets[chosen];
+    const qsizetype titleRows = TitleRowsAboveHeader(sheet.rows);
+    ListRows rows = sheet.rows.mid(titleRows);
+    const ListFileNotes notes = sheet.notes.From(titleRows);
     QList<int> columns = {0};
     // A one-column list loses its first row without a question when that row is nothing but the names'
     // title; when it only looks like a title, the operator is asked.
     bool skipFirstRow = FirstRowIsNameTitle(rows);
-    // The picker comes for several columns, and for a text file with bytes its encoding could not read:
-    // there the operator can choose another encoding.
-    if (ColumnCount(rows) > 1 || decision.badBytes > 0 || notes.Any()) {
+    // The picker comes for several columns or sheets, for what the rows do not show by themselves, and for
+    // a text file with bytes its encoding could not read: there the operator can choose another encoding.
+    if (sheets.size() > 1 || ColumnCount(rows) > 1 || decision.badBytes > 0 || notes.Any()) {
         TfrmImportColumn::Reread reread;
         if (!decision.encoding.isEmpty()) {
-            reread = [path](TextEncoding encoding, TextDecision& made) {
-                return DropTitlesAboveHeader(ReadListFile(path, &made, encoding));
-            };
+            reread = [path](TextEncoding encoding, TextDecision& made) { return ReadListFile(path, &made, encoding); };
         }
-        TfrmImportColumn picker(std::move(rows), QFileInfo(path).fileName(), decision, reread, this, notes,
-                                titleRows + 1);
+        TfrmImportColumn picker(std::move(sheets), chosen, QFileInfo(path).fileName(), decision, reread, this);
         if (OperatorScreen::ExecBeside(picker, this) != QDialog::Accepted)
             return;
         rows = picker.Rows();
