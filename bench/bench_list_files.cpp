@@ -111,12 +111,56 @@ void WindowLoad100k(benchmark::State& state)
     state.counters["longest_gap_ms"] = longest;
 }
 
+// A list just under the limits (1,990,000 lines, about 60 MB of UTF-8) through the import window until its
+// names are in the text box: the time, the longest pause between processed events, and the process's
+// peak memory (measured first, before the other benchmarks use any).
+void WindowLoadLargest(benchmark::State& state)
+{
+    constexpr int Lines = 1'990'000;
+    {
+        QFile file(FilePath("largest.txt"));
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot write the list");
+        QByteArray part;
+        for (int row = 1; row <= Lines; ++row) {
+            part += QStringLiteral("参选人%1（部门%2）\r\n").arg(row, 7, 10, QChar(u'0')).arg(row % 37).toUtf8();
+            if (part.size() > (1 << 20) || row == Lines) {
+                file.write(part);
+                part.clear();
+            }
+        }
+    }
+    TfrmNameImport import;
+    import.show();
+    auto* text = import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"));
+    double longest = 0;
+    for (auto _ : state) {
+        text->clear();
+        PauseProbe probe;
+        import.LoadListFile(FilePath("largest.txt"));
+        QApplication::processEvents();
+        probe.Stop();
+        longest = std::max(longest, probe.LongestMs());
+        if (text->blockCount() != Lines)
+            state.SkipWithError(("the names did not arrive: " + std::to_string(text->blockCount())).c_str());
+    }
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["peak_mb"] = PeakMemoryMB();
+    text->clear();
+    QFile::remove(FilePath("largest.txt"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     OffscreenBench bench(argc, argv);
     g_folder = bench.folder.Path();
+    benchmark::RegisterBenchmark("WindowLoadLargest", WindowLoadLargest)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(1);
     MakeFiles();
     for (const char* name : {"names.txt", "staff.csv", "inline.xlsx", "shared.xlsx"})
         benchmark::RegisterBenchmark((std::string("Read100k/") + name).c_str(), ReadFile100k, name)

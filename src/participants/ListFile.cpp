@@ -222,10 +222,10 @@ ListRows ReadListFile(const QString& path, TextDecision* decision, TextEncoding 
         StopIfCancelled(cancelled);
         return RefuseOverlongCells(path, std::move(rows));
     }
-    // One row a line, split as a pasted text is.
+    // One row a line, split as a pasted text is (without a list of the lines besides the rows).
     ListRows rows;
-    for (const QString& line : SplitImportLines(text))
-        rows.append(QStringList{line});
+    rows.reserve(CountImportLines(text));
+    ForEachImportLine(text, [&](QStringView line) { rows.append(QStringList{line.toString()}); });
     StopIfCancelled(cancelled);
     return RefuseOverlongCells(path, std::move(rows));
 }
@@ -391,7 +391,10 @@ bool FirstRowLooksLikeTitle(const ListRows& rows)
     if (rows.isEmpty() || rows.front().size() != 1)
         return false;
     const QString cell = rows.front().front().trimmed();
-    if (cell.isEmpty())
+    // A title is a few words without figures; a line holding digits or running long is a name (with its
+    // department, its number) even where it has a title's word in it.
+    if (cell.isEmpty() || cell.size() > 12 ||
+        std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }))
         return false;
     // Words a list's title has and a name has not: 员工姓名, 参会人员, "姓名：", Employee, 工号 …
     static const std::array<QString, 7> chinese = {
@@ -430,12 +433,18 @@ QString CellOnOneLine(const QStringList& row, int column)
 
 QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow)
 {
-    QStringList lines;
-    lines.reserve(rows.size());
+    // Made in one piece: two million lines as a list of their own would cost as much again.
+    qsizetype length = 0;
+    for (qsizetype i = skipFirstRow ? 1 : 0; i < rows.size(); ++i)
+        length += (column >= 0 && column < rows[i].size() ? rows[i][column].size() : 0) + 1;
+    QString text;
+    text.reserve(length);
     for (qsizetype i = skipFirstRow ? 1 : 0; i < rows.size(); ++i) {
-        lines.append(CellOnOneLine(rows[i], column));
+        if (i > (skipFirstRow ? 1 : 0))
+            text += u'\n';
+        text += CellOnOneLine(rows[i], column);
     }
-    return lines.join(u'\n');
+    return text;
 }
 
 QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow)

@@ -49,22 +49,34 @@ QString CleanName(QStringView line)
     return name;
 }
 
-QStringList SplitImportLines(const QString& text)
+void ForEachImportLine(QStringView text, const std::function<void(QStringView line)>& line)
 {
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
         if (!IsLineBreak(c))
             continue;
-        lines.append(text.sliced(start, i - start));
+        line(text.sliced(start, i - start));
         if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(text.sliced(start));
+        line(text.sliced(start));
+}
+
+qsizetype CountImportLines(QStringView text)
+{
+    qsizetype lines = 0;
+    ForEachImportLine(text, [&lines](QStringView) { ++lines; });
+    return lines;
+}
+
+QStringList SplitImportLines(const QString& text)
+{
+    QStringList lines;
+    ForEachImportLine(text, [&](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 

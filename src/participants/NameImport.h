@@ -9,6 +9,10 @@
 // a Linux file or a spreadsheet), and so does every other Unicode line break (VT, FF, NEL, U+2028 and
 // U+2029); a final line break adds no empty line.
 [[nodiscard]] QStringList SplitImportLines(const QString& text);
+// The same lines handed over one by one, without a list of them.
+void ForEachImportLine(QStringView text, const std::function<void(QStringView line)>& line);
+// The number of lines SplitImportLines would give, without making them.
+[[nodiscard]] qsizetype CountImportLines(QStringView text);
 
 // A line as a participant's name: trimmed of control characters and blanks at both ends, a TAB inside
 // it a space, every other control character (C0, DEL and C1; NUL from a binary or misread file among

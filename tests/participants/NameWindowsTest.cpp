@@ -748,12 +748,15 @@ TEST_F(NameWindows, AOneColumnListWithATitleAsksAboutIt)
                                                     : QString::fromUtf8(title) + QStringLiteral("\n张伟\n李娜"));
         }
     }
-    const QString names = dir.filePath(QStringLiteral("names.txt"));
-    WriteFile(names, QStringLiteral("张伟\r\n李娜\r\n").toUtf8());
-    m_ui.shown.clear();
-    ImportFile(names);
-    EXPECT_TRUE(m_ui.shown.empty());
-    EXPECT_EQ(text->toPlainText(), QStringLiteral("张伟\n李娜"));
+    for (const char* first : {"张伟", "员工001（财务部）"}) {
+        SCOPED_TRACE(first);
+        const QString names = dir.filePath(QStringLiteral("names.txt"));
+        WriteFile(names, (QString::fromUtf8(first) + QStringLiteral("\r\n李娜\r\n")).toUtf8());
+        m_ui.shown.clear();
+        ImportFile(names);
+        EXPECT_TRUE(m_ui.shown.empty()) << "a name with a title's word and its figures is a name";
+        EXPECT_EQ(text->toPlainText(), QString::fromUtf8(first) + QStringLiteral("\n李娜"));
+    }
 }
 
 // What a file's rows do not show by themselves brings the picker, also for one column: hidden rows (left

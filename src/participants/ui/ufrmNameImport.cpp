@@ -40,6 +40,23 @@
 
 namespace {
 
+// A text in parts of about 16,000 characters, each ending with a whole line (the last with the text).
+QStringList SplitIntoParts(QString text)
+{
+    constexpr qsizetype PartLength = 16 * 1024;
+    QStringList parts;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(start + PartLength, text.size());
+        if (end < text.size()) {
+            const qsizetype lineEnd = text.indexOf(u'\n', end);
+            end = lineEnd < 0 ? text.size() : lineEnd + 1;
+        }
+        parts.append(text.sliced(start, end - start));
+        start = end;
+    }
+    return parts;
+}
+
 QLabel* RedLabel(QWidget* parent, const char* name, const QString& text, int pixelSize)
 {
     QLabel* label = NamedLabel(parent, name, text);
@@ -207,7 +224,7 @@ QString TfrmNameImport::PastedText() const
 
 void TfrmNameImport::mmNameChange()
 {
-    lblRowCount->setText(QString::number(SplitImportLines(PastedText()).size()));
+    lblRowCount->setText(QString::number(CountImportLines(PastedText())));
 }
 
 void TfrmNameImport::btnCleanClick()
@@ -313,17 +330,14 @@ void TfrmNameImport::LoadListFile(const QString& path)
         return;
     }
     const int chosen = LikeliestListSheet(sheets);
-    const ListSheet& sheet = sheets[chosen];
-    const qsizetype titleRows = TitleRowsAboveHeader(sheet.rows);
-    ListRows rows = sheet.rows.mid(titleRows);
-    const ListFileNotes notes = sheet.notes.From(titleRows);
+    const qsizetype titleRows = TitleRowsAboveHeader(sheets[chosen].rows);
+    const ListFileNotes notes = sheets[chosen].notes.From(titleRows);
+    ListRows rows;
     QList<int> columns = {0};
-    // A one-column list loses its first row without a question when that row is nothing but the names'
-    // title; when it only looks like a title, the operator is asked.
-    bool skipFirstRow = FirstRowIsNameTitle(rows);
+    bool skipFirstRow = false;
     // The picker comes for several columns or sheets, for what the rows do not show by themselves, and for
     // a text file with bytes its encoding could not read: there the operator can choose another encoding.
-    if (sheets.size() > 1 || ColumnCount(rows) > 1 || decision.badBytes > 0 || notes.Any()) {
+    if (sheets.size() > 1 || ColumnCount(sheets[chosen].rows) > 1 || decision.badBytes > 0 || notes.Any()) {
         TfrmImportColumn::Reread reread;
         if (!decision.encoding.isEmpty()) {
             reread = [path](TextEncoding encoding, TextDecision& made) { return ReadListFile(path, &made, encoding); };
@@ -334,18 +348,32 @@ void TfrmNameImport::LoadListFile(const QString& path)
         rows = picker.Rows();
         columns = picker.Columns();
         skipFirstRow = picker.SkipFirstRow();
-    } else if (!skipFirstRow && FirstRowLooksLikeTitle(rows)) {
-        skipFirstRow = AskYesNo(TitleRowQuestion(rows.front().front()));
+    } else {
+        // One sheet of one column: its rows are taken, not copied.
+        rows = std::move(sheets[chosen].rows);
+        rows.remove(0, titleRows);
+        sheets.clear();
+        // The first row is left out without a question when it is nothing but the names' title; when it
+        // only looks like a title, the operator is asked.
+        skipFirstRow = FirstRowIsNameTitle(rows);
+        if (!skipFirstRow && FirstRowLooksLikeTitle(rows))
+            skipFirstRow = AskYesNo(TitleRowQuestion(rows.front().front()));
     }
-    FillNames(RunInBackground([&] { return ListColumnsText(rows, columns, skipFirstRow); }));
+    // The rows go as soon as their text is made: a list of two million lines is not kept twice.
+    FillNames(RunInBackground([&] {
+        QString names = ListColumnsText(rows, columns, skipFirstRow);
+        rows = ListRows();
+        return SplitIntoParts(std::move(names));
+    }));
 }
 
-void TfrmNameImport::FillNames(const QString& names)
+void TfrmNameImport::FillNames(QStringList parts)
 {
     // One paste of 100,000 lines would hold the window for a third of a second: the text goes in by
-    // parts, with the pending events run between them, and the lines are counted once at the end.
-    constexpr qsizetype PartLength = 16 * 1024;
+    // parts, with the pending events run between them; each part is let go once it is in (two million
+    // names are not kept twice), and the lines are counted as the parts go in.
     constexpr qint64 EventsEveryMilliseconds = 30;
+    qsizetype lines = 0;
     {
         const QSignalBlocker quiet(mmName);
         QTextDocument* document = mmName->document();
@@ -354,15 +382,10 @@ void TfrmNameImport::FillNames(const QString& names)
         QTextCursor cursor(document);
         QElapsedTimer sinceEvents;
         sinceEvents.start();
-        for (qsizetype start = 0; start < names.size();) {
-            qsizetype end = std::min(start + PartLength, names.size());
-            if (end < names.size()) {
-                const qsizetype lineEnd = names.indexOf(u'\n', end);
-                end = lineEnd < 0 ? names.size() : lineEnd + 1;
-            }
+        for (QString& part : parts) {
+            lines += CountImportLines(part);
             cursor.movePosition(QTextCursor::End);
-            cursor.insertText(names.sliced(start, end - start));
-            start = end;
+            cursor.insertText(std::exchange(part, QString()));
             if (sinceEvents.elapsed() >= EventsEveryMilliseconds) {
                 ProcessPendingEvents();
                 sinceEvents.start();
@@ -371,5 +394,5 @@ void TfrmNameImport::FillNames(const QString& names)
         document->setUndoRedoEnabled(true);
         mmName->moveCursor(QTextCursor::Start);
     }
-    mmNameChange();
+    lblRowCount->setText(QString::number(lines));
 }

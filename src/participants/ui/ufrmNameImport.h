@@ -31,7 +31,8 @@ private:
     void CreateLayout();
     void ConnectHandlers();
     void mmNameChange();
-    void FillNames(const QString& names);
+    // The names read from a file, in parts of whole lines.
+    void FillNames(QStringList parts);
     [[nodiscard]] QString PastedText() const;
 
     QGroupBox* grp1 = nullptr;
