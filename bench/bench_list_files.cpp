@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringEncoder>
 #include <QTimer>
@@ -112,8 +113,8 @@ void WindowLoad100k(benchmark::State& state)
 }
 
 // A list just under the limits (1,990,000 lines, about 60 MB of UTF-8) through the import window until its
-// names are in the text box: the time, the longest pause between processed events, and the process's
-// peak memory (measured first, before the other benchmarks use any).
+// names are ready to import (held beside the box, which shows their start): the time, the longest pause between
+// processed events, and the process's peak memory (measured first, before the other benchmarks use any).
 void WindowLoadLargest(benchmark::State& state)
 {
     constexpr int Lines = 1'990'000;
@@ -141,8 +142,9 @@ void WindowLoadLargest(benchmark::State& state)
         QApplication::processEvents();
         probe.Stop();
         longest = std::max(longest, probe.LongestMs());
-        if (text->blockCount() != Lines)
-            state.SkipWithError(("the names did not arrive: " + std::to_string(text->blockCount())).c_str());
+        // The list is held beside the box, which shows its start: the count says it is all there.
+        if (import.findChild<QLabel*>(QStringLiteral("lblRowCount"))->text() != QString::number(Lines))
+            state.SkipWithError("the names did not arrive");
     }
     state.counters["longest_gap_ms"] = longest;
     state.counters["peak_mb"] = PeakMemoryMB();
@@ -191,5 +193,8 @@ int main(int argc, char** argv)
          {"export of 100,000 rows as a workbook (ms)", "Export100k/xlsx", "", 3000.0},
          {"export of 100,000 rows as text (ms)", "Export100k/txt", "", 3000.0},
          {"100,000 names from a workbook into the import box (ms)", "WindowLoad100k", "", 3000.0},
-         {"longest pause between events during that load (ms)", "WindowLoad100k", "", 100.0, "longest_gap_ms"}});
+         {"longest pause between events during that load (ms)", "WindowLoad100k", "", 100.0, "longest_gap_ms"},
+         {"1,990,000 lines (60 MB) through the import window (ms)", "WindowLoadLargest", "", 20000.0},
+         {"longest pause between events during that load (ms)", "WindowLoadLargest", "", 100.0, "longest_gap_ms"},
+         {"peak memory of that load (MB)", "WindowLoadLargest", "", 500.0, "peak_mb"}});
 }

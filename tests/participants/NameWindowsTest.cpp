@@ -881,3 +881,39 @@ TEST_F(NameWindows, TheListOnAnotherSheetIsOfferedAndPreselected)
     EXPECT_EQ(m_ui.shown[0].text, EmptyListFileText(empty));
     EXPECT_EQ(text->toPlainText(), QStringLiteral("请在“名单”工作表中填写参加抽奖的员工"));
 }
+
+// A list longer than the box holds cheaply is kept beside it: the box shows its start, read-only, the
+// line count and a note say the whole list is there, the import stores all of it, and 清空 lets the box
+// be edited again.
+TEST_F(NameWindows, AVeryLongListIsHeldBesideTheBoxAndImportedWhole)
+{
+    QTemporaryDir dir;
+    constexpr qsizetype Lines = TfrmNameImport::HoldListAboveLines + 1;
+    QByteArray bytes;
+    for (qsizetype line = 1; line <= Lines; ++line)
+        bytes += "p" + QByteArray::number(line) + "\r\n";
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    WriteFile(path, bytes);
+    ImportFile(path);
+    auto* text = In<QPlainTextEdit>(&m_import, "mmName");
+    EXPECT_EQ(text->blockCount(), TfrmNameImport::HeldPreviewLines + 1) << "the start, and the empty last line";
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("p1\np2\n")));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QString::number(Lines));
+    EXPECT_FALSE(In<QLabel>(&m_import, "lblHeld")->isHidden());
+    EXPECT_TRUE(In<QLabel>(&m_import, "lblHeld")->text().startsWith(QStringLiteral("文件中的名单共 %1 行").arg(Lines)));
+
+    Click(&m_import, "btnImport");
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QString::number(Lines));
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name"), DatabaseFile).FieldAsInteger(0), Lines);
+    EXPECT_EQ(SelectTable(QStringLiteral("select count(*) from tb_Name where Title = 'p%1'").arg(Lines), DatabaseFile)
+                  .FieldAsInteger(0),
+              1)
+        << "the last line, far past what the box shows";
+
+    Click(&m_import, "btnClean");
+    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_TRUE(In<QLabel>(&m_import, "lblHeld")->isHidden());
+    text->setPlainText(QStringLiteral("新人"));
+    EXPECT_EQ(In<QLabel>(&m_import, "lblRowCount")->text(), QStringLiteral("1"));
+}

@@ -41,6 +41,13 @@
 namespace {
 
 // A text in parts of about 16,000 characters, each ending with a whole line (the last with the text).
+QString HeldListText(qsizetype lines)
+{
+    return QStringLiteral("文件中的名单共 %1 行，上面只显示前 %2 行；导入时导入全部 %1 行。要修改名单，请先清空。")
+        .arg(lines)
+        .arg(TfrmNameImport::HeldPreviewLines);
+}
+
 QStringList SplitIntoParts(QString text)
 {
     constexpr qsizetype PartLength = 16 * 1024;
@@ -158,6 +165,9 @@ void TfrmNameImport::CreateControls()
     btnTemplate = NamedButton(grp1, "btnTemplate", QStringLiteral("Excel 模板…"));
     btnTemplate->setToolTip(QStringLiteral("保存一个名单模板（姓名、部门、工号），填好后从文件导入"));
     pbRun = RunProgress::CreateBar(grp2, "pbRun");
+    lblHeld = NamedLabel(grp1, "lblHeld");
+    lblHeld->setWordWrap(true);
+    lblHeld->hide();
 }
 
 void TfrmNameImport::CreateLayout()
@@ -177,6 +187,7 @@ void TfrmNameImport::CreateLayout()
     auto* left = new QVBoxLayout(grp1);
     left->addLayout(pnl1);
     left->addWidget(mmName, 1);
+    left->addWidget(lblHeld);
 
     auto* counters = new QGridLayout;
     const std::pair<const char*, QLabel*> counterRows[] = {
@@ -217,20 +228,45 @@ void TfrmNameImport::ConnectHandlers()
 // from web pages and spreadsheets) into plain spaces.
 QString TfrmNameImport::PastedText() const
 {
+    if (!m_held.isEmpty())
+        return m_held.join(QString());
     QString text = mmName->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
 
+QStringList TfrmNameImport::ImportLines() const
+{
+    if (m_held.isEmpty())
+        return SplitImportLines(PastedText());
+    // The parts end with whole lines: their lines are the list's, without the whole text made once more.
+    QStringList lines;
+    lines.reserve(m_heldLines);
+    for (const QString& part : m_held)
+        ForEachImportLine(part, [&](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
 void TfrmNameImport::mmNameChange()
 {
+    if (!m_held.isEmpty())
+        return; // the box shows the start of a list held beside it
     lblRowCount->setText(QString::number(CountImportLines(PastedText())));
 }
 
 void TfrmNameImport::btnCleanClick()
 {
+    ReleaseHeldList();
     mmName->clear();
     lblRowCount->setText(QStringLiteral("0"));
+}
+
+void TfrmNameImport::ReleaseHeldList()
+{
+    m_held.clear();
+    m_heldLines = 0;
+    lblHeld->hide();
+    mmName->setReadOnly(false);
 }
 
 void TfrmNameImport::btnImportClick()
@@ -247,7 +283,7 @@ void TfrmNameImport::btnImportClick()
     RunHandlerThen(
         [&] {
             ImportNames(
-                SplitImportLines(PastedText()),
+                ImportLines(),
                 [&](const ImportCounts& counts) {
                     lblSaveCount->setText(QString::number(counts.saved));
                     lblRepeatCount->setText(QString::number(counts.repeated));
@@ -299,7 +335,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
     const DisabledWhileRunning importing(btnImport);
     const DisabledWhileRunning cleaning(btnClean);
     mmName->setReadOnly(true);
-    const auto editable = qScopeGuard([this] { mmName->setReadOnly(false); });
+    const auto editable = qScopeGuard([this] { mmName->setReadOnly(!m_held.isEmpty()); });
 
     TextDecision decision;
     QList<ListSheet> sheets;
@@ -369,11 +405,37 @@ void TfrmNameImport::LoadListFile(const QString& path)
 
 void TfrmNameImport::FillNames(QStringList parts)
 {
-    // One paste of 100,000 lines would hold the window for a third of a second: the text goes in by
-    // parts, with the pending events run between them; each part is let go once it is in (two million
-    // names are not kept twice), and the lines are counted as the parts go in.
-    constexpr qint64 EventsEveryMilliseconds = 30;
+    ReleaseHeldList();
     qsizetype lines = 0;
+    for (const QString& part : parts)
+        lines += CountImportLines(part);
+    // A list too long for the box to hold cheaply (its document costs some 300 bytes a line) is kept beside
+    // it: the box shows its start, read-only, and the import takes the whole list.
+    if (lines > HoldListAboveLines) {
+        QString preview;
+        for (qsizetype i = 0, shown = 0; i < parts.size() && shown < HeldPreviewLines; ++i) {
+            ForEachImportLine(parts[i], [&](QStringView line) {
+                if (shown++ < HeldPreviewLines) {
+                    preview += line;
+                    preview += u'\n';
+                }
+            });
+        }
+        m_held = std::move(parts);
+        m_heldLines = lines;
+        {
+            const QSignalBlocker quiet(mmName);
+            mmName->setPlainText(preview);
+            mmName->moveCursor(QTextCursor::Start);
+        }
+        lblHeld->setText(HeldListText(lines));
+        lblHeld->show();
+        lblRowCount->setText(QString::number(lines));
+        return;
+    }
+    // One paste of 100,000 lines would hold the window for a third of a second: the text goes in by
+    // parts, with the pending events run between them; each part is let go once it is in.
+    constexpr qint64 EventsEveryMilliseconds = 30;
     {
         const QSignalBlocker quiet(mmName);
         QTextDocument* document = mmName->document();
@@ -383,7 +445,6 @@ void TfrmNameImport::FillNames(QStringList parts)
         QElapsedTimer sinceEvents;
         sinceEvents.start();
         for (QString& part : parts) {
-            lines += CountImportLines(part);
             cursor.movePosition(QTextCursor::End);
             cursor.insertText(std::exchange(part, QString()));
             if (sinceEvents.elapsed() >= EventsEveryMilliseconds) {
