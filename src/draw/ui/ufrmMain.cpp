@@ -784,7 +784,7 @@ void TFrmMain::ShowMusicFailures()
         QTimer::singleShot(MusicFailureGatherMs, this, [this] { ShowMusicFailures(); });
         return;
     }
-    const QString firstReason = m_musicFailedFiles.value(*present.cbegin());
+    const QString firstReason = present.isEmpty() ? QString() : m_musicFailedFiles.value(*present.cbegin());
     const bool computersFault =
         present.size() > 1 && std::all_of(present.cbegin(), present.cend(), [&](const QString& file) {
             return failed(file) && m_musicFailedFiles.value(file) == firstReason;
