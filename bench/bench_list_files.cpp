@@ -17,6 +17,8 @@
 
 #include <xlsxwriter.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int Rows = 100000;
@@ -91,9 +93,10 @@ void Export100k(benchmark::State& state, bool workbook)
     }
 }
 
-// The import window's load of a one-column workbook until the names are in the text box; a timer that
-// wants to run every millisecond records the longest pause between processed events meanwhile.
-void WindowLoad100k(benchmark::State& state)
+// The import window's load of a file, again and again, until arrived() says the names are there; a timer
+// that wants to run every millisecond records the longest pause between processed events meanwhile.
+void LoadThroughWindow(benchmark::State& state, const char* file,
+                       const std::function<bool(TfrmNameImport&, QPlainTextEdit&)>& arrived)
 {
     TfrmNameImport import;
     import.show();
@@ -102,53 +105,47 @@ void WindowLoad100k(benchmark::State& state)
     for (auto _ : state) {
         text->clear();
         PauseProbe probe;
-        import.LoadListFile(FilePath("one-column.xlsx"));
+        import.LoadListFile(FilePath(file));
         QApplication::processEvents();
         probe.Stop();
         longest = std::max(longest, probe.LongestMs());
-        if (text->blockCount() != Rows)
+        if (!arrived(import, *text))
             state.SkipWithError("the names did not arrive");
     }
     state.counters["longest_gap_ms"] = longest;
+    text->clear();
 }
 
-// A list just under the limits (1,990,000 lines, about 60 MB of UTF-8) through the import window until its
-// names are ready to import (held beside the box, which shows their start): the time, the longest pause between
-// processed events, and the process's peak memory (measured first, before the other benchmarks use any).
+// A one-column workbook of 100,000 names until they are in the text box.
+void WindowLoad100k(benchmark::State& state)
+{
+    LoadThroughWindow(state, "one-column.xlsx",
+                      [](TfrmNameImport&, QPlainTextEdit& text) { return text.blockCount() == Rows; });
+}
+
+// A list just under the limits (1,990,000 lines of a realistic staff list) through the
+// import window until its names are ready to import (held beside the box, which shows their start): the
+// time, the longest pause between processed events, and the process's peak memory (measured first, before
+// the other benchmarks use any).
 void WindowLoadLargest(benchmark::State& state)
 {
     constexpr int Lines = 1'990'000;
+    constexpr int Chunk = 100'000;
     {
         QFile file(FilePath("largest.txt"));
         if (!file.open(QIODevice::WriteOnly))
             state.SkipWithError("cannot write the list");
-        QByteArray part;
-        for (int row = 1; row <= Lines; ++row) {
-            part += QStringLiteral("参选人%1（部门%2）\r\n").arg(row, 7, 10, QChar(u'0')).arg(row % 37).toUtf8();
-            if (part.size() > (1 << 20) || row == Lines) {
-                file.write(part);
-                part.clear();
-            }
+        // Written a chunk at a time, so that the list made here does not count in the peak.
+        for (int written = 0; written < Lines; written += Chunk) {
+            const QStringList names = RealisticNames(std::min(Chunk, Lines - written), 20261214u + written);
+            file.write((names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         }
     }
-    TfrmNameImport import;
-    import.show();
-    auto* text = import.findChild<QPlainTextEdit*>(QStringLiteral("mmName"));
-    double longest = 0;
-    for (auto _ : state) {
-        text->clear();
-        PauseProbe probe;
-        import.LoadListFile(FilePath("largest.txt"));
-        QApplication::processEvents();
-        probe.Stop();
-        longest = std::max(longest, probe.LongestMs());
+    LoadThroughWindow(state, "largest.txt", [](TfrmNameImport& import, QPlainTextEdit&) {
         // The list is held beside the box, which shows its start: the count says it is all there.
-        if (import.findChild<QLabel*>(QStringLiteral("lblRowCount"))->text() != QString::number(Lines))
-            state.SkipWithError("the names did not arrive");
-    }
-    state.counters["longest_gap_ms"] = longest;
+        return import.findChild<QLabel*>(QStringLiteral("lblRowCount"))->text() == QString::number(Lines);
+    });
     state.counters["peak_mb"] = PeakMemoryMB();
-    text->clear();
     QFile::remove(FilePath("largest.txt"));
 }
 
@@ -194,7 +191,7 @@ int main(int argc, char** argv)
          {"export of 100,000 rows as text (ms)", "Export100k/txt", "", 3000.0},
          {"100,000 names from a workbook into the import box (ms)", "WindowLoad100k", "", 3000.0},
          {"longest pause between events during that load (ms)", "WindowLoad100k", "", 100.0, "longest_gap_ms"},
-         {"1,990,000 lines (60 MB) through the import window (ms)", "WindowLoadLargest", "", 20000.0},
+         {"1,990,000 lines of a staff list through the import window (ms)", "WindowLoadLargest", "", 20000.0},
          {"longest pause between events during that load (ms)", "WindowLoadLargest", "", 100.0, "longest_gap_ms"},
          {"peak memory of that load (MB)", "WindowLoadLargest", "", 500.0, "peak_mb"}});
 }

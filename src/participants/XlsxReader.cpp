@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -664,7 +665,10 @@ ListRows ReadSheet(ZipPackage& zip, const QString& name, const SheetContext& con
 
 } // namespace
 
-QList<ListSheet> ReadXlsxSheets(const QString& path, const std::atomic_bool* cancelled)
+namespace {
+
+// The workbook's first sheets, up to count of them, in order.
+QList<ListSheet> ReadWorkbookSheets(const QString& path, const std::atomic_bool* cancelled, qsizetype count)
 {
     CheckSignature(path);
     ZipPackage zip(path, cancelled);
@@ -674,7 +678,7 @@ QList<ListSheet> ReadXlsxSheets(const QString& path, const std::atomic_bool* can
     const std::vector<NumberFormat> formats = ReadCellFormats(zip, parts.styles);
     QList<ListSheet> sheets;
     qsizetype cells = 0;
-    for (const WorkbookSheet& part : parts.sheets) {
+    for (const WorkbookSheet& part : parts.sheets.first(std::min(count, parts.sheets.size()))) {
         ListSheet sheet{part.name, part.hidden, {}, {}};
         sheet.rows = ReadSheet(zip, part.part, SheetContext{shared, formats, parts.date1904}, sheet.notes);
         zip.StopIfCancelled();
@@ -690,9 +694,16 @@ QList<ListSheet> ReadXlsxSheets(const QString& path, const std::atomic_bool* can
     return sheets;
 }
 
+} // namespace
+
+QList<ListSheet> ReadXlsxSheets(const QString& path, const std::atomic_bool* cancelled)
+{
+    return ReadWorkbookSheets(path, cancelled, std::numeric_limits<qsizetype>::max());
+}
+
 ListRows ReadXlsxFirstSheet(const QString& path, const std::atomic_bool* cancelled, ListFileNotes* notes)
 {
-    QList<ListSheet> sheets = ReadXlsxSheets(path, cancelled);
+    QList<ListSheet> sheets = ReadWorkbookSheets(path, cancelled, 1);
     if (notes)
         *notes = std::move(sheets.front().notes);
     return std::move(sheets.front().rows);
