@@ -4,6 +4,8 @@
 #include "BenchSupport.h"
 
 #include "BenchWindows.h"
+#include "draw/DrawRecord.h"
+#include "store/SqliteHelper.h"
 
 #include <cstdio>
 
@@ -11,6 +13,22 @@ namespace {
 
 TFrmMain* g_draw = nullptr;
 TfrmName* g_list = nullptr;
+
+// Sealing the million: numbering everyone, the document and its fingerprint, the seal's entry. Each
+// iteration starts from an unsealed list; the last leaves it sealed for the draws below.
+void Seal1M(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* statement :
+             {"update tb_Name set SerialNo = null", "delete from tb_Record", "delete from tb_SealedList",
+              "update tb_RecordState set ListChanged = 0, NextSerialNo = 1"})
+            (void)ExecSql(QString::fromLatin1(statement), DatabaseFile);
+        state.ResumeTiming();
+        DrawRecord::SealNow();
+    }
+}
+BENCHMARK(Seal1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void SpaceToFirstSet1M(benchmark::State& state)
 {
@@ -72,7 +90,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const int result =
         RunBenchmarks(argc, argv,
-                      {{"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 150},
+                      {{"sealing 1,000,000: numbers, document, fingerprint (ms)", "Seal1M", "", 2000},
+                       {"space press to the first set, 1,000,000 (ms)", "SpaceToFirstSet1M", "", 150},
                        {"space press the moment the tier shows, 1,000,000 (ms)", "SpaceAtOnceToFirstSet1M", "", 500},
                        {"one tick of 100 names, 1,000,000 (ms)", "RollTickOf100At1M", "", 5},
                        {"name list load of 1,000,000 (ms)", "LoadNameList1M", "", 2000},

@@ -2,7 +2,7 @@
 # template Data folder under /usr/share/varnelo, the menu entry, the icon in the hicolor theme and the
 # documents. An installed program keeps the event's data in the user's own folder (src/startup/DataLocation).
 
-install(TARGETS varnelo varnelo-newdb RUNTIME DESTINATION lib/varnelo)
+install(TARGETS varnelo varnelo-newdb varnelo-verify RUNTIME DESTINATION lib/varnelo)
 
 # The launcher is a link: the program finds its template through its own real folder.
 set(_packaging "${CMAKE_BINARY_DIR}/packaging")

@@ -8,7 +8,7 @@
 set(_sysroot "${VARNELO_SYSROOT}")
 set(_runtime "/usr/lib/gcc/x86_64-w64-mingw32/12-posix")
 
-install(TARGETS varnelo varnelo-newdb RUNTIME DESTINATION . COMPONENT program)
+install(TARGETS varnelo varnelo-newdb varnelo-verify RUNTIME DESTINATION . COMPONENT program)
 install(FILES
         "${_sysroot}/bin/Qt6Core.dll" "${_sysroot}/bin/Qt6Gui.dll" "${_sysroot}/bin/Qt6Widgets.dll"
         "${_sysroot}/bin/Qt6Network.dll" "${_sysroot}/bin/Qt6Multimedia.dll"

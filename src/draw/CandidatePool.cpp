@@ -1,6 +1,9 @@
 #include "draw/CandidatePool.h"
 
+#include "draw/DrawRecord.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 void CandidatePool::Clear()
@@ -10,13 +13,52 @@ void CandidatePool::Clear()
     m_text.resize(0);
     m_ends.clear();
     m_ids.clear();
+    m_serials.clear();
+    m_sha256.clear();
 }
 
-void CandidatePool::Append(qint64 id, const char* utf8, qsizetype bytes)
+void CandidatePool::Append(qint64 id, qint64 serialNo, const char* utf8, qsizetype bytes)
 {
     m_text.append(utf8, bytes);
     m_ends.push_back(m_text.size());
     m_ids.push_back(id);
+    m_serials.push_back(serialNo);
+}
+
+void CandidatePool::PutInCanonicalOrder()
+{
+    const std::size_t count = m_ids.size();
+    bool ordered = true;
+    for (std::size_t i = 1; i < count && ordered; ++i)
+        ordered = std::pair(m_serials[i - 1], m_ids[i - 1]) < std::pair(m_serials[i], m_ids[i]);
+    if (!ordered) {
+        std::vector<std::uint32_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return std::pair(m_serials[a], m_ids[a]) < std::pair(m_serials[b], m_ids[b]);
+        });
+        QByteArray text;
+        text.reserve(m_text.size());
+        std::vector<qsizetype> ends;
+        std::vector<qint64> ids;
+        std::vector<qint64> serials;
+        ends.reserve(count);
+        ids.reserve(count);
+        serials.reserve(count);
+        for (const std::uint32_t i : order) {
+            const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
+            text.append(m_text.constData() + begin, m_ends[i] - begin);
+            ends.push_back(text.size());
+            ids.push_back(m_ids[i]);
+            serials.push_back(m_serials[i]);
+        }
+        m_text = std::move(text);
+        m_ends = std::move(ends);
+        m_ids = std::move(ids);
+        m_serials = std::move(serials);
+    }
+    m_sha256 = DrawRecord::PoolSha256Hex(m_serials);
 }
 
 QString CandidatePool::Name(qsizetype index) const

@@ -5,13 +5,17 @@
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "draw/DrawOptions.h"
+#include "draw/DrawRecord.h"
 #include "draw/PoolPreparer.h"
 #include "draw/ResultsText.h"
+#include "draw/Selection.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSet>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +36,6 @@ private:
     bool m_was;
 };
 
-std::uint64_t DrawRunSeed()
-{
-    std::random_device device;
-    const std::uint64_t entropy = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    return entropy ^ static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()) * 0x9E3779B97F4A7C15ULL;
-}
-
 QString TierStatusText(const QString& title, qint32 roundCount, qint32 currentRound, qint32 totalRounds, qint32 hadNum,
                        qint32 allNum)
 {
@@ -58,9 +55,17 @@ QString RoundDrawnStatusText(const QString& title, qint32 winners, qint32 round,
            QString::number(allNum) + QStringLiteral("名）");
 }
 
-DrawSession::DrawSession(IDrawView& view) : DrawSession(view, DrawRunSeed()) {}
+DrawSession::DrawSession(IDrawView& view) : m_view(view), m_newKey(&DrawSelection::NewKey) {}
 
-DrawSession::DrawSession(IDrawView& view, std::uint64_t seed) : m_view(view), m_random(seed) {}
+DrawSession::DrawSession(IDrawView& view, std::uint64_t seed) : m_view(view)
+{
+    m_newKey = [seed, counter = quint64{0}]() mutable {
+        char input[16];
+        qToBigEndian(seed, input);
+        qToBigEndian(counter++, input + 8);
+        return QCryptographicHash::hash(QByteArrayView(input, sizeof input), QCryptographicHash::Sha256);
+    };
+}
 
 void DrawSession::OnSpaceKey()
 {
@@ -211,6 +216,7 @@ std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& inval
 void DrawSession::ShowTier(const Tier& tier)
 {
     TakeTier(tier);
+    ShowFingerprint();
     m_pendingPanel.reset();
     m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.picName);
     m_view.SetStatusText(TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
@@ -319,6 +325,11 @@ void DrawSession::StartRoll()
     QStringList widestNames;
     try {
         widestNames = TakePool();
+        // The roll goes into the record before any name shows; a list sealed or changed just now is read again.
+        if (RecordRoll()) {
+            LoadPool();
+            widestNames = m_pool.WidestNames(WidestNamesMeasured);
+        }
     } catch (const DatabaseError& e) {
         // Nothing rolls: the stage stays ready and says what failed; the box follows.
         m_view.SetStatusText(PoolReadFailedStatus(e.Reason()));
@@ -345,7 +356,6 @@ void DrawSession::LoadPool()
     BusyScope busy(*this);
     // A million participants fit in a few hundred milliseconds. Pending events run once the statement is
     // done, so no other window's statement can wait on this read.
-    m_distinctInPool = -1; // counted only when a tick finds too few different names
     m_pool = ReadCandidatePool(m_notAllowRepeat);
     ProcessPendingEvents();
 }
@@ -364,7 +374,6 @@ QStringList DrawSession::TakePool()
     }
     if (std::optional<PreparedPool> prepared = m_preparer.Take(m_notAllowRepeat)) {
         m_pool = std::move(prepared->pool);
-        m_distinctInPool = -1;
         return std::move(prepared->widestNames);
     }
     // Read ahead under another rule, or something changed since: read as it is now.
@@ -372,14 +381,32 @@ QStringList DrawSession::TakePool()
     return m_pool.WidestNames(WidestNamesMeasured);
 }
 
-void DrawSession::CapRoundToDistinctNames()
+bool DrawSession::RecordRoll()
 {
-    if (m_distinctInPool < 0) {
-        const QStringList names = m_pool.Names();
-        m_distinctInPool = QSet<QString>(names.cbegin(), names.cend()).size();
+    bool readAgain = false;
+    const qint64 prize = m_prizeId.toLongLong();
+    DrawRecord::WithRecord([&](DrawRecord::RecordBook& book) {
+        readAgain = !book.Sealed() || book.Pending();
+        book.Update(true);
+        m_rollTier = book.TierNumber(prize);
+        m_rollRound = book.NextRound(m_rollTier);
+        (void)book.Append(DrawRecord::Entry(QStringLiteral("roll"))
+                              .Add("tier", m_rollTier)
+                              .Add("tier_title", m_title)
+                              .Add("round", m_rollRound),
+                          m_rollTier);
+    });
+    ShowFingerprint();
+    return readAgain;
+}
+
+void DrawSession::ShowFingerprint() noexcept
+{
+    try {
+        m_view.ShowFingerprint(DrawRecord::CurrentShortFingerprint());
+    } catch (const std::exception&) {
+        // The corner keeps what it showed; the next stored round or press tries again.
     }
-    if (m_distinctInPool < m_roundCount)
-        m_roundCount = static_cast<qint32>(m_distinctInPool);
 }
 
 void DrawSession::RollTick()
@@ -402,32 +429,22 @@ void DrawSession::RollTick()
     } else {
         if (m_pool.Size() < m_roundCount)
             m_roundCount = static_cast<qint32>(m_pool.Size());
-        std::uniform_int_distribution<qsizetype> index(0, m_pool.Size() - 1);
-        QSet<QString> chosen;
+        // One fresh key a tick; the set on screen is exactly select(pool, key, k) over the pool's numbers.
+        m_roundKey = m_newKey();
+        m_roundSetSerials.clear();
         QString text;
-        // Names are unique by construction; rows added by other means may repeat one. When the draws keep
-        // hitting names already in the set, the different names are counted (once per roll) and the set
-        // made no larger than their number, so the tick always ends.
-        const qint64 rejectionsBeforeCounting = 1000 + 32 * static_cast<qint64>(m_roundCount);
-        qint64 rejections = 0;
-        for (qint32 i = 0; i < m_roundCount; ++i) {
+        const std::vector<quint64> slots =
+            DrawSelection::SelectSlots(static_cast<quint64>(m_pool.Size()), m_roundKey, m_roundCount);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
             // A large round lets the window breathe now and then; every name would cost the stage a frame.
             if (i % 64 == 63)
                 ProcessPendingEvents();
-            qsizetype at = index(m_random);
+            const auto at = static_cast<qsizetype>(slots[i]);
             QString name = m_pool.Name(at);
-            while (chosen.contains(name) && i < m_roundCount) {
-                if (++rejections == rejectionsBeforeCounting)
-                    CapRoundToDistinctNames();
-                at = index(m_random);
-                name = m_pool.Name(at);
-            }
-            if (i >= m_roundCount)
-                break;
-            chosen.insert(name);
             text += StageText(name) + QStringLiteral("\r\n");
             m_roundSet.append(std::move(name));
             m_roundSetIds.append(m_pool.Id(at));
+            m_roundSetSerials.append(m_pool.SerialNo(at));
         }
         m_view.ShowRoundSet(text);
     }
@@ -446,11 +463,12 @@ void DrawSession::StopRoll()
     m_rollRunning = false;
     m_view.PlayCue(DrawCue::Stop);
     m_view.StopRollTimer();
-    m_roundSet.clear();
+    const QStringList names = std::exchange(m_roundSet, QStringList());
     const QList<qint64> winners = std::exchange(m_roundSetIds, QList<qint64>());
+    const QList<qint64> serials = std::exchange(m_roundSetSerials, QList<qint64>());
     if (!winners.isEmpty()) {
         ProcessPendingEvents(); // the stop is seen and heard before the round is stored
-        if (!CommitRound(winners))
+        if (!CommitRound(winners, serials, names))
             return;
         m_view.RevealWinners();
         m_sinceReveal.start();
@@ -463,14 +481,40 @@ void DrawSession::StopRoll()
     LoadCurrentPrize();
 }
 
-bool DrawSession::CommitRound(const QList<qint64>& participantIds)
+bool DrawSession::CommitRound(const QList<qint64>& participantIds, const QList<qint64>& serials,
+                              const QStringList& names)
 {
+    const qint64 prize = m_prizeId.toLongLong();
+    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
+    std::vector<std::pair<qint64, QString>> winners;
+    for (qsizetype i = 0; i < serials.size(); ++i)
+        winners.emplace_back(serials[i], StageText(names.value(i)));
+    DrawRecord::Appended entry;
+    // The round's entry is stored with its winners, or neither: a change to the list or the tiers since the
+    // roll's entry (by another program) leaves the round unstored, as a participant taken meanwhile does.
+    const auto recordRound = [&](DatabaseConnection& db) {
+        DrawRecord::RecordBook book(db, settings);
+        if (!book.Sealed() || book.Pending() || book.TierNumber(prize) != m_rollTier)
+            return false;
+        entry = book.Append(DrawRecord::Entry(QStringLiteral("round"))
+                                .Add("tier", m_rollTier)
+                                .Add("tier_title", m_title)
+                                .Add("round", m_rollRound)
+                                .Add("pool_size", static_cast<qint64>(m_pool.Size()))
+                                .Add("pool_sha256", QString::fromLatin1(m_pool.Sha256Hex()))
+                                .Add("k", static_cast<qint64>(winners.size()))
+                                .Add("key", QString::fromLatin1(m_roundKey.toHex()))
+                                .AddJson("winners", DrawRecord::NumberedNames(winners)),
+                            m_rollTier);
+        return true;
+    };
     for (;;) {
-        const RoundCommit result = CommitRoundWinners(m_prizeId.toLongLong(), participantIds, m_notAllowRepeat);
+        const RoundCommit result = CommitRoundWinners(prize, participantIds, m_notAllowRepeat, recordRound);
         switch (result.outcome) {
         case RoundCommit::Outcome::Stored:
             m_anyWinner = true;
             m_view.WinnersChanged();
+            m_view.ShowRecordMark(DrawRecord::EntryMark(entry.seq, entry.hash));
             return true;
         case RoundCommit::Outcome::TierChanged:
         case RoundCommit::Outcome::ParticipantsChanged:
@@ -521,7 +565,17 @@ void DrawSession::RestartDraw()
     m_view.StopRollTimer();
     m_rollRunning = false;
     m_view.ShowPrompt(DrawPrompt);
-    if (ClearAllWinnersAndForfeits()) {
+    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
+    // The record keeps every earlier round; from its restart entry on they are void.
+    const auto recordRestart = [&settings](DatabaseConnection& db) {
+        DrawRecord::RecordBook book(db, settings);
+        if (!book.Sealed())
+            return;
+        book.ForgetReleased(std::nullopt);
+        book.Update(false);
+        (void)book.Append(DrawRecord::Entry(QStringLiteral("restart")));
+    };
+    if (ClearAllWinnersAndForfeits(recordRestart)) {
         m_anyWinner = false;
         m_view.WinnersChanged();
         ShowInfo(QStringLiteral("已经清空全部中奖记录，请重新抽奖！"));

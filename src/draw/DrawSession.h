@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 
 enum class DrawState : std::uint8_t
 {
@@ -61,9 +60,9 @@ inline constexpr int PressWaitForFileMs = 30000;
 class DrawSession
 {
 public:
-    // Seeds the generator from the system's entropy and the clock, differently on every run.
+    // Every tick's key comes from the system's cryptographic generator.
     explicit DrawSession(IDrawView& view);
-    // A fixed seed, for tests that must repeat.
+    // Keys that repeat from run to run (SHA-256 of the seed and a counter), for tests that must repeat.
     DrawSession(IDrawView& view, std::uint64_t seed);
 
     void OnSpaceKey();
@@ -130,6 +129,9 @@ public:
     [[nodiscard]] QStringList Pool() const { return m_pool.Names(); }
     [[nodiscard]] const QStringList& RoundSet() const noexcept { return m_roundSet; }
     [[nodiscard]] const QList<qint64>& RoundSetIds() const noexcept { return m_roundSetIds; }
+    // The key of the set on screen, and that set's numbers in the sealed list.
+    [[nodiscard]] const QByteArray& RoundKey() const noexcept { return m_roundKey; }
+    [[nodiscard]] const QList<qint64>& RoundSetSerialNos() const noexcept { return m_roundSetSerials; }
     [[nodiscard]] bool NotAllowRepeat() const noexcept { return m_notAllowRepeat; }
 
 private:
@@ -143,7 +145,7 @@ private:
     void StartRoll();
     void StopRoll();
     // Stores the round's winners; false when nothing was stored (the operator was told why).
-    bool CommitRound(const QList<qint64>& participantIds);
+    bool CommitRound(const QList<qint64>& participantIds, const QList<qint64>& serials, const QStringList& names);
     void ShowResults();
     void RestartDraw();
     void LeaveResults();
@@ -166,8 +168,11 @@ private:
     // returns the names the stage measures.
     [[nodiscard]] QStringList TakePool();
     [[nodiscard]] static QString SelectedTierSql(const QString& prizeSort);
-    // Makes the round no larger than the number of different names in the pool.
-    void CapRoundToDistinctNames();
+    // Writes the roll's entry into the record, sealing the list first or taking in what changed since the
+    // last entry; true when the pool must be read again (it was read before that).
+    [[nodiscard]] bool RecordRoll();
+    // The corner's fingerprint, as the record has it now; nothing when it cannot be read.
+    void ShowFingerprint() noexcept;
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
     // their reports added to invalid.
     // LoadCurrentPrize; after a stored round the stopped tier's panel stays and the end's question waits for
@@ -210,9 +215,12 @@ private:
     };
     std::optional<PendingPanel> m_pendingPanel; // unknown until read or until the session changes the winners
 
-    qsizetype m_distinctInPool = -1; // different names in the pool; -1 until counted
     PoolPreparer m_preparer;
-    std::mt19937_64 m_random;
+    std::function<QByteArray()> m_newKey; // a fresh key for every tick
+    QByteArray m_roundKey;                // the key of the set on screen
+    QList<qint64> m_roundSetSerials;
+    int m_rollTier = 0;         // the rolling tier's number in the sealed list's draw order
+    int m_rollRound = 0;        // and the round's number of that tier in the record
     bool m_rollRunning = false; // from a roll's start to its stop
     QElapsedTimer m_rollClock;  // since the roll started
     int m_minimumRollMs = 0;
@@ -223,9 +231,6 @@ private:
     bool m_inTick = false; // a tick is drawing its set
     bool m_spaceDuringTick = false;
 };
-
-// A seed for the draw's generator from the system's entropy and the clock: different on every run.
-[[nodiscard]] std::uint64_t DrawRunSeed();
 
 // The status line of a round just stored, until the next press: hadNum counts its winners already.
 [[nodiscard]] QString RoundDrawnStatusText(const QString& title, qint32 winners, qint32 round, qint32 totalRounds,

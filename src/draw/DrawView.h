@@ -39,6 +39,11 @@ public:
     virtual void PrepareRound(int count, const QStringList& widestNames) = 0;
     // The round on screen was stored: its names are the winners, shown as such.
     virtual void RevealWinners() = 0;
+    // The stored round's entry in the record ("记录 12 · 7C1E 09AB"), small under its winners for the hall
+    // to photograph; gone with the winners.
+    virtual void ShowRecordMark(const QString& mark) = 0;
+    // The sealed list's short fingerprint, small in a corner for the whole draw; empty before sealing.
+    virtual void ShowFingerprint(const QString& shortFingerprint) = 0;
 
     // lblMainTitle (its text heads the results listing), lblSubTitle and lblCurrentPrize.
     [[nodiscard]] virtual QString MainTitleText() const = 0;

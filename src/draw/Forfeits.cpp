@@ -2,9 +2,37 @@
 
 #include "app/TextHelper.h"
 #include "draw/DrawOptions.h"
+#include "draw/DrawRecord.h"
+#include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
 namespace Forfeits {
+
+bool GiveUp(qint64 participantId, qint64 prizeId, const QDateTime& when)
+{
+    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
+    return ForfeitWinner(participantId, prizeId, when, [&](DatabaseConnection& db) {
+        DrawRecord::RecordBook book(db, settings);
+        if (!book.Sealed())
+            return;
+        PreparedStatement who(db, QStringLiteral("select SerialNo, Title from tb_Name where id = ?1"));
+        who.BindInteger(1, participantId);
+        if (!who.Step() || who.ColumnIsNull(0))
+            return;
+        const qint64 serialNo = who.ColumnInteger(0);
+        const QString name = StageText(who.ColumnText(1));
+        // The prize given up here is the forfeit's, not a change; changes made before it come first.
+        book.ForgetReleased(serialNo);
+        book.Update(false);
+        const int tier = book.TierNumber(prizeId);
+        (void)book.Append(DrawRecord::Entry(QStringLiteral("forfeit"))
+                              .Add("no", serialNo)
+                              .Add("name", name)
+                              .Add("tier", tier)
+                              .Add("reason", GivenUpReason),
+                          tier);
+    });
+}
 
 std::vector<Winner> ReadWinners()
 {

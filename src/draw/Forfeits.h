@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -35,6 +36,12 @@ struct Record
 // Whether a winner is shown for a search key: its name or its tier holds it (A to Z without case); an empty
 // key shows everyone.
 [[nodiscard]] bool Matches(const Winner& winner, const QString& key);
+
+// A winner gives up the prize: ForfeitWinner, with the forfeit's entry in the record in the same
+// transaction. Raises DatabaseError.
+bool GiveUp(qint64 participantId, qint64 prizeId, const QDateTime& when);
+// The reason the record gives for a forfeit made in 弃奖重抽.
+inline const QString GivenUpReason = QStringLiteral("中奖者放弃");
 
 // The question before a forfeit is recorded.
 [[nodiscard]] QString Question(const QString& name, const QString& prize);

@@ -9,7 +9,7 @@
 
 CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop)
 {
-    const QString select = QStringLiteral(" select id, Title ");
+    const QString select = QStringLiteral(" select id, Title, ifnull(SerialNo, 0) ");
     const QString from = QStringLiteral(" from tb_Name ");
     // Nobody who gave up a prize is drawn again, whatever the repeat rule.
     const QString notForfeited = QStringLiteral(" where") + NotForfeited;
@@ -22,8 +22,9 @@ CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* st
         if (stop && read % 4096 == 0 && stop->load(std::memory_order_relaxed))
             break;
         const QByteArrayView title = rows.ColumnUtf8(1);
-        pool.Append(rows.ColumnInteger(0), title.data(), title.size());
+        pool.Append(rows.ColumnInteger(0), rows.ColumnInteger(2), title.data(), title.size());
     }
+    pool.PutInCanonicalOrder();
     return pool;
 }
 

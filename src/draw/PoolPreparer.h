@@ -17,8 +17,8 @@ class ProgramDatabase;
 inline constexpr qsizetype WidestNamesMeasured = 48;
 
 // Who may be drawn: every participant who has not given up a prize, and with the repeat rule on only
-// those who hold none. Read straight from the statement into the pool, in the database's order (the ticks
-// draw uniform indexes, so the order is not what makes the draw fair). stop, when it turns true, ends the
+// those who hold none. Read straight from the statement into the pool, then put in canonical order (by
+// number in the sealed list), the order the draw selects in. stop, when it turns true, ends the
 // read early with what was read so far.
 [[nodiscard]] CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop = nullptr);
 

@@ -39,28 +39,35 @@ quint64 KeyWords::Below(quint64 bound)
     }
 }
 
-std::vector<qint64> select(const std::vector<qint64>& pool, const QByteArray& key, qsizetype k)
+std::vector<quint64> SelectSlots(quint64 m, const QByteArray& key, qsizetype k)
 {
-    const auto m = static_cast<quint64>(pool.size());
-    const auto count = static_cast<quint64>(std::clamp<qsizetype>(k, 0, static_cast<qsizetype>(pool.size())));
+    const auto count = std::min<quint64>(static_cast<quint64>(std::max<qsizetype>(k, 0)), m);
     KeyWords words(key);
-    // Slot s holds moved[s] when the shuffle moved something there, else pool[s].
-    std::unordered_map<quint64, qint64> moved;
+    // Slot s holds the slot moved[s] when the shuffle moved something there, else itself.
+    std::unordered_map<quint64, quint64> moved;
     moved.reserve(static_cast<std::size_t>(2 * count));
     const auto at = [&](quint64 slot) {
         const auto found = moved.find(slot);
-        return found == moved.end() ? pool[slot] : found->second;
+        return found == moved.end() ? slot : found->second;
     };
-    std::vector<qint64> chosen;
+    std::vector<quint64> chosen;
     chosen.reserve(static_cast<std::size_t>(count));
     for (quint64 i = 0; i < count; ++i) {
         const quint64 j = i + words.Below(m - i);
-        const qint64 atI = at(i);
-        const qint64 atJ = at(j);
+        const quint64 atI = at(i);
+        const quint64 atJ = at(j);
         moved[j] = atI;
         moved[i] = atJ;
         chosen.push_back(atJ);
     }
+    return chosen;
+}
+
+std::vector<qint64> select(const std::vector<qint64>& pool, const QByteArray& key, qsizetype k)
+{
+    std::vector<qint64> chosen;
+    for (const quint64 slot : SelectSlots(pool.size(), key, k))
+        chosen.push_back(pool[slot]);
     return chosen;
 }
 

@@ -32,6 +32,9 @@ private:
     int m_used = 4; // words of the current block already taken
 };
 
+// The same choice as the places of the pool (0 … m−1) it takes the set from, for a pool of m.
+[[nodiscard]] std::vector<quint64> SelectSlots(quint64 m, const QByteArray& key, qsizetype k);
+
 // The set of k (at most the pool's size) the key chooses from the pool, in the order chosen. Its cost grows
 // with k, not with the pool: the slots the shuffle moved are kept aside, the pool is never copied.
 [[nodiscard]] std::vector<qint64> select(const std::vector<qint64>& pool, const QByteArray& key, qsizetype k);

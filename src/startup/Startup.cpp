@@ -36,6 +36,7 @@ QString StartOnDataFolder(DataFolderLock& lock)
         return engine;
     try {
         EnsureForfeitTable();
+        EnsureRecordTables();
     } catch (const AppError&) {
         // A database that cannot be opened or written is reported by the first window that uses it.
     }

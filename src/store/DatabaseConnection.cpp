@@ -369,6 +369,17 @@ PreparedStatement::~PreparedStatement()
         Engine().finalize(m_stmt);
 }
 
+void PreparedStatement::BindInteger(int index, qint64 value)
+{
+    const EngineEntryPoints& engine = Engine();
+    if (m_needsReset) {
+        engine.reset(m_stmt);
+        m_needsReset = false;
+    }
+    if (engine.bind_int64(m_stmt, index, value) != SQLITE_OK)
+        m_connection.Raise(QStringLiteral("Could not bind a value"), m_sql);
+}
+
 void PreparedStatement::BindText(int index, const QString& text)
 {
     const EngineEntryPoints& engine = Engine();
@@ -405,6 +416,11 @@ bool PreparedStatement::Step()
 qint64 PreparedStatement::ColumnInteger(int column) const
 {
     return Engine().column_int64(m_stmt, column);
+}
+
+bool PreparedStatement::ColumnIsNull(int column) const
+{
+    return Engine().column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 QString PreparedStatement::ColumnText(int column) const

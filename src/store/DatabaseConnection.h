@@ -135,10 +135,12 @@ public:
 
     // Binds text to parameter ?index (from 1), after a reset of the previous run.
     void BindText(int index, const QString& text);
+    void BindInteger(int index, qint64 value);
     // Runs one step: true when it produced a row, false when the statement is done. Raises on failure.
     bool Step();
     // The current row's value of a column (from 0): as an integer, and as text (NULL: empty text).
     [[nodiscard]] qint64 ColumnInteger(int column) const;
+    [[nodiscard]] bool ColumnIsNull(int column) const;
     [[nodiscard]] QString ColumnText(int column) const;
     // The stored UTF-8 bytes of a text column, valid until the next step.
     [[nodiscard]] QByteArrayView ColumnUtf8(int column) const;

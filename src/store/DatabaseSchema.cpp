@@ -50,6 +50,72 @@ const char* const ForfeitTableStatement = "create table if not exists tb_Forfeit
                                           "  ForfeitTime text\r\n"
                                           ")";
 
+// The draw's record (抽奖记录) and what it needs, added to a database the same way as the forfeits: each
+// participant's number in the sealed list, the record's lines, the sealed list's versions, and the notes
+// the triggers keep of every change to the list and the tiers, whoever makes it, until the next entry of
+// the record takes them in.
+const char* const RecordStatements[] = {
+    "create index if not exists ix_Name_SerialNo on tb_Name (SerialNo)",
+    "create table if not exists tb_Record (\r\n"
+    "  Seq integer primary key,\r\n"
+    "  Type text not null,\r\n"
+    "  Tier integer,\r\n"
+    "  Line text not null,\r\n"
+    "  Hash text not null\r\n"
+    ")",
+    "create table if not exists tb_SealedList (\r\n"
+    "  Version integer primary key,\r\n"
+    "  Sha256 text not null,\r\n"
+    "  Head text not null,\r\n"
+    "  Document text not null\r\n"
+    ")",
+    "create table if not exists tb_RecordState (\r\n"
+    "  id integer primary key check (id = 1),\r\n"
+    "  ListChanged integer not null default 0,\r\n"
+    "  NextSerialNo integer not null default 1\r\n"
+    ")",
+    "insert or ignore into tb_RecordState(id) values (1)",
+    "create table if not exists tb_RecordReleased (SerialNo integer not null)",
+    "create trigger if not exists tr_Name_Added after insert on tb_Name begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
+    "create trigger if not exists tr_Name_Removed after delete on tb_Name begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
+    "create trigger if not exists tr_Name_Renamed after update of Title on tb_Name\r\n"
+    "  when old.Title is not new.Title begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
+    // A prize taken back outside a round (the prize list's 清空, a tier deleted with its winners): that
+    // person may be drawn again, and the record must say so.
+    "create trigger if not exists tr_Name_Released after update of PrizeID on tb_Name\r\n"
+    "  when old.SerialNo is not null and ifnull(old.PrizeID, '') <> '' and ifnull(new.PrizeID, '') = '' begin\r\n"
+    "  insert into tb_RecordReleased(SerialNo) values (old.SerialNo);\r\n"
+    "end",
+    "create trigger if not exists tr_Prize_Added after insert on tb_Prize begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
+    "create trigger if not exists tr_Prize_Removed after delete on tb_Prize begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
+    "create trigger if not exists tr_Prize_Changed after update on tb_Prize begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
+};
+
+void AddRecordTables(DatabaseConnection& connection)
+{
+    // A column cannot be added "if not exists": the table's columns are asked first.
+    bool numbered = false;
+    for (ResultTable columns = connection.Query(QStringLiteral("PRAGMA table_info(tb_Name)")); !columns.Eof();
+         columns.Next())
+        numbered = numbered || columns.GetFieldValByName(QStringLiteral("name")) == u"SerialNo";
+    if (!numbered)
+        connection.Execute(QStringLiteral("alter table tb_Name add column SerialNo integer"));
+    for (const char* statement : RecordStatements)
+        connection.Execute(QString::fromUtf8(statement));
+}
+
 } // namespace
 
 void CreateSchema(DatabaseConnection& connection)
@@ -57,12 +123,29 @@ void CreateSchema(DatabaseConnection& connection)
     for (const char* statement : SchemaStatements)
         connection.Execute(QString::fromUtf8(statement));
     connection.Execute(QString::fromUtf8(ForfeitTableStatement));
+    AddRecordTables(connection);
 }
 
 void EnsureForfeitTable()
 {
     ProgramDatabase connection;
     connection.Execute(QString::fromUtf8(ForfeitTableStatement));
+}
+
+void EnsureRecordTables()
+{
+    ProgramDatabase connection;
+    connection.Execute(QStringLiteral("begin immediate"));
+    try {
+        AddRecordTables(connection);
+        connection.Execute(QStringLiteral("commit"));
+    } catch (const AppError&) {
+        try {
+            connection.Execute(QStringLiteral("rollback"));
+        } catch (const AppError&) {
+        }
+        throw;
+    }
 }
 
 void CreateDatabase(const QString& path)

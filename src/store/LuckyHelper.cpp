@@ -49,13 +49,16 @@ private:
 };
 
 // Statements that change together or not at all, on one connection; a failure is shown as ExecSql shows it.
-bool RunTogether(std::initializer_list<QString> statements)
+bool RunTogether(std::initializer_list<QString> statements,
+                 const std::function<void(DatabaseConnection&)>& alsoStore = {})
 {
     try {
         ProgramDatabase db;
         ImmediateTransaction transaction(db);
         for (const QString& statement : statements)
             db.Execute(statement);
+        if (alsoStore)
+            alsoStore(db);
         transaction.Commit();
     } catch (const DatabaseError& e) {
         ShowMessage(SaveFailureText(e));
@@ -118,10 +121,11 @@ bool ClearAllWinners()
     return Run({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")});
 }
 
-bool ClearAllWinnersAndForfeits()
+bool ClearAllWinnersAndForfeits(const std::function<void(DatabaseConnection&)>& alsoStore)
 {
     return RunTogether({SqlLines({QStringLiteral(" update tb_Name "), QStringLiteral(" set PrizeID = null ")}),
-                        ClearForfeitsStatement});
+                        ClearForfeitsStatement},
+                       alsoStore);
 }
 
 bool DeleteAllPrizesWinnersAndForfeits()
@@ -211,7 +215,16 @@ RoundCommit::Outcome RoundStillFits(DatabaseConnection& db, const QString& prize
 
 } // namespace
 
-RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat)
+void InWriteTransaction(const std::function<void(DatabaseConnection&)>& work)
+{
+    ProgramDatabase db;
+    ImmediateTransaction transaction(db);
+    work(db);
+    transaction.Commit();
+}
+
+RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat,
+                               const std::function<bool(DatabaseConnection&)>& alsoStore)
 {
     if (participantIds.isEmpty())
         return {};
@@ -233,6 +246,8 @@ RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantI
             if (db.Changes() != 1)
                 return {RoundCommit::Outcome::TierChanged, QString()};
         }
+        if (alsoStore && !alsoStore(db))
+            return {RoundCommit::Outcome::ParticipantsChanged, QString()};
         transaction.Commit();
     } catch (const DatabaseError& e) {
         return {RoundCommit::Outcome::Failed, e.Reason()};
@@ -302,7 +317,8 @@ void ParticipantSlices::Commit()
     m_inSlice = false;
 }
 
-bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when)
+bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when,
+                   const std::function<void(DatabaseConnection&)>& alsoStore)
 {
     ProgramDatabase db;
     ImmediateTransaction transaction(db);
@@ -316,6 +332,8 @@ bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when)
     if (db.Changes() != 1)
         return false;
     db.Execute(SqlLines({QStringLiteral(" update tb_Name set PrizeID = null "), QStringLiteral(" where id = ") + id}));
+    if (alsoStore)
+        alsoStore(db);
     transaction.Commit();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,8 @@ bool DeleteAllPrizes();
 bool ClearAllWinners();
 // The restart of the draw: every prize and every forfeit record cleared in one transaction. A forfeit
 // belongs to the winners it was given up among: it never outlives them.
-bool ClearAllWinnersAndForfeits();
+// alsoStore runs in the same transaction, after the clearing.
+bool ClearAllWinnersAndForfeits(const std::function<void(DatabaseConnection&)>& alsoStore = {});
 // Every tier, every prize and every forfeit record cleared in one transaction.
 bool DeleteAllPrizesWinnersAndForfeits();
 
@@ -62,7 +64,14 @@ struct RoundCommit
 // figures and at least as many free places as the round adds; every drawn participant must still exist and,
 // when repeats are not allowed, still hold no prize. Then each participant row takes the tier, exactly one
 // row per winner. All or nothing.
-[[nodiscard]] RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat);
+// alsoStore runs in the same transaction once the winners hold the tier; when it answers false nothing is
+// stored and the outcome is ParticipantsChanged.
+[[nodiscard]] RoundCommit CommitRoundWinners(qint64 prizeId, const QList<qint64>& participantIds, bool notAllowRepeat,
+                                             const std::function<bool(DatabaseConnection&)>& alsoStore = {});
+
+// Runs work on a connection of its own inside one write transaction that waits for no other writer,
+// committed when work returns normally and rolled back when it raises. Raises DatabaseError.
+void InWriteTransaction(const std::function<void(DatabaseConnection&)>& work);
 
 // Adds participants in slices, each slice one transaction on one open connection, so that a bulk run
 // costs about one disk commit per slice instead of one per line, and a kill loses at most the slice in
@@ -98,7 +107,9 @@ private:
 // A winner gives up the prize (弃奖): in one transaction the participant's prize is cleared and a forfeit
 // row records the title, the tier's id and title and the local time. False when the participant no
 // longer holds that tier (nothing changed). Raises DatabaseError.
-bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when);
+// alsoStore runs in the same transaction, after the change.
+bool ForfeitWinner(qint64 participantId, qint64 prizeId, const QDateTime& when,
+                   const std::function<void(DatabaseConnection&)>& alsoStore = {});
 // Whether any participant holds a prize. Raises on failure.
 [[nodiscard]] bool AnyWinner();
 // The pool's rule: no forfeited participant is ever drawn until the record is cleared.

@@ -181,6 +181,7 @@ bool LoadEngineLibrary(const QString& path)
     Assign(e.busy_timeout, FindEntryPoint("sqlite3_busy_timeout"));
     Assign(e.busy_handler, FindEntryPoint("sqlite3_busy_handler"));
     Assign(e.bind_text16, FindEntryPoint("sqlite3_bind_text16"));
+    Assign(e.bind_int64, FindEntryPoint("sqlite3_bind_int64"));
     Assign(e.changes, FindEntryPoint("sqlite3_changes"));
     Assign(e.key, FindEntryPoint("sqlite3_key"));
     return true;

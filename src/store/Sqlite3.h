@@ -45,6 +45,7 @@ struct EngineEntryPoints
     int (*busy_timeout)(sqlite3* db, int milliseconds) = nullptr;
     int (*busy_handler)(sqlite3* db, int (*handler)(void* context, int attempt), void* context) = nullptr;
     int (*bind_text16)(sqlite3_stmt* stmt, int index, const void* text, int bytes, void (*destructor)(void*)) = nullptr;
+    int (*bind_int64)(sqlite3_stmt* stmt, int index, std::int64_t value) = nullptr;
     int (*changes)(sqlite3* db) = nullptr;
     // Optional: present only in builds with the key interface.
     int (*key)(sqlite3* db, const void* key, int bytes) = nullptr;

@@ -2,6 +2,7 @@
 #include "draw/DrawFixture.h"
 #include "draw/DrawOptions.h"
 #include "draw/ResultsText.h"
+#include "draw/Selection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,17 +114,21 @@ TEST_F(Draw, AnEmptyPoolStopsTheRollAndAStopCommitsNothing)
     EXPECT_EQ(m_view.status, Status("一等奖", 1, 2, 0, 2, 1));
 }
 
-TEST_F(Draw, FewerDifferentNamesThanTheRoundStillEnds)
+// Rows of one name written by another tool are different people with different numbers in the sealed list:
+// each may be drawn, and each drawn one stores its own row.
+TEST_F(Draw, RowsOfOneNameAreDifferentPeople)
 {
     AddTier(QStringLiteral("一等奖"), 3, 3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) values('same')"), DatabaseFile));
     m_session.OnSpaceKey();
     m_session.OnSpaceKey();
     m_session.RollTick();
-    EXPECT_EQ(m_session.RoundSet(), QStringList{QStringLiteral("same")});
+    EXPECT_EQ(m_session.RoundSet(), QStringList(3, QStringLiteral("same")));
+    const QList<qint64> numbers = m_session.RoundSetSerialNos();
+    EXPECT_EQ(QSet<qint64>(numbers.cbegin(), numbers.cend()).size(), 3);
     m_session.OnSpaceKey();
-    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 1) << "one row per drawn name, not every row of that title";
+    EXPECT_EQ(Holders(QStringLiteral("一等奖")), 3);
 }
 
 TEST_F(Draw, TheDrawOrderComesFromTheSettingsAndCannotChangeTheQuery)
@@ -455,12 +460,34 @@ TEST_F(Draw, EveryNameAndEverySetIsEquallyLikely)
     EXPECT_LT(pairChi, 44.82);
 }
 
-TEST(DrawSeed, EveryRunSeedsDifferently)
+// Without a seed every tick takes a fresh key from the system's generator, and the set on screen is exactly
+// select(pool, key, k) over the participants' numbers in the sealed list (by the bytes of their names).
+TEST_F(Draw, EveryTickShowsTheSelectionOfAFreshKey)
 {
-    QSet<quint64> seeds;
-    for (int i = 0; i < 8; ++i)
-        seeds.insert(DrawRunSeed());
-    EXPECT_EQ(seeds.size(), 8);
+    AddTier(QStringLiteral("一等奖"), 3, 3);
+    AddNames(10); // numbered p1, p10, p2, p3 … p9: 1 … 10
+    DrawSession session(m_view);
+    session.OnSpaceKey();
+    session.OnSpaceKey();
+    ASSERT_TRUE(session.RollRunning());
+    std::vector<qint64> pool;
+    for (qint64 i = 1; i <= 10; ++i)
+        pool.push_back(i);
+    const QStringList byNumber = QStringLiteral("p1 p10 p2 p3 p4 p5 p6 p7 p8 p9").split(u' ');
+    QSet<QByteArray> keys;
+    for (int tick = 0; tick < 5; ++tick) {
+        session.RollTick();
+        const QByteArray key = session.RoundKey();
+        ASSERT_EQ(key.size(), 32);
+        keys.insert(key);
+        const std::vector<qint64> chosen = DrawSelection::select(pool, key, 3);
+        EXPECT_EQ(std::vector<qint64>(session.RoundSetSerialNos().cbegin(), session.RoundSetSerialNos().cend()),
+                  chosen);
+        ASSERT_EQ(session.RoundSet().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(session.RoundSet()[i], byNumber[static_cast<int>(chosen[static_cast<std::size_t>(i)] - 1)]);
+    }
+    EXPECT_EQ(keys.size(), 5);
 }
 
 // A Data folder that cannot be written: the tier shows, but no roll starts, and the status line says why.
@@ -556,9 +583,9 @@ TEST_F(Draw, TheStatusLineSaysEachStateInItsOwnWords)
          [&](DrawSession& session) {
              AddTier(QStringLiteral("一等奖"), 10, 5);
              AddNames(12);
-             ForeignTransaction holder(m_folder.DataPath(QStringLiteral("Data.dll")), ForeignRead);
              space(session, 2);
              session.RollTick();
+             ForeignTransaction holder(m_folder.DataPath(QStringLiteral("Data.dll")), ForeignRead);
              space(session, 1); // the failure's box: no choice scripted, the last button (放弃本轮)
          },
          "本轮已放弃，名单已放回抽奖池。准备抽取 一等奖，本轮抽取 5 名（第1轮 / 总2轮，已抽0名 / 共 10名）"},

@@ -106,6 +106,10 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("NExportLucky=导出中奖名单"),
                             QStringLiteral("NPrizeAgain=重新开始抽奖"),
                             QStringLiteral("-"),
+                            QStringLiteral("NSealList=封存并公示名单…"),
+                            QStringLiteral("NExportRecord=导出抽奖记录…"),
+                            QStringLiteral("NVerifyRecord=验证抽奖记录…"),
+                            QStringLiteral("-"),
                             QStringLiteral("NFullWindow=进入全屏显示(&ESC)"),
                             QStringLiteral("NSetting=系统设置"),
                             QStringLiteral("NConsole=控制台"),
@@ -756,9 +760,13 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     QMenu* menu = OpenDrawMenu(*m_frm);
     EXPECT_FALSE(Item("NPrizeAgain")->isEnabled());
     EXPECT_TRUE(Item("NCancelRound")->isEnabled());
-    for (const char* item :
-         {"NOpenPrizeTask", "NShowLuckyName", "NPrize", "NName", "NExportLucky", "NSetting", "NCloseAll"})
+    for (const char* item : {"NOpenPrizeTask", "NShowLuckyName", "NPrize", "NName", "NExportLucky", "NSetting",
+                             "NCloseAll", "NSealList", "NExportRecord", "NVerifyRecord"})
         EXPECT_FALSE(Item(item)->isEnabled()) << item << ": ignored or taking the keys while names roll";
+    // The roll sealed the list: its fingerprint stays in the corner, clear of the names.
+    EXPECT_TRUE(Label("lblFingerprint")->isVisible());
+    EXPECT_TRUE(Label("lblFingerprint")->text().startsWith(QStringLiteral("指纹 ")));
+    EXPECT_FALSE(Label("lblFingerprint")->geometry().intersects(Board()->geometry()));
     menu->close();
     QTest::keyClick(m_frm.get(), Qt::Key_Backspace);
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
@@ -772,7 +780,8 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     OpenDrawMenu(*m_frm)->close();
     EXPECT_TRUE(Item("NPrizeAgain")->isEnabled());
     EXPECT_FALSE(Item("NCancelRound")->isEnabled());
-    for (const char* item : {"NOpenPrizeTask", "NPrize", "NName", "NExportLucky", "NSetting", "NCloseAll"})
+    for (const char* item : {"NOpenPrizeTask", "NPrize", "NName", "NExportLucky", "NSetting", "NCloseAll", "NSealList",
+                             "NExportRecord", "NVerifyRecord"})
         EXPECT_TRUE(Item(item)->isEnabled()) << item;
 
     QTest::qWait(1100);

@@ -47,6 +47,8 @@ public:
         log << QStringLiteral("prepare");
     }
     void RevealWinners() override { log << QStringLiteral("reveal"); }
+    void ShowRecordMark(const QString& mark) override { recordMark = mark; }
+    void ShowFingerprint(const QString& shortFingerprint) override { fingerprint = shortFingerprint; }
     QString MainTitleText() const override { return QStringLiteral("年会"); }
     void SetTitlesVisible(bool visible) override
     {
@@ -88,6 +90,8 @@ public:
     QString status = QStringLiteral("Varnelo抽奖软件");
     QString prizePanel;
     QString drawArea = QStringLiteral("请按空格键开始抽奖");
+    QString recordMark;
+    QString fingerprint;
     bool titlesVisible = false;
     bool statusVisible = true;
     bool rollTimer = false;

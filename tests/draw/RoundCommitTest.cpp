@@ -160,7 +160,7 @@ TEST_F(Stop, TheTierAndTheRepeatRuleAreReadAgainAtEveryRollStart)
 // Each drawn name stores exactly its own row, and every name shows on one line.
 TEST_F(Stop, EachDrawnNameStoresItsOwnRow)
 {
-    AddTier(QStringLiteral("一等奖"), 6, 6);
+    AddTier(QStringLiteral("一等奖"), 7, 7);
     ASSERT_TRUE(
         ExecSql(QStringLiteral("insert into tb_Name(Title) values ('同名'), ('同名'), (cast(x'b2e2cad4' as text)), "
                                "(x'00ff41'), (cast(x'eda080' as text)), ('第一行' || char(10) || '第二行'), "
@@ -168,15 +168,15 @@ TEST_F(Stop, EachDrawnNameStoresItsOwnRow)
                 DatabaseFile));
     m_session.OnSpaceKey();
     const QStringList onScreen = RollOnce();
-    ASSERT_EQ(onScreen.size(), 6) << "six different names among seven rows";
-    EXPECT_EQ(m_view.drawArea.count(QStringLiteral("\r\n")), 6);
+    ASSERT_EQ(onScreen.size(), 7) << "every row, the two of one name too";
+    EXPECT_EQ(m_view.drawArea.count(QStringLiteral("\r\n")), 7);
     QString lines = m_view.drawArea;
     lines.remove(QStringLiteral("\r\n"));
     EXPECT_FALSE(lines.contains(u'\n') || lines.contains(u'\r')) << "a line break inside a name shows as a space";
     EXPECT_TRUE(m_view.drawArea.contains(QStringLiteral("第一行 第二行\r\n")));
     m_session.OnSpaceKey();
 
-    EXPECT_EQ(Stored(), 6);
+    EXPECT_EQ(Stored(), 7);
     EXPECT_EQ(m_session.State(), DrawState::AllDrawn);
     EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where PrizeID = 1 and "
                                          "(Title = cast(x'b2e2cad4' as text) or Title = x'00ff41' or "
@@ -188,7 +188,7 @@ TEST_F(Stop, EachDrawnNameStoresItsOwnRow)
     EXPECT_EQ(SelectTable(QStringLiteral("select count(*) as N from tb_Name where Title = '同名' and PrizeID = 1"),
                           DatabaseFile)
                   .GetFieldValByName(QStringLiteral("N")),
-              QStringLiteral("1"));
+              QStringLiteral("2"));
 }
 
 // A tier whose figures another tool wrote as something other than a positive whole number is reported
@@ -250,9 +250,9 @@ TEST_F(Stop, AReaderHoldingTheFileIsRetriedOrTheRoundGivenUp)
 
     // Given up: nothing stored, the names back in the pool, the status line says so.
     {
-        ForeignTransaction holder(database, ForeignRead);
         m_session.OnSpaceKey();
         ASSERT_EQ(RollOnce().size(), 5);
+        ForeignTransaction holder(database, ForeignRead);
         m_session.OnSpaceKey(); // no choice scripted: the last button, 放弃本轮
         EXPECT_EQ(Stored(), 0);
         ASSERT_EQ(m_ui.shown.size(), 1u);
@@ -328,14 +328,15 @@ TEST_F(Stop, AFileThatCannotBeWrittenStoresNothing)
     for (const auto& [what, limit] : cases) {
         SCOPED_TRACE(what);
         const int result = InChild([&limit = limit] {
-            if (!limit())
-                return 2;
             RecordingUserInterface ui;
             RecordingDrawView view;
             DrawSession session(view, 7);
             session.OnSpaceKey();
             session.OnSpaceKey();
             session.RollTick();
+            // The roll's entry is in the record; the file cannot be written from the stop on.
+            if (!limit())
+                return 2;
             const QString onScreen = session.RoundSet().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
             bool namesStayed = true;
             ui.beforeChoice = [&] { namesStayed = namesStayed && view.drawArea == onScreen; };

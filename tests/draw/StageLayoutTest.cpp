@@ -141,7 +141,7 @@ TEST(CandidatePool, TheWidestNamesAreThoseThatLookWidest)
     CandidatePool pool;
     const auto add = [&pool](const QString& name) {
         const QByteArray utf8 = name.toUtf8();
-        pool.Append(pool.Size() + 1, utf8.constData(), utf8.size());
+        pool.Append(pool.Size() + 1, pool.Size() + 1, utf8.constData(), utf8.size());
     };
     for (int i = 0; i < 100; ++i)
         add(QStringLiteral("欧阳思远明"));

@@ -2,6 +2,8 @@
 // the program starts again, the database is sound, every winner and name stored before the kill is
 // there exactly once, and the settings file is complete and readable.
 #include "app/IniHelper.h"
+#include "draw/DrawRecord.h"
+#include "draw/RecordCheck.h"
 #include "participants/NameImport.h"
 #include "participants/SlicedRun.h"
 #include "startup/DataFolderLock.h"
@@ -14,11 +16,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -94,6 +101,40 @@ protected:
 
 } // namespace
 
+// The holders the record's entries leave, by their numbers in the sealed list.
+static std::set<qint64> RecordedHolders()
+{
+    std::set<qint64> holders;
+    const QList<QByteArray> lines = DrawRecord::ReadContents().record.split('\n');
+    for (const QByteArray& line : lines) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        const QString type = entry.value(QStringLiteral("type")).toString();
+        if (type == u"round") {
+            for (const QJsonValue winner : entry.value(QStringLiteral("winners")).toArray())
+                holders.insert(winner.toArray().at(0).toInteger());
+        } else if (type == u"forfeit") {
+            holders.erase(entry.value(QStringLiteral("no")).toInteger());
+        } else if (type == u"restart") {
+            holders.clear();
+        } else if (type == u"edit") {
+            for (const char* key : {"released", "removed"}) {
+                for (const QJsonValue no : entry.value(QString::fromLatin1(key)).toArray())
+                    holders.erase(no.toInteger());
+            }
+        }
+    }
+    return holders;
+}
+
+static std::set<qint64> StoredHolders()
+{
+    std::set<qint64> holders;
+    ForEachRow(
+        QStringLiteral("select SerialNo from tb_Name where ifnull(PrizeID, '') <> ''"),
+        [&holders](const PreparedStatement& row) { holders.insert(row.ColumnInteger(0)); }, DatabaseFile);
+    return holders;
+}
+
 TEST_F(Crash, KilledDuringTheDraw)
 {
     int committed = 0;
@@ -108,6 +149,11 @@ TEST_F(Crash, KilledDuringTheDraw)
             }
         }
         StartsAgain();
+        // Each stored round and its entry in the record: both or neither, and the record checks out.
+        EXPECT_EQ(RecordedHolders(), StoredHolders());
+        const DrawRecord::Contents contents = DrawRecord::ReadContents();
+        const RecordCheck::Report report = RecordCheck::Check(contents.documents, contents.record);
+        EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
     }
     EXPECT_GT(committed, 0);
     const ResultTable duplicates = SelectTable(

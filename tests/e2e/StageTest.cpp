@@ -173,17 +173,18 @@ TEST_F(Stage, TierDeletedInThePrizeListDuringTheRoll)
 
 // Two rows of one title and a title holding a line break: each drawn name is one line on stage and
 // stores one row.
-TEST_F(Stage, NamesFromAnotherToolShowAndStoreOneEach)
+TEST_F(Stage, NamesFromAnotherToolShowAndStoreOneRowEach)
 {
     ASSERT_TRUE(ExecSql(QStringLiteral("delete from tb_Name"), DatabaseFile));
     ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title) values ('同名'), ('同名'), ('同名'), "
-                                       "('上' || char(13) || char(10) || '下'), ('甲'), ('乙')"),
+                                       "('上' || char(13) || char(10) || '下'), ('甲')"),
                         DatabaseFile));
     Space();
     const QStringList onScreen = Round();
-    EXPECT_EQ(onScreen.size(), 4u) << onScreen.join(u'|').toStdString();
+    EXPECT_EQ(onScreen.size(), 5u) << onScreen.join(u'|').toStdString();
+    EXPECT_EQ(onScreen.count(QStringLiteral("同名")), 3) << "three people of one name, each with a number of their own";
     EXPECT_TRUE(onScreen.contains(QStringLiteral("上  下")));
-    EXPECT_EQ(Holders(1), 4);
+    EXPECT_EQ(Holders(1), 5);
 }
 
 // The prize list open beside the stage: its drawn counts follow every stored round, and it is filled

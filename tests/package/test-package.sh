@@ -39,6 +39,7 @@ for expected in \
     "./usr/bin/varnelo -> ../lib/varnelo/varnelo" \
     ./usr/lib/varnelo/varnelo \
     ./usr/lib/varnelo/varnelo-newdb \
+    ./usr/lib/varnelo/varnelo-verify \
     ./usr/share/applications/varnelo.desktop \
     ./usr/share/icons/hicolor/48x48/apps/varnelo.png \
     ./usr/share/icons/hicolor/256x256/apps/varnelo.png \

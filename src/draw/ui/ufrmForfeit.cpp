@@ -161,8 +161,8 @@ void TfrmForfeit::btnForfeitClick()
     }
     if (!AskYesNo(Forfeits::Question(m_winners->Cell(1, row), m_winners->Cell(0, row))))
         return;
-    const bool given = ForfeitWinner(m_winners->Cell(2, row).toLongLong(), m_winners->Cell(3, row).toLongLong(),
-                                     QDateTime::currentDateTime());
+    const bool given = Forfeits::GiveUp(m_winners->Cell(2, row).toLongLong(), m_winners->Cell(3, row).toLongLong(),
+                                        QDateTime::currentDateTime());
     if (given && m_changes)
         m_changes->Notify(DataChange::Winners, this);
     FillGrids();

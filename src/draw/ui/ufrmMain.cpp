@@ -15,6 +15,9 @@
 #include "app/ui/StretchImage.h"
 #include "app/ui/Wiring.h"
 #include "draw/DrawOptions.h"
+#include "draw/DrawRecord.h"
+#include "draw/RecordCheck.h"
+#include "draw/RecordExport.h"
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
 #include "draw/ui/RoundBoard.h"
@@ -26,6 +29,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,6 +62,7 @@ constexpr int DesignHeight = 462;
 constexpr int StatusBandHeight = 60;
 constexpr int StatusFontPixels = 32;
 constexpr int CornerFontPixels = 20; // the clock and the hint, for the operator
+constexpr int RecordMarkPixels = 18; // the fingerprint and a round's entry: small, but a photo reads them
 constexpr int PanelWidth = 400;
 constexpr int PanelFontPixels = 34;
 constexpr int PanelPictureHeight = 320;
@@ -174,10 +179,56 @@ void TFrmMain::UpdateMenuStates()
     NCancelRound->setEnabled(m_session.RollRunning());
     // While names roll only the stop or the cancel may end the roll: these would be ignored, and a window
     // opened now would take the keys the stop needs.
-    for (QAction* opensAWindow : {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask})
+    for (QAction* opensAWindow :
+         {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask, NExportRecord, NVerifyRecord})
         opensAWindow->setEnabled(!m_session.RollRunning());
+    NSealList->setEnabled(!DataReadOnly() && !m_session.RollRunning());
     NShowLuckyName->setEnabled(m_showLuckyNameAllowed && !m_session.RollRunning());
     NConsole->setEnabled(OperatorScreen::Screen() != nullptr);
+}
+
+void TFrmMain::SealList()
+{
+    DrawRecord::SealNow();
+    ShowFingerprint(DrawRecord::CurrentShortFingerprint());
+    ShowInfo(RecordExport::SealedSummary() +
+             QStringLiteral("\n\n名单和奖项此后仍可修改，每一处修改都记入抽奖记录并改变指纹。"
+                            "用「导出抽奖记录…」导出名单公示.txt 后，任何人都可以核对指纹：\n"
+                            "Windows：certutil -hashfile 名单公示.txt SHA256\n"
+                            "Linux：sha256sum 名单公示.txt"));
+}
+
+QString TFrmMain::ChooseFolder(const QString& caption)
+{
+    QFileDialog dialog(this, caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (OperatorScreen::ExecBeside(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+void TFrmMain::ExportRecord()
+{
+    const QString folder = ChooseFolder(QStringLiteral("导出抽奖记录到文件夹"));
+    if (folder.isEmpty())
+        return;
+    RecordExport::ExportTo(folder);
+    ShowInfo(QStringLiteral("抽奖记录已导出到：\n%1\n\n%2、%3 和 %4。\n%5")
+                 .arg(QDir::toNativeSeparators(folder), DrawRecord::DocumentFileName, DrawRecord::RecordFileName,
+                      DrawRecord::WinnersFileName, DrawRecord::HeadMark()));
+}
+
+void TFrmMain::VerifyRecord()
+{
+    const QString folder = ChooseFolder(QStringLiteral("选择导出的抽奖记录文件夹"));
+    if (folder.isEmpty())
+        return;
+    const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
+    if (report.verdict == RecordCheck::Verdict::Consistent)
+        ShowInfo(report.lines.join(u'\n'));
+    else
+        ShowError(report.lines.join(u'\n'));
 }
 
 void TFrmMain::UpdateConsole()
@@ -242,6 +293,12 @@ void TFrmMain::CreateControls()
     lblPrizeTitle->move(592, 110);
     lblTips = NewLabel(this, "lblTips", QStringLiteral("所有功能尽在右键菜单中"),
                        DesignFont(QStringLiteral("Tahoma"), 16), windowColour);
+    // The record's marks, small, for the hall to photograph: the list's fingerprint in the top left corner
+    // for the whole draw, a stored round's entry in the bottom left corner of the stage under its winners.
+    lblFingerprint = NewLabel(this, "lblFingerprint", QString(), DesignFont(QStringLiteral("Tahoma"), 12), white);
+    lblFingerprint->hide();
+    lblRecordMark = NewLabel(this, "lblRecordMark", QString(), DesignFont(QStringLiteral("Tahoma"), 12), white);
+    lblRecordMark->hide();
 
     for (QWidget* widget : std::initializer_list<QWidget*>{imgBg, lblLucky, lblMainTitle, lblSubTitle, imgPrizePic})
         widget->installEventFilter(this);
@@ -284,6 +341,10 @@ void TFrmMain::CreateMenu()
             m_peers.exportWinners();
     });
     NPrizeAgain = item("NPrizeAgain", QStringLiteral("重新开始抽奖"), 4, [this] { m_session.MenuRestartDraw(); });
+    pmMain->addSeparator();
+    NSealList = item("NSealList", QStringLiteral("封存并公示名单…"), -1, [this] { SealList(); });
+    NExportRecord = item("NExportRecord", QStringLiteral("导出抽奖记录…"), -1, [this] { ExportRecord(); });
+    NVerifyRecord = item("NVerifyRecord", QStringLiteral("验证抽奖记录…"), -1, [this] { VerifyRecord(); });
     pmMain->addSeparator();
     // One caption for the item, before and after a toggle.
     NFullWindow = item("NFullWindow", QStringLiteral("进入全屏显示(&ESC)"), 5, [this] { ToggleFullScreen(); });
@@ -459,6 +520,7 @@ void TFrmMain::LayOutStage()
     lblTips->move(w - lblTips->width() - scaled(8), h - band + (band - lblTips->height()) / 2);
     lblCurrentPrize->move(lblCurrentPrize->x(), h - band + (band - lblCurrentPrize->fontMetrics().height()) / 2);
     PlaceStatus();
+    PlaceRecordMarks();
 
     // The operator's menu grows with a large stage screen (a 4K screen at the desktop's usual 96 dots).
     QFont menuFont = pmMain->font();
@@ -620,8 +682,38 @@ void TFrmMain::ClearPrizePanel()
     imgPrizePic->Clear();
 }
 
+void TFrmMain::PlaceRecordMarks()
+{
+    const double scale = StageScale();
+    const auto scaled = [scale](int designPixels) { return StageLayout::Scaled(designPixels, scale); };
+    for (QLabel* mark : {lblFingerprint, lblRecordMark}) {
+        QFont font = mark->font();
+        font.setPixelSize(scaled(RecordMarkPixels));
+        mark->setFont(font);
+        mark->adjustSize();
+        mark->raise();
+    }
+    lblFingerprint->move(scaled(8), scaled(6));
+    lblRecordMark->move(scaled(8), height() - scaled(StatusBandHeight) - lblRecordMark->height() - scaled(6));
+}
+
+void TFrmMain::ShowRecordMark(const QString& mark)
+{
+    lblRecordMark->setText(mark);
+    lblRecordMark->setVisible(!mark.isEmpty());
+    PlaceRecordMarks();
+}
+
+void TFrmMain::ShowFingerprint(const QString& shortFingerprint)
+{
+    lblFingerprint->setText(shortFingerprint.isEmpty() ? QString() : QStringLiteral("指纹 ") + shortFingerprint);
+    lblFingerprint->setVisible(!shortFingerprint.isEmpty());
+    PlaceRecordMarks();
+}
+
 void TFrmMain::ShowRoundSet(const QString& text)
 {
+    lblRecordMark->hide();
     lblLucky->hide();
     m_board->ShowSet(DisplayText(text).split(u'\n', Qt::SkipEmptyParts));
     m_board->show();
@@ -639,6 +731,7 @@ void TFrmMain::RevealWinners()
 
 void TFrmMain::ShowPrompt(const QString& text)
 {
+    lblRecordMark->hide();
     m_board->Clear();
     m_board->hide();
     lblLucky->ClearListing();
@@ -648,6 +741,7 @@ void TFrmMain::ShowPrompt(const QString& text)
 
 void TFrmMain::ShowResults(const ResultsListing& listing)
 {
+    lblRecordMark->hide();
     m_board->Clear();
     m_board->hide();
     lblLucky->SetListing(listing, width() - 2 * StageLayout::Scaled(Margin, StageScale()));

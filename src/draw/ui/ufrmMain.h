@@ -115,6 +115,8 @@ public:
     void ShowResults(const ResultsListing& listing) override;
     void PrepareRound(int count, const QStringList& widestNames) override;
     void RevealWinners() override;
+    void ShowRecordMark(const QString& mark) override;
+    void ShowFingerprint(const QString& shortFingerprint) override;
     [[nodiscard]] QString MainTitleText() const override;
     void SetTitlesVisible(bool visible) override;
     void SetStatusVisible(bool visible) override;
@@ -160,6 +162,12 @@ private:
     void PlaceLucky(Placement placement);
     void SetLuckyText(const QString& text, Placement placement);
     void PlaceStatus();
+    void PlaceRecordMarks();
+    // 封存并公示名单…, 导出抽奖记录… and 验证抽奖记录…
+    void SealList();
+    [[nodiscard]] QString ChooseFolder(const QString& caption);
+    void ExportRecord();
+    void VerifyRecord();
     void PlaceTitle(QLabel* label, const TitleAppearance& look, int designTop);
     // The colour a settings text names; one that names nothing is reported and the key's default used.
     [[nodiscard]] QColor ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour);
@@ -205,6 +213,8 @@ private:
     PictureLoader* m_prizeLoader = nullptr;
     QLabel* lblPrizeTitle = nullptr;
     QLabel* lblTips = nullptr;
+    QLabel* lblFingerprint = nullptr;
+    QLabel* lblRecordMark = nullptr;
 
     QTimer* tmrPreview = nullptr;
     QTimer* tmrLucky = nullptr;
@@ -224,6 +234,9 @@ private:
     QAction* NCancelRound = nullptr;
     QAction* NConsole = nullptr;
     QAction* NExportLucky = nullptr;
+    QAction* NSealList = nullptr;
+    QAction* NExportRecord = nullptr;
+    QAction* NVerifyRecord = nullptr;
     QAction* NPrizeAgain = nullptr;
     QAction* NFullWindow = nullptr;
     QAction* NSetting = nullptr;

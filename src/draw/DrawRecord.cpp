@@ -1,0 +1,541 @@
+#include "draw/DrawRecord.h"
+
+#include "app/ConfigKeys.h"
+#include "app/IniHelper.h"
+#include "app/TextHelper.h"
+#include "draw/DrawAppearance.h"
+#include "draw/DrawOptions.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace DrawRecord {
+
+namespace {
+
+const QString ParticipantTag = QStringLiteral("参与");
+const QString TierTag = QStringLiteral("奖项");
+const QByteArray ParticipantPrefix = QStringLiteral("参与\t").toUtf8();
+
+QString Escaped(char16_t unit)
+{
+    return QStringLiteral("\\u") + QStringLiteral("%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The local time with its offset from UTC, to the second: for people reading the record.
+QString LocalTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int minutes = std::abs(now.offsetFromUtc()) / 60;
+    return now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (now.offsetFromUtc() < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The participant lines of a document: (number, the name's field as written), in the document's order.
+std::vector<std::pair<qint64, QByteArray>> ParticipantLines(const QByteArray& document)
+{
+    std::vector<std::pair<qint64, QByteArray>> lines;
+    qsizetype at = 0;
+    while (at < document.size()) {
+        qsizetype end = document.indexOf('\n', at);
+        if (end < 0)
+            end = document.size();
+        const QByteArrayView line(document.constData() + at, end - at);
+        if (line.startsWith(ParticipantPrefix)) {
+            const QByteArrayView rest = line.sliced(ParticipantPrefix.size());
+            const qsizetype tab = rest.indexOf('\t');
+            if (tab > 0)
+                lines.emplace_back(rest.first(tab).toLongLong(), rest.sliced(tab + 1).toByteArray());
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+QList<QByteArray> Lines(const QByteArray& text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray ArrayOf(const QList<QByteArray>& items)
+{
+    return '[' + items.join(',') + ']';
+}
+
+} // namespace
+
+QString DocumentFileNameOf(int version)
+{
+    if (version <= 1)
+        return DocumentFileName;
+    return QStringLiteral("名单公示-%1.txt").arg(version);
+}
+
+Settings ReadSettings()
+{
+    Settings settings;
+    settings.title = IniReadString(ConfigSection, ConfigKeys::MainTitle.text, DrawDefaults::MainTitleText, ConfigFile);
+    settings.notAllowRepeat = DrawOptions::ReadNotAllowRepeat();
+    settings.prizeSort = DrawOptions::ReadPrizeSort();
+    return settings;
+}
+
+QString DocumentField(const QString& text)
+{
+    QString field;
+    field.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029)
+            field += Escaped(u);
+        else
+            field += c;
+    }
+    return field;
+}
+
+QByteArray DocumentLine(const QStringList& fields)
+{
+    QString line = fields.join(u'\t');
+    qsizetype blanks = 0;
+    while (blanks < line.size() && line[line.size() - 1 - blanks] == u' ')
+        ++blanks;
+    if (blanks > 0) {
+        line.chop(blanks);
+        for (qsizetype i = 0; i < blanks; ++i)
+            line += Escaped(u' ');
+    }
+    return line.toUtf8() + '\n';
+}
+
+QString ShortFingerprint(const QByteArray& sha256Hex)
+{
+    const QString digits = QString::fromLatin1(sha256Hex.left(16)).toUpper();
+    QStringList groups;
+    for (qsizetype i = 0; i < digits.size(); i += 4)
+        groups << digits.mid(i, 4);
+    return groups.join(u' ');
+}
+
+QString EntryMark(qint64 seq, const QByteArray& sha256Hex)
+{
+    const QString digits = QString::fromLatin1(sha256Hex.left(8)).toUpper();
+    return QStringLiteral("记录 %1 · %2 %3").arg(seq).arg(digits.left(4), digits.mid(4));
+}
+
+QByteArray Sha256Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray PoolSha256Hex(const std::vector<qint64>& ascending)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    chunk.reserve(64 * 1024 + 32);
+    for (const qint64 number : ascending) {
+        chunk.append(QByteArray::number(number)).append('\n');
+        if (chunk.size() >= 64 * 1024) {
+            hash.addData(chunk);
+            chunk.resize(0);
+        }
+    }
+    hash.addData(chunk);
+    return hash.result().toHex();
+}
+
+QByteArray JsonString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray json;
+    json.reserve(utf8.size() + 2);
+    json += '"';
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            json += "\\u00";
+            json += QByteArray::number(byte, 16).rightJustified(2, '0');
+        } else {
+            json += c;
+        }
+    }
+    json += '"';
+    return json;
+}
+
+Entry& Entry::Add(const char* key, qint64 value)
+{
+    return AddJson(key, QByteArray::number(value));
+}
+
+Entry& Entry::Add(const char* key, const QString& value)
+{
+    return AddJson(key, JsonString(value));
+}
+
+Entry& Entry::AddJson(const char* key, const QByteArray& value)
+{
+    m_fields += ',' + JsonString(QString::fromUtf8(key)) + ':' + value;
+    return *this;
+}
+
+QByteArray NumberArray(const std::vector<qint64>& numbers)
+{
+    QList<QByteArray> items;
+    items.reserve(static_cast<qsizetype>(numbers.size()));
+    for (const qint64 number : numbers)
+        items << QByteArray::number(number);
+    return ArrayOf(items);
+}
+
+QByteArray NumberedNames(const std::vector<std::pair<qint64, QString>>& pairs)
+{
+    QList<QByteArray> items;
+    items.reserve(static_cast<qsizetype>(pairs.size()));
+    for (const auto& [number, name] : pairs)
+        items << '[' + QByteArray::number(number) + ',' + JsonString(name) + ']';
+    return ArrayOf(items);
+}
+
+RecordBook::RecordBook(DatabaseConnection& db, Settings settings) : m_db(db), m_settings(std::move(settings)) {}
+
+bool RecordBook::Sealed()
+{
+    return m_db.Query(QStringLiteral("select 1 from tb_Record where Type = 'seal' limit 1")).Count() > 0;
+}
+
+std::optional<Appended> RecordBook::Head()
+{
+    PreparedStatement head(m_db, QStringLiteral("select Seq, Hash from tb_Record order by Seq desc limit 1"));
+    if (!head.Step())
+        return std::nullopt;
+    return Appended{head.ColumnInteger(0), head.ColumnUtf8(1).toByteArray()};
+}
+
+Appended RecordBook::Append(const Entry& entry, int tierNumber)
+{
+    const std::optional<Appended> head = Head();
+    const qint64 seq = head ? head->seq + 1 : 1;
+    const QByteArray line = "{\"seq\":" + QByteArray::number(seq) + ",\"prev\":\"" + (head ? head->hash : FirstPrev) +
+                            "\",\"type\":" + JsonString(entry.Type()) + ",\"time\":" + JsonString(LocalTime()) +
+                            entry.Fields() + '}';
+    const QByteArray hash = Sha256Hex(line);
+    PreparedStatement insert(m_db,
+                             QStringLiteral("insert into tb_Record(Seq, Type, Tier, Line, Hash) values(?1, ?2, ?3, ?4, ?5)"));
+    insert.BindInteger(1, seq);
+    insert.BindText(2, entry.Type());
+    insert.BindInteger(3, tierNumber);
+    insert.BindText(4, QString::fromUtf8(line));
+    insert.BindText(5, QString::fromLatin1(hash));
+    (void)insert.Step();
+    return {seq, hash};
+}
+
+std::vector<RecordBook::TierLine> RecordBook::ReadTiers()
+{
+    const QString order = DrawOptions::Descending(m_settings.prizeSort) ? QStringLiteral("desc") : QStringLiteral("asc");
+    PreparedStatement rows(m_db, QStringLiteral("select id, ifnull(Title, ''), ifnull(PrizeTitle, ''), "
+                                                "ifnull(cast(AllNum as text), ''), ifnull(cast(PerNum as text), '') "
+                                                "from tb_Prize order by Sort ") +
+                                     order + QStringLiteral(", id ") + order);
+    std::vector<TierLine> tiers;
+    while (rows.Step()) {
+        TierLine tier;
+        tier.id = rows.ColumnInteger(0);
+        tier.fields = {QString::number(tiers.size() + 1), rows.ColumnText(1), rows.ColumnText(2), rows.ColumnText(3),
+                       rows.ColumnText(4)};
+        tiers.push_back(std::move(tier));
+    }
+    return tiers;
+}
+
+QByteArray RecordBook::HeadOf(const std::vector<TierLine>& tiers) const
+{
+    QByteArray head = "VARNELO-DRAW 1\n";
+    head += DocumentLine({QStringLiteral("活动"), DocumentField(m_settings.title)});
+    head += DocumentLine({QStringLiteral("规则"), m_settings.notAllowRepeat ? RuleOnce : RuleRepeat});
+    head += DocumentLine({QStringLiteral("模式"), ModeRandom});
+    for (const TierLine& tier : tiers) {
+        QStringList fields{TierTag};
+        for (const QString& field : tier.fields)
+            fields << DocumentField(field);
+        head += DocumentLine(fields);
+    }
+    return head;
+}
+
+void RecordBook::StoreVersion(const QByteArray& head, const QByteArray& document, const QByteArray& sha)
+{
+    PreparedStatement insert(
+        m_db, QStringLiteral("insert into tb_SealedList(Version, Sha256, Head, Document) values("
+                             "(select ifnull(max(Version), 0) + 1 from tb_SealedList), ?1, ?2, ?3)"));
+    insert.BindText(1, QString::fromLatin1(sha));
+    insert.BindText(2, QString::fromUtf8(head));
+    insert.BindText(3, QString::fromUtf8(document));
+    (void)insert.Step();
+}
+
+int RecordBook::TierNumber(qint64 prizeId)
+{
+    const std::vector<TierLine> tiers = ReadTiers();
+    for (std::size_t i = 0; i < tiers.size(); ++i) {
+        if (tiers[i].id == prizeId)
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+int RecordBook::NextRound(int tierNumber)
+{
+    PreparedStatement count(m_db, QStringLiteral("select count(*) from tb_Record where Type = 'round' and Tier = ?1"));
+    count.BindInteger(1, tierNumber);
+    (void)count.Step();
+    return static_cast<int>(count.ColumnInteger(0)) + 1;
+}
+
+bool RecordBook::Pending()
+{
+    PreparedStatement state(m_db, QStringLiteral("select ListChanged, exists(select 1 from tb_RecordReleased) "
+                                                 "from tb_RecordState"));
+    return state.Step() && (state.ColumnInteger(0) != 0 || state.ColumnInteger(1) != 0);
+}
+
+void RecordBook::ForgetReleased(std::optional<qint64> serialNo)
+{
+    if (!serialNo) {
+        m_db.Execute(QStringLiteral("delete from tb_RecordReleased"));
+        return;
+    }
+    PreparedStatement forget(m_db, QStringLiteral("delete from tb_RecordReleased where SerialNo = ?1"));
+    forget.BindInteger(1, *serialNo);
+    (void)forget.Step();
+}
+
+void RecordBook::Seal()
+{
+    // Every participant by the bytes of the name the stage shows, then by row: the numbers 1…N.
+    std::vector<std::pair<QByteArray, qint64>> people;
+    {
+        PreparedStatement rows(m_db, QStringLiteral("select id, Title from tb_Name"));
+        while (rows.Step()) {
+            const QByteArrayView stored = rows.ColumnUtf8(1);
+            people.emplace_back(StageText(QString::fromUtf8(stored)).toUtf8(), rows.ColumnInteger(0));
+        }
+    }
+    std::sort(people.begin(), people.end());
+    QByteArray body;
+    body.reserve(static_cast<qsizetype>(people.size()) * 24);
+    {
+        PreparedStatement number(m_db, QStringLiteral("update tb_Name set SerialNo = ?1 where id = ?2"));
+        qint64 serial = 0;
+        for (const auto& [name, id] : people) {
+            number.BindInteger(1, ++serial);
+            number.BindInteger(2, id);
+            (void)number.Step();
+            body += DocumentLine({ParticipantTag, QString::number(serial), DocumentField(QString::fromUtf8(name))});
+        }
+    }
+    const std::vector<TierLine> tiers = ReadTiers();
+    const QByteArray head = HeadOf(tiers);
+    const QByteArray document = head + body;
+    const QByteArray sha = Sha256Hex(document);
+    StoreVersion(head, document, sha);
+    PreparedStatement state(m_db, QStringLiteral("update tb_RecordState set ListChanged = 0, NextSerialNo = ?1"));
+    state.BindInteger(1, static_cast<qint64>(people.size()) + 1);
+    (void)state.Step();
+    ForgetReleased(std::nullopt);
+
+    Entry seal(QStringLiteral("seal"));
+    seal.Add("list_sha256", QString::fromLatin1(sha))
+        .Add("participants", static_cast<qint64>(people.size()))
+        .Add("tiers", static_cast<qint64>(tiers.size()))
+        .Add("mode", ModeRandom)
+        .Add("program", QStringLiteral("Varnelo " VARNELO_VERSION));
+    // A database that held prizes or forfeits before it was first sealed: the record starts from them.
+    QList<QByteArray> held;
+    PreparedStatement holders(m_db, QStringLiteral("select SerialNo, PrizeID from tb_Name "
+                                                   "where ifnull(PrizeID, '') <> '' order by SerialNo"));
+    while (holders.Step()) {
+        int tier = 0;
+        for (std::size_t i = 0; i < tiers.size(); ++i) {
+            if (tiers[i].id == holders.ColumnInteger(1))
+                tier = static_cast<int>(i + 1);
+        }
+        held << '[' + QByteArray::number(holders.ColumnInteger(0)) + ',' + QByteArray::number(tier) + ']';
+    }
+    std::vector<qint64> forfeited;
+    PreparedStatement gaveUp(m_db, QStringLiteral("select distinct n.SerialNo from tb_Forfeit f join tb_Name n "
+                                                  "on n.id = f.NameID order by 1"));
+    while (gaveUp.Step())
+        forfeited.push_back(gaveUp.ColumnInteger(0));
+    if (!held.isEmpty())
+        seal.AddJson("held", ArrayOf(held));
+    if (!forfeited.empty())
+        seal.AddJson("forfeited", NumberArray(forfeited));
+    Append(seal);
+}
+
+void RecordBook::Update(bool seal)
+{
+    if (!Sealed()) {
+        if (seal)
+            Seal();
+        return;
+    }
+    const std::vector<TierLine> tiers = ReadTiers();
+    const QByteArray head = HeadOf(tiers);
+    PreparedStatement last(m_db, QStringLiteral("select Sha256, Head, Document from tb_SealedList "
+                                                "order by Version desc limit 1"));
+    if (!last.Step())
+        return;
+    const QByteArray lastSha = last.ColumnUtf8(0).toByteArray();
+    const QByteArray lastHead = last.ColumnUtf8(1).toByteArray();
+    if (!Pending() && head == lastHead)
+        return;
+
+    // Newcomers take the next numbers in the order they were added.
+    PreparedStatement next(m_db, QStringLiteral("select NextSerialNo from tb_RecordState"));
+    qint64 serial = next.Step() ? next.ColumnInteger(0) : 1;
+    {
+        std::vector<qint64> newcomers;
+        PreparedStatement fresh(m_db, QStringLiteral("select id from tb_Name where SerialNo is null order by id"));
+        while (fresh.Step())
+            newcomers.push_back(fresh.ColumnInteger(0));
+        PreparedStatement number(m_db, QStringLiteral("update tb_Name set SerialNo = ?1 where id = ?2"));
+        for (const qint64 id : newcomers) {
+            number.BindInteger(1, serial++);
+            number.BindInteger(2, id);
+            (void)number.Step();
+        }
+    }
+
+    const std::vector<std::pair<qint64, QByteArray>> before = ParticipantLines(last.ColumnUtf8(2).toByteArray());
+    std::vector<std::pair<qint64, QString>> added;
+    std::vector<std::pair<qint64, QString>> renamed;
+    std::vector<qint64> removed;
+    QByteArray body;
+    {
+        PreparedStatement rows(m_db, QStringLiteral("select SerialNo, Title from tb_Name where SerialNo is not null "
+                                                    "order by SerialNo"));
+        auto old = before.cbegin();
+        while (rows.Step()) {
+            const qint64 no = rows.ColumnInteger(0);
+            const QString name = StageText(QString::fromUtf8(rows.ColumnUtf8(1)));
+            const QString field = DocumentField(name);
+            body += DocumentLine({ParticipantTag, QString::number(no), field});
+            for (; old != before.cend() && old->first < no; ++old)
+                removed.push_back(old->first);
+            if (old != before.cend() && old->first == no) {
+                if (old->second != DocumentLine({field}).chopped(1))
+                    renamed.emplace_back(no, name);
+                ++old;
+            } else {
+                added.emplace_back(no, name);
+            }
+        }
+        for (; old != before.cend(); ++old)
+            removed.push_back(old->first);
+    }
+    std::vector<qint64> released;
+    {
+        PreparedStatement rows(m_db, QStringLiteral("select distinct SerialNo from tb_RecordReleased order by 1"));
+        while (rows.Step())
+            released.push_back(rows.ColumnInteger(0));
+    }
+    const QByteArray document = head + body;
+    const QByteArray sha = Sha256Hex(document);
+    PreparedStatement state(m_db, QStringLiteral("update tb_RecordState set ListChanged = 0, NextSerialNo = ?1"));
+    state.BindInteger(1, serial);
+    (void)state.Step();
+    ForgetReleased(std::nullopt);
+    if (sha == lastSha && released.empty())
+        return;
+    if (sha != lastSha)
+        StoreVersion(head, document, sha);
+
+    Entry edit(QStringLiteral("edit"));
+    edit.AddJson("added", NumberedNames(added))
+        .AddJson("removed", NumberArray(removed))
+        .AddJson("renamed", NumberedNames(renamed));
+    const QList<QByteArray> oldHead = Lines(lastHead);
+    const QSet<QByteArray> oldLines(oldHead.cbegin(), oldHead.cend());
+    QList<QByteArray> changedTiers;
+    for (const TierLine& tier : tiers) {
+        QStringList fields{TierTag};
+        for (const QString& field : tier.fields)
+            fields << DocumentField(field);
+        if (oldLines.contains(DocumentLine(fields).chopped(1)))
+            continue;
+        QByteArray item = '[' + tier.fields.front().toUtf8();
+        for (qsizetype i = 1; i < tier.fields.size(); ++i)
+            item += ',' + JsonString(tier.fields[i]);
+        changedTiers << item + ']';
+    }
+    edit.AddJson("tiers", ArrayOf(changedTiers));
+    const QList<QByteArray> newHead = Lines(head);
+    for (const qsizetype line : {1, 2}) {
+        if (line < oldHead.size() && line < newHead.size() && oldHead[line] != newHead[line])
+            edit.Add(line == 1 ? "title" : "rule", line == 1 ? m_settings.title
+                                                             : (m_settings.notAllowRepeat ? RuleOnce : RuleRepeat));
+    }
+    edit.AddJson("released", NumberArray(released));
+    edit.Add("list_sha256", QString::fromLatin1(sha));
+    Append(edit);
+}
+
+void WithRecord(const std::function<void(RecordBook&)>& work)
+{
+    const Settings settings = ReadSettings();
+    InWriteTransaction([&](DatabaseConnection& db) {
+        RecordBook book(db, settings);
+        work(book);
+    });
+}
+
+void SealNow()
+{
+    WithRecord([](RecordBook& book) { book.Update(true); });
+}
+
+QString CurrentShortFingerprint()
+{
+    const ResultTable last =
+        SelectTable(QStringLiteral("select Sha256 from tb_SealedList order by Version desc limit 1"), DatabaseFile);
+    return last.Count() == 0 ? QString() : ShortFingerprint(last.GetFieldValByName(QStringLiteral("Sha256")).toLatin1());
+}
+
+QString HeadMark()
+{
+    const ResultTable head =
+        SelectTable(QStringLiteral("select Seq, Hash from tb_Record order by Seq desc limit 1"), DatabaseFile);
+    return head.Count() == 0
+               ? QString()
+               : EntryMark(head.FieldAsInteger(0), head.GetFieldValByName(QStringLiteral("Hash")).toLatin1());
+}
+
+Contents ReadContents()
+{
+    Contents contents;
+    ProgramDatabase db;
+    PreparedStatement documents(db, QStringLiteral("select Document from tb_SealedList order by Version"));
+    while (documents.Step())
+        contents.documents << documents.ColumnUtf8(0).toByteArray();
+    PreparedStatement lines(db, QStringLiteral("select Line from tb_Record order by Seq"));
+    while (lines.Step())
+        contents.record += lines.ColumnUtf8(0).toByteArray() + '\n';
+    return contents;
+}
+
+} // namespace DrawRecord

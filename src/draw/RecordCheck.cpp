@@ -1,0 +1,429 @@
+#include "draw/RecordCheck.h"
+
+#include "draw/DrawRecord.h"
+#include "draw/Selection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace RecordCheck {
+
+namespace {
+
+struct Tier
+{
+    qint64 order = 0;
+    QStringList fields; // title, prize item, places, per round (as written, unescaped)
+};
+
+// One version of the sealed document, read back.
+struct Document
+{
+    QString title;
+    QString rule;
+    QString mode;
+    std::vector<Tier> tiers;
+    std::vector<std::pair<qint64, QString>> people; // by number, ascending
+    QString problem;                                // why it is no document this checker reads
+};
+
+QString Unescaped(QStringView field)
+{
+    QString text;
+    text.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == u'\\' && i + 5 < field.size() && field[i + 1] == u'u') {
+            bool ok = false;
+            const uint unit = field.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                text += QChar(static_cast<char16_t>(unit));
+                i += 5;
+                continue;
+            }
+        }
+        text += field[i];
+    }
+    return text;
+}
+
+Document ReadDocument(const QByteArray& bytes)
+{
+    Document document;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.isEmpty() || lines.front() != "VARNELO-DRAW 1") {
+        document.problem = QStringLiteral("不是 VARNELO-DRAW 1 格式的名单公示");
+        return document;
+    }
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QStringList fields = QString::fromUtf8(lines[i]).split(u'\t');
+        const QString& tag = fields.front();
+        if (tag == u"活动" && fields.size() >= 2) {
+            document.title = Unescaped(fields[1]);
+        } else if (tag == u"规则" && fields.size() >= 2) {
+            document.rule = fields[1];
+        } else if (tag == u"模式" && fields.size() >= 2) {
+            document.mode = fields[1];
+        } else if (tag == u"奖项" && fields.size() >= 6) {
+            Tier tier;
+            tier.order = fields[1].toLongLong();
+            for (qsizetype f = 2; f < 6; ++f)
+                tier.fields << Unescaped(fields[f]);
+            document.tiers.push_back(std::move(tier));
+        } else if (tag == u"参与" && fields.size() >= 3) {
+            document.people.emplace_back(fields[1].toLongLong(), Unescaped(fields[2]));
+        }
+    }
+    std::sort(document.people.begin(), document.people.end());
+    return document;
+}
+
+const Tier* FindTier(const Document& document, qint64 order)
+{
+    for (const Tier& tier : document.tiers) {
+        if (tier.order == order)
+            return &tier;
+    }
+    return nullptr;
+}
+
+const QString* FindPerson(const Document& document, qint64 no)
+{
+    const auto found = std::lower_bound(document.people.cbegin(), document.people.cend(), no,
+                                        [](const auto& person, qint64 n) { return person.first < n; });
+    return found != document.people.cend() && found->first == no ? &found->second : nullptr;
+}
+
+// Raised by the checks: the entry that does not agree and why, or what cannot be recomputed.
+struct Stop
+{
+    Verdict verdict;
+    QString why;
+};
+
+class Checker
+{
+public:
+    explicit Checker(const QList<QByteArray>& documents)
+    {
+        for (const QByteArray& document : documents)
+            m_documents.emplace(DrawRecord::Sha256Hex(document), document);
+    }
+
+    Report Run(const QByteArray& record)
+    {
+        Report report;
+        QList<QByteArray> lines = record.split('\n');
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        QByteArray prev = DrawRecord::FirstPrev;
+        qint64 rounds = 0;
+        // The fingerprints the record names: a document given that none of them names was changed.
+        for (const QByteArray& line : lines) {
+            const QJsonValue sha = QJsonDocument::fromJson(line).object().value(QStringLiteral("list_sha256"));
+            if (sha.isString())
+                m_named.insert(sha.toString().toLatin1());
+        }
+        try {
+            if (lines.isEmpty())
+                throw Stop{Verdict::CannotRecompute, QStringLiteral("抽奖记录是空的")};
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                m_seq = i + 1;
+                QJsonParseError error{};
+                const QJsonDocument json = QJsonDocument::fromJson(lines[i], &error);
+                if (error.error != QJsonParseError::NoError || !json.isObject())
+                    Fail(QStringLiteral("不是一条完整的记录（JSON 无法读取）"));
+                m_entry = json.object();
+                if (m_entry.value(QStringLiteral("seq")).toInteger() != m_seq)
+                    Fail(QStringLiteral("序号应为 %1，记录被删除、插入或调换").arg(m_seq));
+                if (m_entry.value(QStringLiteral("prev")).toString().toLatin1() != prev)
+                    Fail(QStringLiteral("与上一条记录的哈希不符，记录被改动、删除或调换"));
+                prev = DrawRecord::Sha256Hex(lines[i]);
+                const QString type = m_entry.value(QStringLiteral("type")).toString();
+                if (type != u"seal" && !m_document)
+                    Fail(QStringLiteral("第一条记录应为封存（seal）"));
+                if (type == u"seal") {
+                    Seal();
+                } else if (type == u"edit") {
+                    Edit(report);
+                } else if (type == u"roll") {
+                    Roll(report);
+                } else if (type == u"round") {
+                    Round();
+                    ++rounds;
+                } else if (type == u"forfeit") {
+                    Forfeit(report);
+                } else if (type == u"restart") {
+                    report.lines << QStringLiteral("记录 %1：重新开始抽奖，此前的中奖与弃奖作废").arg(m_seq);
+                    m_holders.clear();
+                    m_forfeited.clear();
+                } else if (type == u"close") {
+                    report.lines << QStringLiteral("记录 %1：结束").arg(m_seq);
+                } else {
+                    throw Stop{Verdict::CannotRecompute,
+                               QStringLiteral("记录 %1：不认识的记录类型“%2”").arg(m_seq).arg(type)};
+                }
+            }
+            RollWithoutRound(report);
+        } catch (const Stop& stop) {
+            report.verdict = stop.verdict;
+            if (stop.verdict == Verdict::Inconsistent)
+                report.failedEntry = m_seq;
+            report.lines << (stop.verdict == Verdict::Inconsistent ? QStringLiteral("结论：不一致。") + stop.why
+                                                                   : QStringLiteral("结论：无法复算。") + stop.why);
+            return report;
+        }
+        report.lines << QStringLiteral("共 %1 条记录，%2 轮抽奖，每一轮都已复算。").arg(lines.size()).arg(rounds);
+        report.lines << QStringLiteral("记录头哈希：%1").arg(QString::fromLatin1(prev));
+        report.lines << ConsistentText;
+        return report;
+    }
+
+private:
+    [[noreturn]] void Fail(const QString& why) const
+    {
+        throw Stop{Verdict::Inconsistent, QStringLiteral("记录 %1：").arg(m_seq) + why};
+    }
+
+    [[nodiscard]] qint64 Integer(const char* key) const
+    {
+        const QJsonValue value = m_entry.value(QString::fromLatin1(key));
+        if (!value.isDouble())
+            Fail(QStringLiteral("缺少 %1").arg(QString::fromLatin1(key)));
+        return value.toInteger();
+    }
+
+    [[nodiscard]] QString Text(const char* key) const
+    {
+        const QJsonValue value = m_entry.value(QString::fromLatin1(key));
+        if (!value.isString())
+            Fail(QStringLiteral("缺少 %1").arg(QString::fromLatin1(key)));
+        return value.toString();
+    }
+
+    [[nodiscard]] QJsonArray Array(const char* key) const { return m_entry.value(QString::fromLatin1(key)).toArray(); }
+
+    // The document with that fingerprint, read.
+    const Document& DocumentOf(const QString& sha)
+    {
+        const auto found = m_documents.find(sha.toLatin1());
+        if (found == m_documents.end()) {
+            for (const auto& [given, bytes] : m_documents) {
+                if (!m_named.count(given))
+                    Fail(QStringLiteral("名单公示文件的指纹与记录不符（名单被改动）"));
+            }
+        }
+        if (found == m_documents.end())
+            throw Stop{Verdict::CannotRecompute,
+                       QStringLiteral("记录 %1：缺少指纹为 %2 的名单公示文件").arg(m_seq).arg(sha)};
+        auto read = m_read.find(sha.toLatin1());
+        if (read == m_read.end())
+            read = m_read.emplace(sha.toLatin1(), ReadDocument(found->second)).first;
+        if (!read->second.problem.isEmpty())
+            throw Stop{Verdict::CannotRecompute, read->second.problem};
+        if (read->second.mode != DrawRecord::ModeRandom)
+            throw Stop{Verdict::CannotRecompute, QStringLiteral("名单公示的模式“%1”不能由本工具复算").arg(read->second.mode)};
+        return read->second;
+    }
+
+    void Seal()
+    {
+        if (m_document)
+            Fail(QStringLiteral("名单只能封存一次"));
+        const Document& document = DocumentOf(Text("list_sha256"));
+        if (Integer("participants") != static_cast<qint64>(document.people.size()))
+            Fail(QStringLiteral("人数与名单公示不符"));
+        if (Integer("tiers") != static_cast<qint64>(document.tiers.size()))
+            Fail(QStringLiteral("奖项数与名单公示不符"));
+        m_document = &document;
+        if (!document.people.empty())
+            m_highestNumber = document.people.back().first;
+        for (const QJsonValue held : Array("held"))
+            m_holders.insert(held.toArray().at(0).toInteger());
+        for (const QJsonValue no : Array("forfeited"))
+            m_forfeited.insert(no.toInteger());
+    }
+
+    void Edit(Report& report)
+    {
+        const Document& next = DocumentOf(Text("list_sha256"));
+        std::map<qint64, QString> people(m_document->people.cbegin(), m_document->people.cend());
+        const QJsonArray added = Array("added");
+        const QJsonArray removed = Array("removed");
+        const QJsonArray renamed = Array("renamed");
+        for (const QJsonValue pair : added) {
+            const qint64 no = pair.toArray().at(0).toInteger();
+            if (people.count(no) || no <= m_highestNumber)
+                Fail(QStringLiteral("新增的序号 %1 已经用过").arg(no));
+            people[no] = pair.toArray().at(1).toString();
+        }
+        for (const QJsonValue no : removed) {
+            if (people.erase(no.toInteger()) == 0)
+                Fail(QStringLiteral("删除的序号 %1 不在名单中").arg(no.toInteger()));
+            m_holders.erase(no.toInteger());
+            m_forfeited.erase(no.toInteger());
+        }
+        for (const QJsonValue pair : renamed) {
+            const auto found = people.find(pair.toArray().at(0).toInteger());
+            if (found == people.end())
+                Fail(QStringLiteral("改名的序号 %1 不在名单中").arg(pair.toArray().at(0).toInteger()));
+            found->second = pair.toArray().at(1).toString();
+        }
+        if (!std::equal(people.cbegin(), people.cend(), next.people.cbegin(), next.people.cend(),
+                        [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+            Fail(QStringLiteral("名单的变更与新的名单公示不符"));
+        std::set<std::pair<qint64, QStringList>> before;
+        for (const Tier& tier : m_document->tiers)
+            before.emplace(tier.order, tier.fields);
+        std::set<std::pair<qint64, QStringList>> listed;
+        for (const QJsonValue line : Array("tiers")) {
+            const QJsonArray fields = line.toArray();
+            QStringList texts;
+            for (qsizetype f = 1; f < fields.size(); ++f)
+                texts << fields.at(f).toString();
+            listed.emplace(fields.at(0).toInteger(), texts);
+        }
+        for (const Tier& tier : next.tiers) {
+            if (!before.count({tier.order, tier.fields}) && !listed.count({tier.order, tier.fields}))
+                Fail(QStringLiteral("奖项“%1”的变更没有记录").arg(tier.fields.value(0)));
+        }
+        for (const QJsonValue no : Array("released"))
+            m_holders.erase(no.toInteger());
+        m_document = &next;
+        for (const auto& [no, name] : next.people)
+            m_highestNumber = std::max(m_highestNumber, no);
+        report.lines << QStringLiteral("记录 %1：名单或奖项变更：新增 %2 人，删除 %3 人，改名 %4 人，奖项变更 %5 条，"
+                                       "收回奖项 %6 人")
+                            .arg(m_seq)
+                            .arg(added.size())
+                            .arg(removed.size())
+                            .arg(renamed.size())
+                            .arg(Array("tiers").size())
+                            .arg(Array("released").size());
+    }
+
+    void RollWithoutRound(Report& report)
+    {
+        if (m_openRoll)
+            report.lines << QStringLiteral("记录 %1：开始滚动，没有停止（未产生中奖者）").arg(*m_openRoll);
+        m_openRoll.reset();
+    }
+
+    void Roll(Report& report)
+    {
+        RollWithoutRound(report);
+        const qint64 order = Integer("tier");
+        if (!FindTier(*m_document, order))
+            Fail(QStringLiteral("名单公示中没有第 %1 个奖项").arg(order));
+        if (Integer("round") != m_rounds[order] + 1)
+            Fail(QStringLiteral("轮次应为 %1").arg(m_rounds[order] + 1));
+        m_openRoll = m_seq;
+    }
+
+    void Round()
+    {
+        const qint64 order = Integer("tier");
+        const Tier* tier = FindTier(*m_document, order);
+        if (!tier)
+            Fail(QStringLiteral("名单公示中没有第 %1 个奖项").arg(order));
+        if (Text("tier_title") != tier->fields.value(0))
+            Fail(QStringLiteral("奖项名称与名单公示不符"));
+        if (Integer("round") != ++m_rounds[order])
+            Fail(QStringLiteral("轮次应为 %1").arg(m_rounds[order]));
+        std::vector<qint64> pool;
+        pool.reserve(m_document->people.size());
+        const bool once = m_document->rule == DrawRecord::RuleOnce;
+        for (const auto& [no, name] : m_document->people) {
+            if (!m_forfeited.count(no) && !(once && m_holders.count(no)))
+                pool.push_back(no);
+        }
+        if (Integer("pool_size") != static_cast<qint64>(pool.size()))
+            Fail(QStringLiteral("参与人数应为 %1，记录为 %2").arg(pool.size()).arg(Integer("pool_size")));
+        if (Text("pool_sha256").toLatin1() != DrawRecord::PoolSha256Hex(pool))
+            Fail(QStringLiteral("参与名单的哈希不符"));
+        const QJsonArray winners = Array("winners");
+        const qint64 k = Integer("k");
+        if (k != winners.size())
+            Fail(QStringLiteral("k 与中奖人数不符"));
+        const QByteArray key = QByteArray::fromHex(Text("key").toLatin1());
+        if (key.size() != 32 || Text("key").size() != 64)
+            Fail(QStringLiteral("密钥不是 32 字节"));
+        const std::vector<qint64> chosen = DrawSelection::select(pool, key, k);
+        for (qsizetype i = 0; i < winners.size(); ++i) {
+            const QJsonArray winner = winners.at(i).toArray();
+            const qint64 no = winner.at(0).toInteger();
+            if (no != chosen[static_cast<std::size_t>(i)])
+                Fail(QStringLiteral("第 %1 位中奖者应为序号 %2，记录为 %3").arg(i + 1).arg(chosen[static_cast<std::size_t>(i)]).arg(no));
+            const QString* name = FindPerson(*m_document, no);
+            if (!name || *name != winner.at(1).toString())
+                Fail(QStringLiteral("序号 %1 的姓名与名单公示不符").arg(no));
+            m_holders.insert(no);
+        }
+        m_openRoll.reset();
+    }
+
+    void Forfeit(Report& report)
+    {
+        const qint64 no = Integer("no");
+        if (m_holders.erase(no) == 0)
+            Fail(QStringLiteral("序号 %1 并未中奖，不能弃奖").arg(no));
+        m_forfeited.insert(no);
+        report.lines << QStringLiteral("记录 %1：序号 %2 %3 放弃第 %4 个奖项，原因：%5")
+                            .arg(m_seq)
+                            .arg(no)
+                            .arg(Text("name"))
+                            .arg(Integer("tier"))
+                            .arg(Text("reason"));
+    }
+
+    std::map<QByteArray, QByteArray> m_documents;
+    std::map<QByteArray, Document> m_read;
+    std::set<QByteArray> m_named;
+    const Document* m_document = nullptr;
+    std::set<qint64> m_holders;
+    std::set<qint64> m_forfeited;
+    std::map<qint64, qint64> m_rounds; // rounds recorded so far, by tier
+    std::optional<qint64> m_openRoll;  // a roll's entry not yet followed by its round
+    qint64 m_highestNumber = 0;
+    qint64 m_seq = 0;
+    QJsonObject m_entry;
+};
+
+} // namespace
+
+Report Check(const QList<QByteArray>& documents, const QByteArray& record)
+{
+    return Checker(documents).Run(record);
+}
+
+Report CheckFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    QList<QByteArray> documents;
+    for (const QString& name : dir.entryList({QStringLiteral("名单公示*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            documents << file.readAll();
+    }
+    QFile record(dir.filePath(DrawRecord::RecordFileName));
+    if (!record.open(QIODevice::ReadOnly)) {
+        Report report;
+        report.verdict = Verdict::CannotRecompute;
+        report.lines << QStringLiteral("结论：无法复算。文件夹中没有 %1").arg(DrawRecord::RecordFileName);
+        return report;
+    }
+    return Check(documents, record.readAll());
+}
+
+} // namespace RecordCheck
