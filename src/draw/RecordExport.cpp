@@ -7,10 +7,17 @@
 #include "store/SqliteHelper.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 
 #include <vector>
+
+// The page lives in the core library's resources; a static library's resources are set up by hand.
+static void InitVerifierPage()
+{
+    Q_INIT_RESOURCE(verify);
+}
 
 namespace RecordExport {
 
@@ -32,16 +39,22 @@ void ExportTo(const QString& folder)
     for (qsizetype i = 0; i < contents.documents.size(); ++i)
         WriteWhole(dir.filePath(DrawRecord::DocumentFileNameOf(static_cast<int>(i + 1))), contents.documents[i]);
     WriteWhole(dir.filePath(DrawRecord::RecordFileName), contents.record);
+    InitVerifierPage();
+    QFile page(QStringLiteral(":/record/verify.html"));
+    if (!page.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("验证页面缺失：%1").arg(page.errorString()));
+    WriteWhole(dir.filePath(VerifierPageFileName), page.readAll());
 
     std::vector<QStringList> rows;
-    ForEachRow(SqlLines({QStringLiteral(" select ifnull(n.SerialNo, ''), n.Title, ifnull(p.Title, ''), "
-                                        "ifnull(p.PrizeTitle, '') "),
-                         QStringLiteral(" from tb_Name n left join tb_Prize p on p.id = n.PrizeID "),
-                         QStringLiteral(" where ifnull(n.PrizeID, '') <> '' order by p.Sort, n.SerialNo ")}),
-               [&rows](const PreparedStatement& row) {
-                   rows.push_back({row.ColumnText(0), StageText(row.ColumnText(1)), row.ColumnText(2), row.ColumnText(3)});
-               },
-               DatabaseFile);
+    ForEachRow(
+        SqlLines({QStringLiteral(" select ifnull(n.SerialNo, ''), n.Title, ifnull(p.Title, ''), "
+                                 "ifnull(p.PrizeTitle, '') "),
+                  QStringLiteral(" from tb_Name n left join tb_Prize p on p.id = n.PrizeID "),
+                  QStringLiteral(" where ifnull(n.PrizeID, '') <> '' order by p.Sort, n.SerialNo ")}),
+        [&rows](const PreparedStatement& row) {
+            rows.push_back({row.ColumnText(0), StageText(row.ColumnText(1)), row.ColumnText(2), row.ColumnText(3)});
+        },
+        DatabaseFile);
     WriteGridXlsx(dir.filePath(DrawRecord::WinnersFileName),
                   {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("奖项"), QStringLiteral("奖品")},
                   static_cast<int>(rows.size()), [&rows](int row) { return rows[static_cast<std::size_t>(row)]; });

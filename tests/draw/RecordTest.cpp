@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 
@@ -57,6 +60,38 @@ QByteArray Rechained(QList<QByteArray> lines, qsizetype from)
     }
     return lines.join('\n') + '\n';
 }
+
+#ifndef _WIN32 // Debian's chromium, which ./dev installs
+// What the page says of the folder beside it, read by a real headless browser: the verdict line, or the
+// self-test line.
+QString PageSays(const QString& folder, const QString& query, const char* element)
+{
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    EXPECT_FALSE(browser.isEmpty()) << "./dev installs chromium";
+    if (browser.isEmpty())
+        return QString();
+    QTemporaryDir profile;
+    QProcess process;
+    process.start(
+        browser,
+        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+         QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+         QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+         QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
+         QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--virtual-time-budget=30000"),
+         QStringLiteral("--dump-dom"),
+         QUrl::fromLocalFile(QDir(folder).filePath(RecordExport::VerifierPageFileName)).toString(QUrl::FullyEncoded) +
+             query});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype at = dom.indexOf(QStringLiteral("id=\"%1\"").arg(QString::fromLatin1(element)));
+    if (at < 0)
+        return QString();
+    const qsizetype from = dom.indexOf(u'>', at) + 1;
+    return dom.mid(from, dom.indexOf(u'<', from) - from);
+}
+
+#endif
 
 class Record : public Draw
 {
@@ -154,7 +189,8 @@ TEST_F(Record, AWholeEventIsRecordedAndItsExportChecksOut)
     EXPECT_EQ(QJsonDocument(edit.value(QStringLiteral("added")).toArray()).toJson(QJsonDocument::Compact),
               QStringLiteral("[[21,\"新来的\"]]").toUtf8());
     EXPECT_EQ(edit.value(QStringLiteral("removed")).toArray().size(), 1);
-    EXPECT_EQ(edit.value(QStringLiteral("renamed")).toArray().at(0).toArray().at(1).toString(), QStringLiteral("改名了"));
+    EXPECT_EQ(edit.value(QStringLiteral("renamed")).toArray().at(0).toArray().at(1).toString(),
+              QStringLiteral("改名了"));
     const QJsonObject redraw = Entry(lines[8]);
     EXPECT_EQ(redraw.value(QStringLiteral("tier")).toInt(), 1);
     EXPECT_EQ(redraw.value(QStringLiteral("round")).toInt(), 3) << "a redraw counts as the tier's next round";
@@ -237,8 +273,10 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
     const auto winnerReplaced = [&] {
         QList<QByteArray> changed = lines;
         const QJsonObject round = Entry(changed[2]);
-        const QByteArray no = QByteArray::number(round.value(QStringLiteral("winners")).toArray().at(0).toArray().at(0).toInt());
-        changed[2].replace("\"winners\":[[" + no + ",", "\"winners\":[[" + QByteArray::number(no.toInt() % 30 + 1) + ",");
+        const QByteArray no =
+            QByteArray::number(round.value(QStringLiteral("winners")).toArray().at(0).toArray().at(0).toInt());
+        changed[2].replace("\"winners\":[[" + no + ",",
+                           "\"winners\":[[" + QByteArray::number(no.toInt() % 30 + 1) + ",");
         return Rechained(changed, 3);
     };
     struct Case
@@ -256,13 +294,28 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
              return l.join('\n') + '\n';
          },
          [&] { return document; }, 3},
-        {"two lines swapped", [&] { QList<QByteArray> l = lines; l.swapItemsAt(3, 4); return l.join('\n') + '\n'; },
+        {"two lines swapped",
+         [&] {
+             QList<QByteArray> l = lines;
+             l.swapItemsAt(3, 4);
+             return l.join('\n') + '\n';
+         },
          [&] { return document; }, 4},
-        {"a line dropped", [&] { QList<QByteArray> l = lines; l.removeAt(1); return l.join('\n') + '\n'; },
+        {"a line dropped",
+         [&] {
+             QList<QByteArray> l = lines;
+             l.removeAt(1);
+             return l.join('\n') + '\n';
+         },
          [&] { return document; }, 2},
         {"a winner replaced, the chain rewritten", winnerReplaced, [&] { return document; }, 3},
         {"a list line edited", [&] { return record; },
-         [&] { QByteArray d = document; d.replace("\tp17\n", "\tp71\n"); return d; }, 1},
+         [&] {
+             QByteArray d = document;
+             d.replace("\tp17\n", "\tp71\n");
+             return d;
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,8 +326,41 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
         EXPECT_EQ(report.failedEntry, c.entry) << report.lines.join(u'\n').toStdString();
         EXPECT_TRUE(report.lines.back().startsWith(QStringLiteral("结论：不一致。记录 %1：").arg(c.entry)))
             << report.lines.back().toStdString();
+#ifndef _WIN32
+        EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), report.lines.back()) << "the page agrees";
+#endif
     }
     WriteAll(recordPath, record);
     QFile::remove(documentPath);
     EXPECT_EQ(RecordCheck::CheckFolder(folder).verdict, RecordCheck::Verdict::CannotRecompute) << "no document";
 }
+
+#ifndef _WIN32 // Debian's chromium, which ./dev installs
+
+// The page the export carries, in a real headless browser: the published vector, a good export, and a
+// forged one (a winner replaced and the chain written anew) named at the entry the tool names.
+TEST_F(Record, TheVerifierPageAgreesWithTheToolInARealBrowser)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 3);
+    AddTier(QStringLiteral("二等奖"), 3, 3);
+    AddNames(30);
+    m_session.OnSpaceKey();
+    (void)Round();
+    (void)Round();
+    const QString folder = Export();
+    EXPECT_EQ(PageSays(folder, QStringLiteral("?selftest"), "selftest"),
+              QStringLiteral("自检：select(1…10, 00…1f, 3) = 2,6,4"));
+    EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), RecordCheck::ConsistentText);
+
+    const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);
+    QList<QByteArray> lines = RecordLines(ReadAll(recordPath));
+    const QJsonObject round = Entry(lines[2]);
+    const QByteArray no =
+        QByteArray::number(round.value(QStringLiteral("winners")).toArray().at(0).toArray().at(0).toInt());
+    lines[2].replace("\"winners\":[[" + no + ",", "\"winners\":[[" + QByteArray::number(no.toInt() % 30 + 1) + ",");
+    WriteAll(recordPath, Rechained(lines, 3));
+    const RecordCheck::Report tool = RecordCheck::CheckFolder(folder);
+    ASSERT_EQ(tool.failedEntry, 3);
+    EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), tool.lines.back());
+}
+#endif
