@@ -18,7 +18,7 @@ TFrmMain* g_frm = nullptr;
 
 void ScrollOf5000Winners(benchmark::State& state)
 {
-    ResultsListing listing{QStringLiteral("年会"), {}};
+    ResultsListing listing{QStringLiteral("年会"), {}, QString()};
     for (int tier = 1; tier <= 10; ++tier) {
         ResultsListing::Tier winners{QStringLiteral("第%1等奖（500名）").arg(tier), QString(), {}};
         for (int i = 1; i <= 500; ++i)

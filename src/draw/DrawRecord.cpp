@@ -1,5 +1,6 @@
 #include "draw/DrawRecord.h"
 
+#include "app/AppError.h"
 #include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
@@ -8,12 +9,14 @@
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSet>
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <tuple>
 
 namespace DrawRecord {
 
@@ -34,7 +37,9 @@ QString LocalTime()
     const QDateTime now = QDateTime::currentDateTime();
     const int minutes = std::abs(now.offsetFromUtc()) / 60;
     return now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (now.offsetFromUtc() < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 // The participant lines of a document: (number, the name's field as written), in the document's order.
@@ -103,6 +108,64 @@ QString DocumentField(const QString& text)
     return field;
 }
 
+QString FieldText(QStringView field)
+{
+    QString text;
+    text.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == u'\\' && i + 5 < field.size() && field[i + 1] == u'u') {
+            bool ok = false;
+            const uint unit = field.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                text += QChar(static_cast<char16_t>(unit));
+                i += 5;
+                continue;
+            }
+        }
+        text += field[i];
+    }
+    return text;
+}
+
+namespace {
+
+// A stored name as the stage shows it, in UTF-8.
+void AppendStageName(QByteArray& to, QByteArrayView stored)
+{
+    // Only a name with a control character or a line or paragraph separator changes on stage: the rest are
+    // copied as they are.
+    bool plain = true;
+    for (qsizetype i = 0; i < stored.size() && plain; ++i) {
+        const auto byte = static_cast<unsigned char>(stored[i]);
+        plain = byte >= 0x20 && byte != 0x7F && byte != 0xC2 && byte != 0xE2;
+    }
+    if (plain && !stored.isValidUtf8())
+        plain = false;
+    to += plain ? stored : QByteArrayView(StageText(QString::fromUtf8(stored)).toUtf8());
+}
+
+void AppendParticipantLine(QByteArray& to, qint64 number, QByteArrayView stageName)
+{
+    to += ParticipantPrefix;
+    to += QByteArray::number(number);
+    to += '\t';
+    // A name without anything to escape is written as it is (the stage's names never hold a control
+    // character); any other goes through the document's escaping.
+    bool plain = !stageName.endsWith(' ');
+    for (qsizetype i = 0; i < stageName.size() && plain; ++i) {
+        const auto byte = static_cast<unsigned char>(stageName[i]);
+        plain = byte >= 0x20 && byte != 0x7F && byte != '\\' && byte != 0xC2 && byte != 0xE2;
+    }
+    if (plain) {
+        to += stageName;
+        to += '\n';
+    } else {
+        to += DocumentLine({DocumentField(QString::fromUtf8(stageName))});
+    }
+}
+
+} // namespace
+
 QByteArray DocumentLine(const QStringList& fields)
 {
     QString line = fields.join(u'\t');
@@ -132,25 +195,62 @@ QString EntryMark(qint64 seq, const QByteArray& sha256Hex)
     return QStringLiteral("记录 %1 · %2 %3").arg(seq).arg(digits.left(4), digits.mid(4));
 }
 
+namespace {
+
+// SHA-256 by the system's cryptographic library: several times the speed of a portable one on a CPU with
+// hashing instructions, which a pool of a million at every round and every check needs.
+class Sha256
+{
+public:
+    Sha256() : m_context(EVP_MD_CTX_new())
+    {
+        if (!m_context || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1)
+            throw AppError(QStringLiteral("SHA-256 is not available"));
+    }
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void Add(const char* data, std::size_t size) { EVP_DigestUpdate(m_context, data, size); }
+    QByteArray Hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(m_context, digest, &size);
+        return QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(size)).toHex();
+    }
+
+private:
+    EVP_MD_CTX* m_context;
+};
+
+} // namespace
+
 QByteArray Sha256Hex(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    Sha256 hash;
+    hash.Add(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return hash.Hex();
 }
 
 QByteArray PoolSha256Hex(const std::vector<qint64>& ascending)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray chunk;
-    chunk.reserve(64 * 1024 + 32);
+    // The digits are written into a buffer of their own and hashed a buffer at a time: a million numbers
+    // take no allocation each.
+    Sha256 hash;
+    constexpr std::size_t Chunk = 64 * 1024;
+    char buffer[Chunk + 32];
+    std::size_t used = 0;
     for (const qint64 number : ascending) {
-        chunk.append(QByteArray::number(number)).append('\n');
-        if (chunk.size() >= 64 * 1024) {
-            hash.addData(chunk);
-            chunk.resize(0);
+        const std::to_chars_result written = std::to_chars(buffer + used, buffer + used + 24, number);
+        used = static_cast<std::size_t>(written.ptr - buffer);
+        buffer[used++] = '\n';
+        if (used >= Chunk) {
+            hash.Add(buffer, used);
+            used = 0;
         }
     }
-    hash.addData(chunk);
-    return hash.result().toHex();
+    hash.Add(buffer, used);
+    return hash.Hex();
 }
 
 QByteArray JsonString(const QString& text)
@@ -232,8 +332,8 @@ Appended RecordBook::Append(const Entry& entry, int tierNumber)
                             "\",\"type\":" + JsonString(entry.Type()) + ",\"time\":" + JsonString(LocalTime()) +
                             entry.Fields() + '}';
     const QByteArray hash = Sha256Hex(line);
-    PreparedStatement insert(m_db,
-                             QStringLiteral("insert into tb_Record(Seq, Type, Tier, Line, Hash) values(?1, ?2, ?3, ?4, ?5)"));
+    PreparedStatement insert(
+        m_db, QStringLiteral("insert into tb_Record(Seq, Type, Tier, Line, Hash) values(?1, ?2, ?3, ?4, ?5)"));
     insert.BindInteger(1, seq);
     insert.BindText(2, entry.Type());
     insert.BindInteger(3, tierNumber);
@@ -245,7 +345,8 @@ Appended RecordBook::Append(const Entry& entry, int tierNumber)
 
 std::vector<RecordBook::TierLine> RecordBook::ReadTiers()
 {
-    const QString order = DrawOptions::Descending(m_settings.prizeSort) ? QStringLiteral("desc") : QStringLiteral("asc");
+    const QString order =
+        DrawOptions::Descending(m_settings.prizeSort) ? QStringLiteral("desc") : QStringLiteral("asc");
     PreparedStatement rows(m_db, QStringLiteral("select id, ifnull(Title, ''), ifnull(PrizeTitle, ''), "
                                                 "ifnull(cast(AllNum as text), ''), ifnull(cast(PerNum as text), '') "
                                                 "from tb_Prize order by Sort ") +
@@ -278,9 +379,9 @@ QByteArray RecordBook::HeadOf(const std::vector<TierLine>& tiers) const
 
 void RecordBook::StoreVersion(const QByteArray& head, const QByteArray& document, const QByteArray& sha)
 {
-    PreparedStatement insert(
-        m_db, QStringLiteral("insert into tb_SealedList(Version, Sha256, Head, Document) values("
-                             "(select ifnull(max(Version), 0) + 1 from tb_SealedList), ?1, ?2, ?3)"));
+    PreparedStatement insert(m_db,
+                             QStringLiteral("insert into tb_SealedList(Version, Sha256, Head, Document) values("
+                                            "(select ifnull(max(Version), 0) + 1 from tb_SealedList), ?1, ?2, ?3)"));
     insert.BindText(1, QString::fromLatin1(sha));
     insert.BindText(2, QString::fromUtf8(head));
     insert.BindText(3, QString::fromUtf8(document));
@@ -307,15 +408,16 @@ int RecordBook::NextRound(int tierNumber)
 
 bool RecordBook::Pending()
 {
-    PreparedStatement state(m_db, QStringLiteral("select ListChanged, exists(select 1 from tb_RecordReleased) "
-                                                 "from tb_RecordState"));
-    return state.Step() && (state.ColumnInteger(0) != 0 || state.ColumnInteger(1) != 0);
+    PreparedStatement state(m_db, QStringLiteral("select ListChanged, exists(select 1 from tb_RecordReleased), "
+                                                 "exists(select 1 from tb_RecordRestored) from tb_RecordState"));
+    return state.Step() && (state.ColumnInteger(0) != 0 || state.ColumnInteger(1) != 0 || state.ColumnInteger(2) != 0);
 }
 
 void RecordBook::ForgetReleased(std::optional<qint64> serialNo)
 {
     if (!serialNo) {
         m_db.Execute(QStringLiteral("delete from tb_RecordReleased"));
+        m_db.Execute(QStringLiteral("delete from tb_RecordRestored"));
         return;
     }
     PreparedStatement forget(m_db, QStringLiteral("delete from tb_RecordReleased where SerialNo = ?1"));
@@ -325,27 +427,59 @@ void RecordBook::ForgetReleased(std::optional<qint64> serialNo)
 
 void RecordBook::Seal()
 {
-    // Every participant by the bytes of the name the stage shows, then by row: the numbers 1…N.
-    std::vector<std::pair<QByteArray, qint64>> people;
+    // Every participant by the bytes of the name the stage shows, then by row: the numbers 1…N. The names
+    // are kept in one buffer: a million of them cost a few tens of megabytes, not an allocation each.
+    struct Person
+    {
+        qsizetype begin;
+        qsizetype size;
+        qint64 id;
+    };
+    QByteArray names;
+    std::vector<Person> people;
+    // Every page of the list is read and written once: the engine keeps them (and the index's sort) in
+    // memory instead of decrypting them again and again.
+    m_db.Execute(QStringLiteral("PRAGMA cache_size = -262144"));
+    m_db.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     {
         PreparedStatement rows(m_db, QStringLiteral("select id, Title from tb_Name"));
         while (rows.Step()) {
+            const qsizetype begin = names.size();
             const QByteArrayView stored = rows.ColumnUtf8(1);
-            people.emplace_back(StageText(QString::fromUtf8(stored)).toUtf8(), rows.ColumnInteger(0));
+            AppendStageName(names, stored);
+            people.push_back({begin, names.size() - begin, rows.ColumnInteger(0)});
         }
     }
-    std::sort(people.begin(), people.end());
+    const auto nameOf = [&names](const Person& person) {
+        return QByteArrayView(names.constData() + person.begin, person.size);
+    };
+    std::sort(people.begin(), people.end(), [&](const Person& a, const Person& b) {
+        const int order = nameOf(a).compare(nameOf(b));
+        return order != 0 ? order < 0 : a.id < b.id;
+    });
     QByteArray body;
-    body.reserve(static_cast<qsizetype>(people.size()) * 24);
+    body.reserve(names.size() + static_cast<qsizetype>(people.size()) * 16);
+    std::vector<std::pair<qint64, qint64>> numbers; // (row, number), written in the order of the rows
+    numbers.reserve(people.size());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        AppendParticipantLine(body, static_cast<qint64>(i + 1), nameOf(people[i]));
+        numbers.emplace_back(people[i].id, static_cast<qint64>(i + 1));
+    }
+    std::sort(numbers.begin(), numbers.end());
     {
+        // The indexes the numbers change are made again once they are written: kept up, a million numbers
+        // in an order other than the rows' would be a million scattered writes, and this engine rewrites the
+        // index on the lower-case names at every change of a row.
+        m_db.Execute(QStringLiteral("drop index if exists ix_Name_SerialNo"));
+        m_db.Execute(QStringLiteral("drop index if exists ix_Name_LowerTitle"));
         PreparedStatement number(m_db, QStringLiteral("update tb_Name set SerialNo = ?1 where id = ?2"));
-        qint64 serial = 0;
-        for (const auto& [name, id] : people) {
-            number.BindInteger(1, ++serial);
+        for (const auto& [id, serial] : numbers) {
+            number.BindInteger(1, serial);
             number.BindInteger(2, id);
             (void)number.Step();
-            body += DocumentLine({ParticipantTag, QString::number(serial), DocumentField(QString::fromUtf8(name))});
         }
+        m_db.Execute(QStringLiteral("create index if not exists ix_Name_LowerTitle on tb_Name (Lower(Title))"));
+        m_db.Execute(QStringLiteral("create index if not exists ix_Name_SerialNo on tb_Name (SerialNo)"));
     }
     const std::vector<TierLine> tiers = ReadTiers();
     const QByteArray head = HeadOf(tiers);
@@ -353,28 +487,33 @@ void RecordBook::Seal()
     const QByteArray sha = Sha256Hex(document);
     StoreVersion(head, document, sha);
     PreparedStatement state(m_db, QStringLiteral("update tb_RecordState set ListChanged = 0, NextSerialNo = ?1"));
-    state.BindInteger(1, static_cast<qint64>(people.size()) + 1);
+    state.BindInteger(1, static_cast<qint64>(numbers.size()) + 1);
     (void)state.Step();
     ForgetReleased(std::nullopt);
 
     Entry seal(QStringLiteral("seal"));
     seal.Add("list_sha256", QString::fromLatin1(sha))
-        .Add("participants", static_cast<qint64>(people.size()))
+        .Add("participants", static_cast<qint64>(numbers.size()))
         .Add("tiers", static_cast<qint64>(tiers.size()))
         .Add("mode", ModeRandom)
         .Add("program", QStringLiteral("Varnelo " VARNELO_VERSION));
     // A database that held prizes or forfeits before it was first sealed: the record starts from them.
     QList<QByteArray> held;
+    // Through the index of prizes: only the holders are read.
+    std::vector<std::pair<qint64, int>> holding;
     PreparedStatement holders(m_db, QStringLiteral("select SerialNo, PrizeID from tb_Name "
-                                                   "where ifnull(PrizeID, '') <> '' order by SerialNo"));
+                                                   "where PrizeID is not null and PrizeID <> ''"));
     while (holders.Step()) {
         int tier = 0;
         for (std::size_t i = 0; i < tiers.size(); ++i) {
             if (tiers[i].id == holders.ColumnInteger(1))
                 tier = static_cast<int>(i + 1);
         }
-        held << '[' + QByteArray::number(holders.ColumnInteger(0)) + ',' + QByteArray::number(tier) + ']';
+        holding.emplace_back(holders.ColumnInteger(0), tier);
     }
+    std::sort(holding.begin(), holding.end());
+    for (const auto& [no, tier] : holding)
+        held << '[' + QByteArray::number(no) + ',' + QByteArray::number(tier) + ']';
     std::vector<qint64> forfeited;
     PreparedStatement gaveUp(m_db, QStringLiteral("select distinct n.SerialNo from tb_Forfeit f join tb_Name n "
                                                   "on n.id = f.NameID order by 1"));
@@ -396,8 +535,8 @@ void RecordBook::Update(bool seal)
     }
     const std::vector<TierLine> tiers = ReadTiers();
     const QByteArray head = HeadOf(tiers);
-    PreparedStatement last(m_db, QStringLiteral("select Sha256, Head, Document from tb_SealedList "
-                                                "order by Version desc limit 1"));
+    PreparedStatement last(m_db,
+                           QStringLiteral("select Sha256, Head from tb_SealedList order by Version desc limit 1"));
     if (!last.Step())
         return;
     const QByteArray lastSha = last.ColumnUtf8(0).toByteArray();
@@ -421,46 +560,69 @@ void RecordBook::Update(bool seal)
         }
     }
 
-    const std::vector<std::pair<qint64, QByteArray>> before = ParticipantLines(last.ColumnUtf8(2).toByteArray());
+    // The last document is read only now that something changed: at a million it is tens of megabytes.
+    PreparedStatement lastDocument(m_db,
+                                   QStringLiteral("select Document from tb_SealedList order by Version desc limit 1"));
+    const std::vector<std::pair<qint64, QByteArray>> before =
+        lastDocument.Step() ? ParticipantLines(lastDocument.ColumnUtf8(0).toByteArray())
+                            : std::vector<std::pair<qint64, QByteArray>>();
     std::vector<std::pair<qint64, QString>> added;
     std::vector<std::pair<qint64, QString>> renamed;
     std::vector<qint64> removed;
-    QByteArray body;
+    // The whole list in one pass over the table, then in the order of the numbers: walking the numbers'
+    // index would look every row up on its own.
+    QByteArray names;
+    std::vector<std::tuple<qint64, qsizetype, qsizetype>> people; // number, where the name starts, its size
     {
-        PreparedStatement rows(m_db, QStringLiteral("select SerialNo, Title from tb_Name where SerialNo is not null "
-                                                    "order by SerialNo"));
-        auto old = before.cbegin();
+        PreparedStatement rows(m_db, QStringLiteral("select SerialNo, Title from tb_Name where +SerialNo is not null"));
         while (rows.Step()) {
-            const qint64 no = rows.ColumnInteger(0);
-            const QString name = StageText(QString::fromUtf8(rows.ColumnUtf8(1)));
-            const QString field = DocumentField(name);
-            body += DocumentLine({ParticipantTag, QString::number(no), field});
+            const qsizetype begin = names.size();
+            AppendStageName(names, rows.ColumnUtf8(1));
+            people.emplace_back(rows.ColumnInteger(0), begin, names.size() - begin);
+        }
+    }
+    std::sort(people.begin(), people.end());
+    QByteArray body;
+    body.reserve(names.size() + static_cast<qsizetype>(people.size()) * 16);
+    {
+        auto old = before.cbegin();
+        for (const auto& [no, begin, size] : people) {
+            const QByteArrayView name(names.constData() + begin, size);
+            const qsizetype lineStart = body.size();
+            AppendParticipantLine(body, no, name);
+            // The name's field as written: after the number's tab, without the line end.
+            const qsizetype fieldStart = body.indexOf('\t', lineStart + ParticipantPrefix.size()) + 1;
+            const QByteArrayView field(body.constData() + fieldStart, body.size() - 1 - fieldStart);
             for (; old != before.cend() && old->first < no; ++old)
                 removed.push_back(old->first);
             if (old != before.cend() && old->first == no) {
-                if (old->second != DocumentLine({field}).chopped(1))
-                    renamed.emplace_back(no, name);
+                if (old->second != field)
+                    renamed.emplace_back(no, QString::fromUtf8(name));
                 ++old;
             } else {
-                added.emplace_back(no, name);
+                added.emplace_back(no, QString::fromUtf8(name));
             }
         }
         for (; old != before.cend(); ++old)
             removed.push_back(old->first);
     }
-    std::vector<qint64> released;
-    {
-        PreparedStatement rows(m_db, QStringLiteral("select distinct SerialNo from tb_RecordReleased order by 1"));
+    const auto numbersIn = [this](const char* table) {
+        std::vector<qint64> numbers;
+        PreparedStatement rows(
+            m_db, QStringLiteral("select distinct SerialNo from %1 order by 1").arg(QLatin1StringView(table)));
         while (rows.Step())
-            released.push_back(rows.ColumnInteger(0));
-    }
+            numbers.push_back(rows.ColumnInteger(0));
+        return numbers;
+    };
+    const std::vector<qint64> released = numbersIn("tb_RecordReleased");
+    const std::vector<qint64> restored = numbersIn("tb_RecordRestored");
     const QByteArray document = head + body;
     const QByteArray sha = Sha256Hex(document);
     PreparedStatement state(m_db, QStringLiteral("update tb_RecordState set ListChanged = 0, NextSerialNo = ?1"));
     state.BindInteger(1, serial);
     (void)state.Step();
     ForgetReleased(std::nullopt);
-    if (sha == lastSha && released.empty())
+    if (sha == lastSha && released.empty() && restored.empty())
         return;
     if (sha != lastSha)
         StoreVersion(head, document, sha);
@@ -487,10 +649,11 @@ void RecordBook::Update(bool seal)
     const QList<QByteArray> newHead = Lines(head);
     for (const qsizetype line : {1, 2}) {
         if (line < oldHead.size() && line < newHead.size() && oldHead[line] != newHead[line])
-            edit.Add(line == 1 ? "title" : "rule", line == 1 ? m_settings.title
-                                                             : (m_settings.notAllowRepeat ? RuleOnce : RuleRepeat));
+            edit.Add(line == 1 ? "title" : "rule",
+                     line == 1 ? m_settings.title : (m_settings.notAllowRepeat ? RuleOnce : RuleRepeat));
     }
     edit.AddJson("released", NumberArray(released));
+    edit.AddJson("restored", NumberArray(restored));
     edit.Add("list_sha256", QString::fromLatin1(sha));
     Append(edit);
 }
@@ -513,7 +676,8 @@ QString CurrentShortFingerprint()
 {
     const ResultTable last =
         SelectTable(QStringLiteral("select Sha256 from tb_SealedList order by Version desc limit 1"), DatabaseFile);
-    return last.Count() == 0 ? QString() : ShortFingerprint(last.GetFieldValByName(QStringLiteral("Sha256")).toLatin1());
+    return last.Count() == 0 ? QString()
+                             : ShortFingerprint(last.GetFieldValByName(QStringLiteral("Sha256")).toLatin1());
 }
 
 QString HeadMark()

@@ -52,6 +52,8 @@ struct Settings
 
 // A field of the document: a tab, a line break, a backslash or another control character as \uXXXX.
 [[nodiscard]] QString DocumentField(const QString& text);
+// A field's text as it was before DocumentField wrote it.
+[[nodiscard]] QString FieldText(QStringView field);
 // The fields joined by tabs, with its line end; spaces ending the line are written as \u0020.
 [[nodiscard]] QByteArray DocumentLine(const QStringList& fields);
 // "3F9A 71C2 0B4E D815": the first 16 hex digits of a fingerprint in four groups.

@@ -548,7 +548,13 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds, const QList<q
 void DrawSession::ShowResults()
 {
     BusyScope busy(*this);
-    m_view.ShowResults(BuildResultsListing(m_view.MainTitleText()));
+    ResultsListing listing = BuildResultsListing(m_view.MainTitleText());
+    try {
+        listing.recordHead = DrawRecord::HeadMark();
+    } catch (const DatabaseError&) {
+        // The listing shows without the head: the winners were read, the record could not be.
+    }
+    m_view.ShowResults(listing);
     m_view.SetTitlesVisible(false);
     m_view.StartScrollTimer();
     m_view.SetReturnBackEnabled(true);

@@ -11,6 +11,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,25 +38,6 @@ struct Document
     QString problem;                                // why it is no document this checker reads
 };
 
-QString Unescaped(QStringView field)
-{
-    QString text;
-    text.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == u'\\' && i + 5 < field.size() && field[i + 1] == u'u') {
-            bool ok = false;
-            const uint unit = field.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                text += QChar(static_cast<char16_t>(unit));
-                i += 5;
-                continue;
-            }
-        }
-        text += field[i];
-    }
-    return text;
-}
-
 Document ReadDocument(const QByteArray& bytes)
 {
     Document document;
@@ -70,7 +52,7 @@ Document ReadDocument(const QByteArray& bytes)
         const QStringList fields = QString::fromUtf8(lines[i]).split(u'\t');
         const QString& tag = fields.front();
         if (tag == u"活动" && fields.size() >= 2) {
-            document.title = Unescaped(fields[1]);
+            document.title = DrawRecord::FieldText(fields[1]);
         } else if (tag == u"规则" && fields.size() >= 2) {
             document.rule = fields[1];
         } else if (tag == u"模式" && fields.size() >= 2) {
@@ -79,10 +61,10 @@ Document ReadDocument(const QByteArray& bytes)
             Tier tier;
             tier.order = fields[1].toLongLong();
             for (qsizetype f = 2; f < 6; ++f)
-                tier.fields << Unescaped(fields[f]);
+                tier.fields << DrawRecord::FieldText(fields[f]);
             document.tiers.push_back(std::move(tier));
         } else if (tag == u"参与" && fields.size() >= 3) {
-            document.people.emplace_back(fields[1].toLongLong(), Unescaped(fields[2]));
+            document.people.emplace_back(fields[1].toLongLong(), DrawRecord::FieldText(fields[2]));
         }
     }
     std::sort(document.people.begin(), document.people.end());
@@ -166,8 +148,7 @@ public:
                     Forfeit(report);
                 } else if (type == u"restart") {
                     report.lines << QStringLiteral("记录 %1：重新开始抽奖，此前的中奖与弃奖作废").arg(m_seq);
-                    m_holders.clear();
-                    m_forfeited.clear();
+                    std::fill(m_marks.begin(), m_marks.end(), std::uint8_t{0});
                 } else if (type == u"close") {
                     report.lines << QStringLiteral("记录 %1：结束").arg(m_seq);
                 } else {
@@ -233,7 +214,8 @@ private:
         if (!read->second.problem.isEmpty())
             throw Stop{Verdict::CannotRecompute, read->second.problem};
         if (read->second.mode != DrawRecord::ModeRandom)
-            throw Stop{Verdict::CannotRecompute, QStringLiteral("名单公示的模式“%1”不能由本工具复算").arg(read->second.mode)};
+            throw Stop{Verdict::CannotRecompute,
+                       QStringLiteral("名单公示的模式“%1”不能由本工具复算").arg(read->second.mode)};
         return read->second;
     }
 
@@ -250,9 +232,9 @@ private:
         if (!document.people.empty())
             m_highestNumber = document.people.back().first;
         for (const QJsonValue held : Array("held"))
-            m_holders.insert(held.toArray().at(0).toInteger());
+            Mark(held.toArray().at(0).toInteger(), Holds);
         for (const QJsonValue no : Array("forfeited"))
-            m_forfeited.insert(no.toInteger());
+            Mark(no.toInteger(), GaveUp);
     }
 
     void Edit(Report& report)
@@ -271,8 +253,7 @@ private:
         for (const QJsonValue no : removed) {
             if (people.erase(no.toInteger()) == 0)
                 Fail(QStringLiteral("删除的序号 %1 不在名单中").arg(no.toInteger()));
-            m_holders.erase(no.toInteger());
-            m_forfeited.erase(no.toInteger());
+            Unmark(no.toInteger(), Holds | GaveUp);
         }
         for (const QJsonValue pair : renamed) {
             const auto found = people.find(pair.toArray().at(0).toInteger());
@@ -299,18 +280,21 @@ private:
                 Fail(QStringLiteral("奖项“%1”的变更没有记录").arg(tier.fields.value(0)));
         }
         for (const QJsonValue no : Array("released"))
-            m_holders.erase(no.toInteger());
+            Unmark(no.toInteger(), Holds);
+        for (const QJsonValue no : Array("restored"))
+            Unmark(no.toInteger(), GaveUp);
         m_document = &next;
         for (const auto& [no, name] : next.people)
             m_highestNumber = std::max(m_highestNumber, no);
         report.lines << QStringLiteral("记录 %1：名单或奖项变更：新增 %2 人，删除 %3 人，改名 %4 人，奖项变更 %5 条，"
-                                       "收回奖项 %6 人")
+                                       "收回奖项 %6 人，撤销弃奖 %7 人")
                             .arg(m_seq)
                             .arg(added.size())
                             .arg(removed.size())
                             .arg(renamed.size())
                             .arg(Array("tiers").size())
-                            .arg(Array("released").size());
+                            .arg(Array("released").size())
+                            .arg(Array("restored").size());
     }
 
     void RollWithoutRound(Report& report)
@@ -345,7 +329,7 @@ private:
         pool.reserve(m_document->people.size());
         const bool once = m_document->rule == DrawRecord::RuleOnce;
         for (const auto& [no, name] : m_document->people) {
-            if (!m_forfeited.count(no) && !(once && m_holders.count(no)))
+            if (!Marked(no, once ? Holds | GaveUp : GaveUp))
                 pool.push_back(no);
         }
         if (Integer("pool_size") != static_cast<qint64>(pool.size()))
@@ -364,11 +348,14 @@ private:
             const QJsonArray winner = winners.at(i).toArray();
             const qint64 no = winner.at(0).toInteger();
             if (no != chosen[static_cast<std::size_t>(i)])
-                Fail(QStringLiteral("第 %1 位中奖者应为序号 %2，记录为 %3").arg(i + 1).arg(chosen[static_cast<std::size_t>(i)]).arg(no));
+                Fail(QStringLiteral("第 %1 位中奖者应为序号 %2，记录为 %3")
+                         .arg(i + 1)
+                         .arg(chosen[static_cast<std::size_t>(i)])
+                         .arg(no));
             const QString* name = FindPerson(*m_document, no);
             if (!name || *name != winner.at(1).toString())
                 Fail(QStringLiteral("序号 %1 的姓名与名单公示不符").arg(no));
-            m_holders.insert(no);
+            Mark(no, Holds);
         }
         m_openRoll.reset();
     }
@@ -376,9 +363,9 @@ private:
     void Forfeit(Report& report)
     {
         const qint64 no = Integer("no");
-        if (m_holders.erase(no) == 0)
+        if (!Unmark(no, Holds))
             Fail(QStringLiteral("序号 %1 并未中奖，不能弃奖").arg(no));
-        m_forfeited.insert(no);
+        Mark(no, GaveUp);
         report.lines << QStringLiteral("记录 %1：序号 %2 %3 放弃第 %4 个奖项，原因：%5")
                             .arg(m_seq)
                             .arg(no)
@@ -391,8 +378,31 @@ private:
     std::map<QByteArray, Document> m_read;
     std::set<QByteArray> m_named;
     const Document* m_document = nullptr;
-    std::set<qint64> m_holders;
-    std::set<qint64> m_forfeited;
+    // What keeps each number out of a pool: a prize held, a prize given up. Indexed by number, so that a pool
+    // of a million is recomputed in a pass over the list.
+    static constexpr std::uint8_t Holds = 1;
+    static constexpr std::uint8_t GaveUp = 2;
+    std::vector<std::uint8_t> m_marks;
+    [[nodiscard]] bool Marked(qint64 no, std::uint8_t mark) const
+    {
+        return no >= 0 && no < static_cast<qint64>(m_marks.size()) && (m_marks[static_cast<std::size_t>(no)] & mark);
+    }
+    void Mark(qint64 no, std::uint8_t mark)
+    {
+        if (no < 0)
+            return;
+        if (no >= static_cast<qint64>(m_marks.size()))
+            m_marks.resize(static_cast<std::size_t>(no) + 1, 0);
+        m_marks[static_cast<std::size_t>(no)] |= mark;
+    }
+    // Whether the mark was there.
+    bool Unmark(qint64 no, std::uint8_t mark)
+    {
+        if (!Marked(no, mark))
+            return false;
+        m_marks[static_cast<std::size_t>(no)] &= static_cast<std::uint8_t>(~mark);
+        return true;
+    }
     std::map<qint64, qint64> m_rounds; // rounds recorded so far, by tier
     std::optional<qint64> m_openRoll;  // a roll's entry not yet followed by its round
     qint64 m_highestNumber = 0;

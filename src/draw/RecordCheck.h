@@ -24,7 +24,7 @@ inline const QString ConsistentText = QStringLiteral("结论：全部一致");
 struct Report
 {
     Verdict verdict = Verdict::Consistent;
-    QStringList lines; // what was found, the verdict last
+    QStringList lines;      // what was found, the verdict last
     qint64 failedEntry = 0; // the first entry that does not agree (Inconsistent), else 0
 };
 

@@ -4,10 +4,14 @@
 #include "app/TextHelper.h"
 #include "app/XlsxWriter.h"
 #include "draw/DrawRecord.h"
+#include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -81,6 +85,151 @@ QString SealedSummary()
     return QStringLiteral("名单已封存 · %1 人 · %2 个奖项 · %3 · 指纹 %4")
         .arg(english.toString(people), QString::number(tiers), rule,
              DrawRecord::ShortFingerprint(DrawRecord::Sha256Hex(document)));
+}
+
+Notice PublicNotice()
+{
+    Notice notice;
+    notice.headline = SealedSummary();
+    if (notice.headline.isEmpty())
+        return notice;
+    const DrawRecord::Contents contents = DrawRecord::ReadContents();
+    const bool once = DrawRecord::ReadSettings().notAllowRepeat;
+    const qint64 pool = SelectTable(QStringLiteral("select count(*) from tb_Name where") + NotForfeited +
+                                        (once ? QStringLiteral(" and ifnull(PrizeID, '') = ''") : QString()),
+                                    DatabaseFile)
+                            .FieldAsInteger(0);
+    const QLocale english(QLocale::English);
+    for (const QByteArray& line : contents.documents.back().split('\n')) {
+        if (!line.startsWith(QStringLiteral("奖项\t").toUtf8()))
+            continue;
+        const QStringList fields = QString::fromUtf8(line).split(u'\t');
+        if (fields.size() < 6)
+            continue;
+        const QString prize =
+            fields[3].isEmpty() ? QString() : QStringLiteral("（%1）").arg(DrawRecord::FieldText(fields[3]));
+        notice.tiers << QStringLiteral("%1%2：名额 %3 人，每轮 %4 人，参与 %5 人")
+                            .arg(DrawRecord::FieldText(fields[2]), prize, DrawRecord::FieldText(fields[4]),
+                                 DrawRecord::FieldText(fields[5]), english.toString(pool));
+    }
+    return notice;
+}
+
+QString ReportHtml()
+{
+    const DrawRecord::Contents contents = DrawRecord::ReadContents();
+    const Notice notice = PublicNotice();
+    const auto esc = [](const QString& text) { return text.toHtmlEscaped(); };
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body style=\"font-size:10pt\">"
+                                  "<h1 style=\"font-size:18pt\">抽奖记录</h1>");
+    html += QStringLiteral("<p><b>%1</b></p>").arg(esc(notice.headline));
+    if (!contents.documents.isEmpty())
+        html += QStringLiteral("<p>名单指纹（SHA-256）：<tt>%1</tt></p>")
+                    .arg(QString::fromLatin1(DrawRecord::Sha256Hex(contents.documents.back())));
+    html += QStringLiteral("<h2 style=\"font-size:13pt\">奖项与参与人数</h2><ul>");
+    for (const QString& tier : notice.tiers)
+        html += QStringLiteral("<li>%1</li>").arg(esc(tier));
+    html += QStringLiteral("</ul><h2 style=\"font-size:13pt\">记录</h2>"
+                           "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
+                           "<tr><th>记录</th><th>时间</th><th>内容</th><th>哈希</th></tr>");
+    qint64 openRoll = 0;
+    QString openRollText;
+    QByteArray head;
+    const auto row = [&](qint64 seq, const QString& time, const QString& what, const QByteArray& hash) {
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td><tt>%4</tt></td></tr>")
+                    .arg(seq)
+                    .arg(esc(time.left(19).replace(u'T', u' ')), what,
+                         DrawRecord::EntryMark(seq, hash).section(QStringLiteral(" · "), 1));
+    };
+    for (const QByteArray& line : contents.record.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        head = DrawRecord::Sha256Hex(line);
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        const qint64 seq = entry.value(QStringLiteral("seq")).toInteger();
+        const QString type = entry.value(QStringLiteral("type")).toString();
+        const QString time = entry.value(QStringLiteral("time")).toString();
+        const auto text = [&entry](const char* key) { return entry.value(QString::fromLatin1(key)).toString(); };
+        const auto number = [&entry](const char* key) { return entry.value(QString::fromLatin1(key)).toInteger(); };
+        if (type == u"roll") {
+            if (openRoll != 0)
+                row(openRoll, openRollText, QStringLiteral("开始滚动，没有停止（未产生中奖者）"), QByteArray());
+            openRoll = seq;
+            openRollText = time;
+            continue;
+        }
+        if (type == u"round")
+            openRoll = 0;
+        QString what;
+        if (type == u"seal") {
+            what = QStringLiteral("封存名单：%1 人，%2 个奖项，指纹 %3")
+                       .arg(number("participants"))
+                       .arg(number("tiers"))
+                       .arg(DrawRecord::ShortFingerprint(text("list_sha256").toLatin1()));
+        } else if (type == u"round") {
+            QStringList winners;
+            for (const QJsonValue winner : entry.value(QStringLiteral("winners")).toArray())
+                winners << QStringLiteral("%1 %2")
+                               .arg(winner.toArray().at(0).toInteger())
+                               .arg(esc(winner.toArray().at(1).toString()));
+            what = QStringLiteral("<b>%1</b> 第 %2 轮，参与 %3 人，中奖 %4 人：%5")
+                       .arg(esc(text("tier_title")))
+                       .arg(number("round"))
+                       .arg(number("pool_size"))
+                       .arg(number("k"))
+                       .arg(winners.join(QStringLiteral("、")));
+        } else if (type == u"forfeit") {
+            what = QStringLiteral("弃奖：序号 %1 %2（第 %3 个奖项），原因：%4")
+                       .arg(number("no"))
+                       .arg(esc(text("name")))
+                       .arg(number("tier"))
+                       .arg(esc(text("reason")));
+        } else if (type == u"edit") {
+            what = QStringLiteral(
+                       "名单或奖项变更：新增 %1 人，删除 %2 人，改名 %3 人，奖项变更 %4 条，收回奖项 %5 人，新指纹 %6")
+                       .arg(entry.value(QStringLiteral("added")).toArray().size())
+                       .arg(entry.value(QStringLiteral("removed")).toArray().size())
+                       .arg(entry.value(QStringLiteral("renamed")).toArray().size())
+                       .arg(entry.value(QStringLiteral("tiers")).toArray().size())
+                       .arg(entry.value(QStringLiteral("released")).toArray().size())
+                       .arg(entry.value(QStringLiteral("restored")).toArray().size())
+                       .arg(DrawRecord::ShortFingerprint(text("list_sha256").toLatin1()));
+        } else if (type == u"restart") {
+            what = QStringLiteral("重新开始抽奖：此前的中奖与弃奖作废（记录保留）");
+        } else {
+            what = esc(type);
+        }
+        row(seq, time, what, head);
+    }
+    if (openRoll != 0)
+        row(openRoll, openRollText, QStringLiteral("开始滚动，没有停止（未产生中奖者）"), QByteArray());
+    html += QStringLiteral("</table>");
+    html += QStringLiteral("<p>记录头哈希（最后一条记录的 SHA-256）：<tt>%1</tt></p>").arg(QString::fromLatin1(head));
+    html += QStringLiteral(
+        "<h2 style=\"font-size:13pt\">方法</h2><ol>"
+        "<li>封存：全部参与者按舞台上显示的姓名的 UTF-8 "
+        "字节顺序编号（序号），与活动名称、规则、奖项一起写成《名单公示.txt》；"
+        "它的 SHA-256 就是名单指纹。</li>"
+        "<li>核对指纹：Windows 上运行 <tt>certutil -hashfile 名单公示.txt SHA256</tt>，Linux 上运行 "
+        "<tt>sha256sum 名单公示.txt</tt>。</li>"
+        "<li>封存后对名单或奖项的每一处修改都写入记录（edit），并生成新版本的名单公示（名单公示-2.txt …）。</li>"
+        "<li>"
+        "每一轮的参与名单：名单中的全部序号，去掉已弃奖者；规则为每人最多中奖一次时，再去掉已中奖者；从小到大排列。</"
+        "li>"
+        "<li>密钥：滚动中每一次换名都由系统的密码学随机数发生器产生新的 32 "
+        "字节密钥；停止时屏幕上那一组的密钥写入记录。</li>"
+        "<li>随机数：SHA-256(密钥 ‖ 块号的 8 字节大端序)，块号为 0、1、2 …，每个摘要按大端序读成 4 个 64 位数。</li>"
+        "<li>小于 r 的数：丢弃不小于 2<sup>64</sup> − (2<sup>64</sup> mod r) 的数，取下一个，再对 r 取余。</li>"
+        "<li>抽取：对 i = 0 … k−1，取 j = i + 小于 (m − i) 的数，交换参与名单的第 i 位和第 j 位；前 k "
+        "位就是中奖者。</li>"
+        "<li>记录：每一行都含有上一行的 SHA-256（prev）；改动、删除、插入或调换任何一行都会被发现。"
+        "中奖者与其记录在同一个数据库事务中保存。</li>"
+        "<li>验证：用任意浏览器打开文件夹中的《验证.html》并选择本文件夹的文件，或运行 <tt>varnelo-verify 文件夹</tt>；"
+        "结论为“全部一致”或指出第一条不一致的记录。</li></ol>");
+    html +=
+        QStringLiteral("<p><br>操作员：________________　　公证员：________________　　工会代表：________________</p>"
+                       "<p>日期：________________</p></body></html>");
+    return html;
 }
 
 } // namespace RecordExport

@@ -46,6 +46,8 @@ QString ResultsListing::Text() const
         for (const QString& winner : tier.winners)
             body += winner + cr;
     }
+    if (!recordHead.isEmpty())
+        body += cr + recordHead + cr;
     return mainTitle + cr + QStringLiteral("抽奖结果") + cr + ResultsSeparator + body;
 }
 

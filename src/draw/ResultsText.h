@@ -17,6 +17,9 @@ struct ResultsListing
     };
     QString mainTitle;
     std::vector<Tier> tiers;
+    // The record's head ("记录 12 · 7C1E 09AB") under the last tier, for the hall to photograph; empty when
+    // nothing is recorded.
+    QString recordHead;
 
     // The listing as text, lines broken with a single CR.
     [[nodiscard]] QString Text() const;

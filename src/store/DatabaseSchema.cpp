@@ -76,6 +76,7 @@ const char* const RecordStatements[] = {
     ")",
     "insert or ignore into tb_RecordState(id) values (1)",
     "create table if not exists tb_RecordReleased (SerialNo integer not null)",
+    "create table if not exists tb_RecordRestored (SerialNo integer not null)",
     "create trigger if not exists tr_Name_Added after insert on tb_Name begin\r\n"
     "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
     "end",
@@ -91,6 +92,11 @@ const char* const RecordStatements[] = {
     "create trigger if not exists tr_Name_Released after update of PrizeID on tb_Name\r\n"
     "  when old.SerialNo is not null and ifnull(old.PrizeID, '') <> '' and ifnull(new.PrizeID, '') = '' begin\r\n"
     "  insert into tb_RecordReleased(SerialNo) values (old.SerialNo);\r\n"
+    "end",
+    // A forfeit cleared outside a restart (清空 in the name or prize list): that person may be drawn again.
+    "create trigger if not exists tr_Forfeit_Cleared after delete on tb_Forfeit begin\r\n"
+    "  insert into tb_RecordRestored(SerialNo) select SerialNo from tb_Name\r\n"
+    "    where id = old.NameID and SerialNo is not null;\r\n"
     "end",
     "create trigger if not exists tr_Prize_Added after insert on tb_Prize begin\r\n"
     "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"

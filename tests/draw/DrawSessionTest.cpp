@@ -192,7 +192,9 @@ TEST_F(Draw, WhenAllIsDrawnTheQuestionComesUntilTheResultsAreShown)
     m_session.OnSpaceKey();
     EXPECT_EQ(m_session.State(), DrawState::Results);
     EXPECT_EQ(m_view.drawArea, QStringLiteral("年会\r抽奖结果\r") + QString(26, QChar(0x00A8)) +
-                                   QStringLiteral("\r一等奖（1名）\r（奖品：电视）\rO'Neil 1\r"));
+                                   QStringLiteral("\r一等奖（1名）\r（奖品：电视）\rO'Neil 1\r") +
+                                   QStringLiteral("\r") + m_view.recordMark + QStringLiteral("\r"))
+        << "the record's head last";
     EXPECT_FALSE(m_view.titlesVisible);
     EXPECT_TRUE(m_view.scrollTimer);
     EXPECT_TRUE(m_view.returnBackEnabled);

@@ -3,8 +3,11 @@
 #include "app/ui/ColourHelper.h"
 #include "app/ui/StretchImage.h"
 #include "draw/DrawFixture.h"
+#include "draw/DrawRecord.h"
+#include "draw/RecordExport.h"
 #include "draw/StageLayout.h"
 #include "draw/ui/CuePlayers.h"
+#include "draw/ui/RecordPdf.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/ufrmConsole.h"
 #include "draw/ui/ufrmMain.h"
@@ -27,6 +30,7 @@
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -108,6 +112,7 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("-"),
                             QStringLiteral("NSealList=封存并公示名单…"),
                             QStringLiteral("NExportRecord=导出抽奖记录…"),
+                            QStringLiteral("NShowNotice=显示名单公示"),
                             QStringLiteral("NVerifyRecord=验证抽奖记录…"),
                             QStringLiteral("-"),
                             QStringLiteral("NFullWindow=进入全屏显示(&ESC)"),
@@ -303,7 +308,8 @@ TEST_F(FrmMain, TheDrawAreaPlacements)
         (lucky->geometry().center() - QPoint(m_frm->width() / 2, m_frm->DrawArea().center().y())).manhattanLength(), 1);
     lucky->move(lucky->x(), 17);
     m_frm->ShowResults({QStringLiteral("标题"),
-                        {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("很长很长的一行文字")}}}});
+                        {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("很长很长的一行文字")}}},
+                        QString()});
     EXPECT_EQ(lucky->pos(), QPoint((m_frm->width() - lucky->width()) / 2, 17));
     m_frm->SetStatusText(QStringLiteral("准备抽取 一等奖"));
     QLabel* status = Label("lblCurrentPrize");
@@ -323,7 +329,7 @@ TEST_F(FrmMain, SavingTheSettingsDuringTheResultsShowsTheTitlesAboveTheListing)
 {
     Show();
     m_frm->ShowResults(
-        {QStringLiteral("标题"), {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("张三")}}}});
+        {QStringLiteral("标题"), {{QStringLiteral("一等奖（1名）"), QString(), {QStringLiteral("张三")}}}, QString()});
     m_frm->SetTitlesVisible(false);
     ASSERT_FALSE(Label("lblMainTitle")->isVisible());
     Set("MainTitle", "新的标题");
@@ -344,7 +350,7 @@ TEST_F(FrmMain, TheListingScrollsUpAndReentersFromTheBottom)
 {
     Show();
     QLabel* lucky = Label("lblLucky");
-    m_frm->ShowResults({QStringLiteral("a"), {}});
+    m_frm->ShowResults({QStringLiteral("a"), {}, QString()});
     lucky->move(lucky->x(), 100);
     m_frm->StartScrollTimer();
     ASSERT_TRUE(WaitUntil([&] { return lucky->y() < 100; }));
@@ -739,6 +745,54 @@ TEST_F(FrmMain, AHeldSpaceIsOnePress)
 // Typing that reaches the stage (a font name meant for a window just closed) starts nothing: a space within a
 // second of another printable key is a word's gap. Backspace, or 中止本轮, cancels a roll without storing
 // anything; 重新开始抽奖 is greyed while names roll.
+// 封存并公示名单… seals the list and shows the 公示 page over the stage: the summary with the fingerprint the
+// corner keeps, every tier with its figures; the key that dismisses it does nothing else.
+TEST_F(FrmMain, SealingShowsTheNoticeAndItsKeyStartsNothing)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1, QStringLiteral("笔记本电脑"));
+    AddTier(QStringLiteral("二等奖"), 6, 3);
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+    ASSERT_EQ(m_frm->Session().State(), DrawState::Ready);
+    EXPECT_FALSE(Label("lblFingerprint")->isVisible()) << "nothing sealed yet";
+    OpenDrawMenu(*m_frm)->close();
+    Item("NSealList")->trigger();
+    QLabel* notice = Label("lblNotice");
+    ASSERT_TRUE(notice->isVisible());
+    const QString fingerprint = DrawRecord::CurrentShortFingerprint();
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("名单已封存 · 3 人 · 2 个奖项 · 每人最多中奖一次 · 指纹 ") +
+                                        fingerprint));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("一等奖（笔记本电脑）：名额 2 人，每轮 1 人，参与 3 人")));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("二等奖：名额 6 人，每轮 3 人，参与 3 人")));
+    EXPECT_EQ(Label("lblFingerprint")->text(), QStringLiteral("指纹 ") + fingerprint);
+    EXPECT_TRUE(notice->geometry().bottom() < m_frm->height() - Px(60)) << "clear of the status band";
+
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready) << "the space that dismissed the page rolled nothing";
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Rolling);
+}
+
+// The printed record is a PDF of A4 pages.
+TEST_F(FrmMain, ThePrintedRecordIsAPdf)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    DrawRecord::SealNow();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(RecordExport::ReportFileName);
+    WriteRecordPdf(path, RecordExport::ReportHtml());
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595"));
+}
+
 TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
 {
     AddTier(QStringLiteral("一等奖"), 2, 1);
@@ -761,7 +815,7 @@ TEST_F(FrmMain, TypingStartsNothingAndARollCanBeCancelled)
     EXPECT_FALSE(Item("NPrizeAgain")->isEnabled());
     EXPECT_TRUE(Item("NCancelRound")->isEnabled());
     for (const char* item : {"NOpenPrizeTask", "NShowLuckyName", "NPrize", "NName", "NExportLucky", "NSetting",
-                             "NCloseAll", "NSealList", "NExportRecord", "NVerifyRecord"})
+                             "NCloseAll", "NSealList", "NExportRecord", "NVerifyRecord", "NShowNotice"})
         EXPECT_FALSE(Item(item)->isEnabled()) << item << ": ignored or taking the keys while names roll";
     // The roll sealed the list: its fingerprint stays in the corner, clear of the names.
     EXPECT_TRUE(Label("lblFingerprint")->isVisible());

@@ -198,6 +198,22 @@ TEST_F(Record, AWholeEventIsRecordedAndItsExportChecksOut)
     const RecordCheck::Report report = RecordCheck::CheckFolder(Export());
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
     EXPECT_EQ(report.lines.back(), RecordCheck::ConsistentText);
+    // The printed record: every round with its entry's mark and winners, the forfeit, the change, the head,
+    // the method and the signature lines.
+    const QString printed = RecordExport::ReportHtml();
+    for (const QByteArray& line : lines) {
+        const QJsonObject entry = Entry(line);
+        if (entry.value(QStringLiteral("type")).toString() != u"round")
+            continue;
+        const QJsonArray drawn = entry.value(QStringLiteral("winners")).toArray().at(0).toArray();
+        EXPECT_TRUE(printed.contains(QStringLiteral("%1 %2").arg(drawn.at(0).toInt()).arg(drawn.at(1).toString())));
+    }
+    for (const QString& part :
+         {QStringLiteral("弃奖：序号"), QStringLiteral("名单或奖项变更：新增 1 人，删除 1 人，改名 1 人"),
+          QStringLiteral("certutil -hashfile 名单公示.txt SHA256"), QStringLiteral("公证员："),
+          QStringLiteral("工会代表："), QStringLiteral("操作员："),
+          QString::fromLatin1(QCryptographicHash::hash(lines.back(), QCryptographicHash::Sha256).toHex())})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_out.filePath(QStringLiteral("名单公示-2.txt"))));
     EXPECT_TRUE(QFileInfo::exists(m_out.filePath(QStringLiteral("中奖名单.xlsx"))));
 
@@ -227,6 +243,8 @@ TEST_F(Record, AListChangedDuringTheRollStoresNeitherTheRoundNorItsEntry)
     EXPECT_EQ(m_ui.shown.back().text, ParticipantsChangedText);
     const QByteArray record = DrawRecord::ReadContents().record;
     EXPECT_FALSE(record.contains("\"type\":\"round\""));
+    EXPECT_TRUE(RecordExport::ReportHtml().contains(QStringLiteral("开始滚动，没有停止")))
+        << "the printed record shows it";
 
     // The next roll takes the change in first, and its round checks out.
     (void)Round();
@@ -234,9 +252,25 @@ TEST_F(Record, AListChangedDuringTheRollStoresNeitherTheRoundNorItsEntry)
     EXPECT_EQ(RecordCheck::CheckFolder(Export()).verdict, RecordCheck::Verdict::Consistent);
 }
 
-// Prizes taken back outside a round (the prize list's 清空) are recorded before the next roll, so the
-// people released may win again and the checker agrees.
-TEST_F(Record, WinnersClearedInThePrizeListAreRecordedAsReleased)
+// The results listing ends with the record's head, as the last reveal showed the last entry.
+TEST_F(Record, TheResultsListingShowsTheHead)
+{
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    AddNames(3);
+    m_session.OnSpaceKey();
+    (void)Round();
+    const QString lastMark = m_view.recordMark;
+    m_ui.answers = {true};
+    m_session.OnSpaceKey();
+    ASSERT_EQ(m_session.State(), DrawState::Results);
+    EXPECT_EQ(lastMark, DrawRecord::HeadMark());
+    EXPECT_TRUE(m_view.drawArea.endsWith(QStringLiteral("\r") + lastMark + QStringLiteral("\r")))
+        << m_view.drawArea.toStdString();
+}
+
+// Prizes taken back and forfeits cleared outside a round (the prize list's 清空, the name list's 清空中奖记录)
+// are recorded before the next roll, so the people they free may win again and the checker agrees.
+TEST_F(Record, PrizesAndForfeitsClearedInTheListsAreRecorded)
 {
     AddTier(QStringLiteral("一等奖"), 3, 3);
     AddNames(4);
@@ -244,10 +278,23 @@ TEST_F(Record, WinnersClearedInThePrizeListAreRecordedAsReleased)
     (void)Round();
     ASSERT_TRUE(ClearPrizeWinners(QStringLiteral("1")));
     m_session.LoadCurrentPrize();
+    const QStringList second = Round();
+    const qint64 winner =
+        SelectTable(QStringLiteral("select id from tb_Name where Title = ") + SqlLiteral(second[0]), DatabaseFile)
+            .FieldAsInteger(0);
+    ASSERT_TRUE(Forfeits::GiveUp(winner, 1, QDateTime::currentDateTime()));
+    ASSERT_TRUE(ClearAllWinnersAndForfeits()); // as the name list's 清空 does it, without a restart
+    m_session.LoadCurrentPrize();
     (void)Round();
     const QList<QByteArray> lines = RecordLines(DrawRecord::ReadContents().record);
-    ASSERT_GE(lines.size(), 4);
+    QStringList types;
+    for (const QByteArray& line : lines)
+        types << Entry(line).value(QStringLiteral("type")).toString();
+    ASSERT_EQ(types.join(u' '), QStringLiteral("seal roll round edit roll round forfeit edit roll round"));
     EXPECT_EQ(Entry(lines[3]).value(QStringLiteral("released")).toArray().size(), 3);
+    EXPECT_EQ(Entry(lines[7]).value(QStringLiteral("released")).toArray().size(), 2);
+    EXPECT_EQ(Entry(lines[7]).value(QStringLiteral("restored")).toArray().size(), 1);
+    EXPECT_EQ(Entry(lines.back()).value(QStringLiteral("pool_size")).toInt(), 4) << "everyone may win again";
     const RecordCheck::Report report = RecordCheck::CheckFolder(Export());
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
 }

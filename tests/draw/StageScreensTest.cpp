@@ -482,7 +482,7 @@ TEST_F(StageScreens, TheResultsStandInColumns)
 {
     ShowOn("projector");
     const QStringList names = StaffNames(250, 21);
-    ResultsListing listing{QStringLiteral("年会"), {}};
+    ResultsListing listing{QStringLiteral("年会"), {}, QString()};
     const int sizes[] = {1, 9, 40, 200};
     qsizetype next = 0;
     for (const int size : sizes) {

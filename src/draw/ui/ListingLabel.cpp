@@ -106,6 +106,10 @@ void TListingLabel::LayOut()
             m_rows.push_back(std::move(row));
         }
     }
+    if (!m_listing->recordHead.isEmpty()) {
+        line(QString());
+        line(m_listing->recordHead);
+    }
     resize(m_width, static_cast<int>(m_rows.size()) * m_pitch);
     update();
 }

@@ -20,6 +20,7 @@
 #include "draw/RecordExport.h"
 #include "draw/ui/CuePlayers.h"
 #include "draw/ui/ListingLabel.h"
+#include "draw/ui/RecordPdf.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/ufrmConsole.h"
 #include "store/DataChanges.h"
@@ -62,7 +63,7 @@ constexpr int DesignHeight = 462;
 constexpr int StatusBandHeight = 60;
 constexpr int StatusFontPixels = 32;
 constexpr int CornerFontPixels = 20; // the clock and the hint, for the operator
-constexpr int RecordMarkPixels = 18; // the fingerprint and a round's entry: small, but a photo reads them
+constexpr int RecordMarkPixels = 22; // the fingerprint and a round's entry: small, but a photo reads them
 constexpr int PanelWidth = 400;
 constexpr int PanelFontPixels = 34;
 constexpr int PanelPictureHeight = 320;
@@ -180,7 +181,7 @@ void TFrmMain::UpdateMenuStates()
     // While names roll only the stop or the cancel may end the roll: these would be ignored, and a window
     // opened now would take the keys the stop needs.
     for (QAction* opensAWindow :
-         {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask, NExportRecord, NVerifyRecord})
+         {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask, NExportRecord, NVerifyRecord, NShowNotice})
         opensAWindow->setEnabled(!m_session.RollRunning());
     NSealList->setEnabled(!DataReadOnly() && !m_session.RollRunning());
     NShowLuckyName->setEnabled(m_showLuckyNameAllowed && !m_session.RollRunning());
@@ -191,11 +192,66 @@ void TFrmMain::SealList()
 {
     DrawRecord::SealNow();
     ShowFingerprint(DrawRecord::CurrentShortFingerprint());
-    ShowInfo(RecordExport::SealedSummary() +
-             QStringLiteral("\n\n名单和奖项此后仍可修改，每一处修改都记入抽奖记录并改变指纹。"
-                            "用「导出抽奖记录…」导出名单公示.txt 后，任何人都可以核对指纹：\n"
-                            "Windows：certutil -hashfile 名单公示.txt SHA256\n"
-                            "Linux：sha256sum 名单公示.txt"));
+    ShowNotice();
+}
+
+void TFrmMain::ShowNotice()
+{
+    const RecordExport::Notice notice = RecordExport::PublicNotice();
+    if (notice.headline.isEmpty()) {
+        ShowInfo(
+            QStringLiteral("名单还没有封存：请先选择「封存并公示名单…」，或开始第一轮抽奖（第一轮开始时自动封存）。"));
+        return;
+    }
+    m_notice = notice.tiers;
+    m_notice.prepend(notice.headline);
+    PlaceNotice();
+    lblNotice->show();
+    lblNotice->raise();
+}
+
+void TFrmMain::HideNotice()
+{
+    lblNotice->hide();
+    m_notice.clear();
+}
+
+void TFrmMain::PlaceNotice()
+{
+    if (m_notice.isEmpty())
+        return;
+    const double scale = StageScale();
+    const auto scaled = [scale](int designPixels) { return StageLayout::Scaled(designPixels, scale); };
+    const int margin = scaled(24);
+    const QRect area(margin, margin, width() - 2 * margin, height() - scaled(StatusBandHeight) - 2 * margin);
+    lblNotice->setGeometry(area);
+    // Read from the back of the hall: as large as the area lets every line be, each on one line.
+    const qsizetype lines = m_notice.size() + 3;
+    const auto fitting = [&](const QStringList& texts, int largest, bool bold) {
+        int pixels = std::max(scaled(14), std::min(largest, static_cast<int>(area.height() / (lines * 1.7))));
+        QFont font = lblNotice->font();
+        font.setBold(bold);
+        font.setPixelSize(pixels);
+        int widest = 0;
+        for (const QString& text : texts)
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(text));
+        const int room = area.width() * 9 / 10;
+        if (widest > room)
+            pixels = std::max(scaled(14), pixels * room / widest);
+        return pixels;
+    };
+    const int rowPixels = fitting(m_notice.mid(1), scaled(60), false);
+    const int headPixels = std::max(rowPixels, fitting({m_notice.front()}, scaled(72), true));
+    QString html = QStringLiteral("<div style=\"font-size:%1px; font-weight:bold\">%2</div><br>")
+                       .arg(headPixels)
+                       .arg(m_notice.front().toHtmlEscaped());
+    for (qsizetype i = 1; i < m_notice.size(); ++i)
+        html +=
+            QStringLiteral("<div style=\"font-size:%1px\">%2</div>").arg(rowPixels).arg(m_notice[i].toHtmlEscaped());
+    html += QStringLiteral("<br><div style=\"font-size:%1px\">核对名单公示.txt 的指纹：Windows 上 certutil -hashfile "
+                           "名单公示.txt SHA256，Linux 上 sha256sum 名单公示.txt</div>")
+                .arg(std::max(scaled(14), rowPixels * 2 / 3));
+    lblNotice->setText(html);
 }
 
 QString TFrmMain::ChooseFolder(const QString& caption)
@@ -214,9 +270,11 @@ void TFrmMain::ExportRecord()
     if (folder.isEmpty())
         return;
     RecordExport::ExportTo(folder);
-    ShowInfo(QStringLiteral("抽奖记录已导出到：\n%1\n\n%2、%3 和 %4。\n%5")
+    WriteRecordPdf(QDir(folder).filePath(RecordExport::ReportFileName), RecordExport::ReportHtml());
+    ShowInfo(QStringLiteral("抽奖记录已导出到：\n%1\n\n%2、%3、%4、%5 和 %6。\n%7")
                  .arg(QDir::toNativeSeparators(folder), DrawRecord::DocumentFileName, DrawRecord::RecordFileName,
-                      DrawRecord::WinnersFileName, DrawRecord::HeadMark()));
+                      DrawRecord::WinnersFileName, RecordExport::ReportFileName, RecordExport::VerifierPageFileName,
+                      DrawRecord::HeadMark()));
 }
 
 void TFrmMain::VerifyRecord()
@@ -299,6 +357,16 @@ void TFrmMain::CreateControls()
     lblFingerprint->hide();
     lblRecordMark = NewLabel(this, "lblRecordMark", QString(), DesignFont(QStringLiteral("Tahoma"), 12), white);
     lblRecordMark->hide();
+    // The 公示 page: the sealed list's summary and every tier, over the whole stage until a key dismisses it.
+    lblNotice = NewLabel(this, "lblNotice", QString(), DesignFont(QStringLiteral("Tahoma"), 20), white);
+    lblNotice->setTextFormat(Qt::RichText);
+    lblNotice->setWordWrap(true);
+    lblNotice->setAlignment(Qt::AlignCenter);
+    lblNotice->setAutoFillBackground(true);
+    QPalette noticePalette = lblNotice->palette();
+    noticePalette.setColor(QPalette::Window, QColor(0, 0, 0, 215));
+    lblNotice->setPalette(noticePalette);
+    lblNotice->hide();
 
     for (QWidget* widget : std::initializer_list<QWidget*>{imgBg, lblLucky, lblMainTitle, lblSubTitle, imgPrizePic})
         widget->installEventFilter(this);
@@ -344,6 +412,7 @@ void TFrmMain::CreateMenu()
     pmMain->addSeparator();
     NSealList = item("NSealList", QStringLiteral("封存并公示名单…"), -1, [this] { SealList(); });
     NExportRecord = item("NExportRecord", QStringLiteral("导出抽奖记录…"), -1, [this] { ExportRecord(); });
+    NShowNotice = item("NShowNotice", QStringLiteral("显示名单公示"), -1, [this] { ShowNotice(); });
     NVerifyRecord = item("NVerifyRecord", QStringLiteral("验证抽奖记录…"), -1, [this] { VerifyRecord(); });
     pmMain->addSeparator();
     // One caption for the item, before and after a toggle.
@@ -521,6 +590,7 @@ void TFrmMain::LayOutStage()
     lblCurrentPrize->move(lblCurrentPrize->x(), h - band + (band - lblCurrentPrize->fontMetrics().height()) / 2);
     PlaceStatus();
     PlaceRecordMarks();
+    PlaceNotice();
 
     // The operator's menu grows with a large stage screen (a 4K screen at the desktop's usual 96 dots).
     QFont menuFont = pmMain->font();
@@ -713,6 +783,7 @@ void TFrmMain::ShowFingerprint(const QString& shortFingerprint)
 
 void TFrmMain::ShowRoundSet(const QString& text)
 {
+    HideNotice();
     lblRecordMark->hide();
     lblLucky->hide();
     m_board->ShowSet(DisplayText(text).split(u'\n', Qt::SkipEmptyParts));
@@ -997,6 +1068,13 @@ void TFrmMain::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Space && m_guards.typingMs > 0 && m_sinceTyping.isValid() &&
         m_sinceTyping.elapsed() < m_guards.typingMs)
         return;
+    // The 公示 page is dismissed by the key, which does nothing else: the next press is the draw's again.
+    if (lblNotice->isVisible()) {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+            event->key() == Qt::Key_Enter)
+            HideNotice();
+        return;
+    }
     FormKeyDown(event->key());
 }
 

@@ -168,6 +168,10 @@ private:
     [[nodiscard]] QString ChooseFolder(const QString& caption);
     void ExportRecord();
     void VerifyRecord();
+    // The 公示 page (显示名单公示, and after sealing).
+    void ShowNotice();
+    void HideNotice();
+    void PlaceNotice();
     void PlaceTitle(QLabel* label, const TitleAppearance& look, int designTop);
     // The colour a settings text names; one that names nothing is reported and the key's default used.
     [[nodiscard]] QColor ColourOrDefault(const QString& text, const QString& key, const QString& defaultColour);
@@ -215,6 +219,8 @@ private:
     QLabel* lblTips = nullptr;
     QLabel* lblFingerprint = nullptr;
     QLabel* lblRecordMark = nullptr;
+    QLabel* lblNotice = nullptr;
+    QStringList m_notice; // the 公示 page's lines while it shows
 
     QTimer* tmrPreview = nullptr;
     QTimer* tmrLucky = nullptr;
@@ -237,6 +243,7 @@ private:
     QAction* NSealList = nullptr;
     QAction* NExportRecord = nullptr;
     QAction* NVerifyRecord = nullptr;
+    QAction* NShowNotice = nullptr;
     QAction* NPrizeAgain = nullptr;
     QAction* NFullWindow = nullptr;
     QAction* NSetting = nullptr;
