@@ -313,7 +313,9 @@ RecordBook::RecordBook(DatabaseConnection& db, Settings settings) : m_db(db), m_
 
 bool RecordBook::Sealed()
 {
-    return m_db.Query(QStringLiteral("select 1 from tb_Record where Type = 'seal' limit 1")).Count() > 0;
+    // A seal stores the first version of the document with its entry: one row tells.
+    PreparedStatement sealed(m_db, QStringLiteral("select 1 from tb_SealedList limit 1"));
+    return sealed.Step();
 }
 
 std::optional<Appended> RecordBook::Head()
@@ -660,7 +662,11 @@ void RecordBook::Update(bool seal)
 
 void WithRecord(const std::function<void(RecordBook&)>& work)
 {
-    const Settings settings = ReadSettings();
+    WithRecord(ReadSettings(), work);
+}
+
+void WithRecord(const Settings& settings, const std::function<void(RecordBook&)>& work)
+{
     InWriteTransaction([&](DatabaseConnection& db) {
         RecordBook book(db, settings);
         work(book);

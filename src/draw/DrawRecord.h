@@ -137,6 +137,8 @@ private:
 // Runs work on a connection of its own inside one write transaction with a RecordBook, committed when
 // work returns normally. Raises DatabaseError.
 void WithRecord(const std::function<void(RecordBook&)>& work);
+// The same with the settings already read.
+void WithRecord(const Settings& settings, const std::function<void(RecordBook&)>& work);
 
 // Seals the list now unless it is sealed (封存并公示名单…). Raises DatabaseError.
 void SealNow();

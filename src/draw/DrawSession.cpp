@@ -385,7 +385,9 @@ bool DrawSession::RecordRoll()
 {
     bool readAgain = false;
     const qint64 prize = m_prizeId.toLongLong();
-    DrawRecord::WithRecord([&](DrawRecord::RecordBook& book) {
+    // The settings the roll's entry is written under are the ones its round's entry is checked against.
+    m_rollSettings = DrawRecord::ReadSettings();
+    DrawRecord::WithRecord(m_rollSettings, [&](DrawRecord::RecordBook& book) {
         readAgain = !book.Sealed() || book.Pending();
         book.Update(true);
         m_rollTier = book.TierNumber(prize);
@@ -485,16 +487,16 @@ bool DrawSession::CommitRound(const QList<qint64>& participantIds, const QList<q
                               const QStringList& names)
 {
     const qint64 prize = m_prizeId.toLongLong();
-    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
     std::vector<std::pair<qint64, QString>> winners;
     for (qsizetype i = 0; i < serials.size(); ++i)
         winners.emplace_back(serials[i], StageText(names.value(i)));
     DrawRecord::Appended entry;
     // The round's entry is stored with its winners, or neither: a change to the list or the tiers since the
-    // roll's entry (by another program) leaves the round unstored, as a participant taken meanwhile does.
+    // roll's entry (by another program: this one's windows are closed while names roll) leaves the round
+    // unstored, as a participant taken meanwhile does.
     const auto recordRound = [&](DatabaseConnection& db) {
-        DrawRecord::RecordBook book(db, settings);
-        if (!book.Sealed() || book.Pending() || book.TierNumber(prize) != m_rollTier)
+        DrawRecord::RecordBook book(db, m_rollSettings);
+        if (!book.Sealed() || book.Pending())
             return false;
         entry = book.Append(DrawRecord::Entry(QStringLiteral("round"))
                                 .Add("tier", m_rollTier)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/CandidatePool.h"
+#include "draw/DrawRecord.h"
 #include "draw/DrawView.h"
 #include "draw/PoolPreparer.h"
 
@@ -219,10 +220,11 @@ private:
     std::function<QByteArray()> m_newKey; // a fresh key for every tick
     QByteArray m_roundKey;                // the key of the set on screen
     QList<qint64> m_roundSetSerials;
-    int m_rollTier = 0;         // the rolling tier's number in the sealed list's draw order
-    int m_rollRound = 0;        // and the round's number of that tier in the record
-    bool m_rollRunning = false; // from a roll's start to its stop
-    QElapsedTimer m_rollClock;  // since the roll started
+    int m_rollTier = 0;                  // the rolling tier's number in the sealed list's draw order
+    int m_rollRound = 0;                 // and the round's number of that tier in the record
+    DrawRecord::Settings m_rollSettings; // the settings the roll's entry was written under
+    bool m_rollRunning = false;          // from a roll's start to its stop
+    QElapsedTimer m_rollClock;           // since the roll started
     int m_minimumRollMs = 0;
     QElapsedTimer m_sinceReveal;    // since the last stored round was shown as won
     QElapsedTimer m_waitingForFile; // since a press first found the file held; invalid when none waits

@@ -2,6 +2,8 @@
 // the tier as it is at that moment; a database that refuses is retried or the round given up, never
 // passed over as if stored.
 #include "draw/DrawFixture.h"
+#include "draw/DrawRecord.h"
+#include "draw/RecordCheck.h"
 
 #include <functional>
 
@@ -189,6 +191,11 @@ TEST_F(Stop, EachDrawnNameStoresItsOwnRow)
                           DatabaseFile)
                   .GetFieldValByName(QStringLiteral("N")),
               QStringLiteral("2"));
+    // Names that are no valid text or hold line breaks are sealed and recorded as the stage shows them: the
+    // record checks out.
+    const DrawRecord::Contents contents = DrawRecord::ReadContents();
+    const RecordCheck::Report report = RecordCheck::Check(contents.documents, contents.record);
+    EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
 }
 
 // A tier whose figures another tool wrote as something other than a positive whole number is reported
