@@ -695,6 +695,15 @@ QString HeadMark()
                : EntryMark(head.FieldAsInteger(0), head.GetFieldValByName(QStringLiteral("Hash")).toLatin1());
 }
 
+std::optional<QByteArray> LastDocument()
+{
+    ProgramDatabase db;
+    PreparedStatement last(db, QStringLiteral("select Document from tb_SealedList order by Version desc limit 1"));
+    if (!last.Step())
+        return std::nullopt;
+    return last.ColumnUtf8(0).toByteArray();
+}
+
 Contents ReadContents()
 {
     Contents contents;

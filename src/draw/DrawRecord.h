@@ -155,5 +155,7 @@ struct Contents
     QByteArray record;
 };
 [[nodiscard]] Contents ReadContents();
+// The sealed document's latest version alone; none before sealing. Raises DatabaseError.
+[[nodiscard]] std::optional<QByteArray> LastDocument();
 
 } // namespace DrawRecord

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <optional>
 #include <vector>
 
 // The page lives in the core library's resources; a static library's resources are set up by hand.
@@ -64,61 +65,87 @@ void ExportTo(const QString& folder)
                   static_cast<int>(rows.size()), [&rows](int row) { return rows[static_cast<std::size_t>(row)]; });
 }
 
-QString SealedSummary()
+namespace {
+
+// Each line of a document, without its line end; a million lines without a copy each.
+template <typename Visit> void ForEachLine(const QByteArray& document, Visit visit)
 {
-    const DrawRecord::Contents contents = DrawRecord::ReadContents();
-    if (contents.documents.isEmpty())
-        return QString();
-    const QByteArray& document = contents.documents.back();
+    qsizetype at = 0;
+    while (at < document.size()) {
+        qsizetype end = document.indexOf('\n', at);
+        if (end < 0)
+            end = document.size();
+        visit(QByteArrayView(document.constData() + at, end - at));
+        at = end + 1;
+    }
+}
+
+QString SummaryOf(const QByteArray& document)
+{
+    const QByteArray participant = QStringLiteral("参与\t").toUtf8();
+    const QByteArray tier = QStringLiteral("奖项\t").toUtf8();
+    const QByteArray rule = QStringLiteral("规则\t").toUtf8();
     qint64 people = 0;
     qint64 tiers = 0;
-    QString rule;
-    for (const QByteArray& line : document.split('\n')) {
-        if (line.startsWith(QStringLiteral("参与\t").toUtf8()))
+    QString ruleText;
+    ForEachLine(document, [&](QByteArrayView line) {
+        if (line.startsWith(participant))
             ++people;
-        else if (line.startsWith(QStringLiteral("奖项\t").toUtf8()))
+        else if (line.startsWith(tier))
             ++tiers;
-        else if (line.startsWith(QStringLiteral("规则\t").toUtf8()))
-            rule = QString::fromUtf8(line).section(u'\t', 1);
-    }
+        else if (line.startsWith(rule))
+            ruleText = QString::fromUtf8(line.sliced(rule.size()));
+    });
     const QLocale english(QLocale::English);
     return QStringLiteral("名单已封存 · %1 人 · %2 个奖项 · %3 · 指纹 %4")
-        .arg(english.toString(people), QString::number(tiers), rule,
+        .arg(english.toString(people), QString::number(tiers), ruleText,
              DrawRecord::ShortFingerprint(DrawRecord::Sha256Hex(document)));
 }
 
-Notice PublicNotice()
+Notice NoticeOf(const QByteArray& document)
 {
     Notice notice;
-    notice.headline = SealedSummary();
-    if (notice.headline.isEmpty())
-        return notice;
-    const DrawRecord::Contents contents = DrawRecord::ReadContents();
+    notice.headline = SummaryOf(document);
     const bool once = DrawRecord::ReadSettings().notAllowRepeat;
     const qint64 pool = SelectTable(QStringLiteral("select count(*) from tb_Name where") + NotForfeited +
                                         (once ? QStringLiteral(" and ifnull(PrizeID, '') = ''") : QString()),
                                     DatabaseFile)
                             .FieldAsInteger(0);
     const QLocale english(QLocale::English);
-    for (const QByteArray& line : contents.documents.back().split('\n')) {
-        if (!line.startsWith(QStringLiteral("奖项\t").toUtf8()))
-            continue;
+    const QByteArray tier = QStringLiteral("奖项\t").toUtf8();
+    ForEachLine(document, [&](QByteArrayView line) {
+        if (!line.startsWith(tier))
+            return;
         const QStringList fields = QString::fromUtf8(line).split(u'\t');
         if (fields.size() < 6)
-            continue;
+            return;
         const QString prize =
             fields[3].isEmpty() ? QString() : QStringLiteral("（%1）").arg(DrawRecord::FieldText(fields[3]));
         notice.tiers << QStringLiteral("%1%2：名额 %3 人，每轮 %4 人，参与 %5 人")
                             .arg(DrawRecord::FieldText(fields[2]), prize, DrawRecord::FieldText(fields[4]),
                                  DrawRecord::FieldText(fields[5]), english.toString(pool));
-    }
+    });
     return notice;
+}
+
+} // namespace
+
+QString SealedSummary()
+{
+    const std::optional<QByteArray> document = DrawRecord::LastDocument();
+    return document ? SummaryOf(*document) : QString();
+}
+
+Notice PublicNotice()
+{
+    const std::optional<QByteArray> document = DrawRecord::LastDocument();
+    return document ? NoticeOf(*document) : Notice();
 }
 
 QString ReportHtml()
 {
     const DrawRecord::Contents contents = DrawRecord::ReadContents();
-    const Notice notice = PublicNotice();
+    const Notice notice = contents.documents.isEmpty() ? Notice() : NoticeOf(contents.documents.back());
     const auto esc = [](const QString& text) { return text.toHtmlEscaped(); };
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body style=\"font-size:10pt\">"
                                   "<h1 style=\"font-size:18pt\">抽奖记录</h1>");

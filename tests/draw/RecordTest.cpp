@@ -93,9 +93,30 @@ QString PageSays(const QString& folder, const QString& query, const char* elemen
 
 #endif
 
+// A forger's record: the first winner of the third line (the first round) replaced by another of the 30,
+// and the chain after it written anew.
+QByteArray WithAWinnerReplaced(QList<QByteArray> lines)
+{
+    const QByteArray no =
+        QByteArray::number(Entry(lines[2]).value(QStringLiteral("winners")).toArray().at(0).toArray().at(0).toInt());
+    lines[2].replace("\"winners\":[[" + no + ",", "\"winners\":[[" + QByteArray::number(no.toInt() % 30 + 1) + ",");
+    return Rechained(lines, 3);
+}
+
 class Record : public Draw
 {
 protected:
+    // Two tiers of 3, 30 names, one round of each, exported: seal roll round roll round.
+    QString ExportTwoRounds()
+    {
+        AddTier(QStringLiteral("一等奖"), 3, 3);
+        AddTier(QStringLiteral("二等奖"), 3, 3);
+        AddNames(30);
+        m_session.OnSpaceKey();
+        (void)Round();
+        (void)Round();
+        return Export();
+    }
     QString Export()
     {
         RecordExport::ExportTo(m_out.path());
@@ -302,13 +323,7 @@ TEST_F(Record, PrizesAndForfeitsClearedInTheListsAreRecorded)
 // Tampered exports: each is found, and the first entry that does not agree is named.
 TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
 {
-    AddTier(QStringLiteral("一等奖"), 3, 3);
-    AddTier(QStringLiteral("二等奖"), 3, 3);
-    AddNames(30);
-    m_session.OnSpaceKey();
-    (void)Round();
-    (void)Round();
-    const QString folder = Export();
+    const QString folder = ExportTwoRounds();
     const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);
     const QString documentPath = QDir(folder).filePath(DrawRecord::DocumentFileName);
     const QByteArray record = ReadAll(recordPath);
@@ -317,15 +332,6 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
     ASSERT_EQ(lines.size(), 5);
     ASSERT_EQ(RecordCheck::CheckFolder(folder).verdict, RecordCheck::Verdict::Consistent);
 
-    const auto winnerReplaced = [&] {
-        QList<QByteArray> changed = lines;
-        const QJsonObject round = Entry(changed[2]);
-        const QByteArray no =
-            QByteArray::number(round.value(QStringLiteral("winners")).toArray().at(0).toArray().at(0).toInt());
-        changed[2].replace("\"winners\":[[" + no + ",",
-                           "\"winners\":[[" + QByteArray::number(no.toInt() % 30 + 1) + ",");
-        return Rechained(changed, 3);
-    };
     struct Case
     {
         const char* what;
@@ -355,7 +361,8 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
              return l.join('\n') + '\n';
          },
          [&] { return document; }, 2},
-        {"a winner replaced, the chain rewritten", winnerReplaced, [&] { return document; }, 3},
+        {"a winner replaced, the chain rewritten", [&] { return WithAWinnerReplaced(lines); }, [&] { return document; },
+         3},
         {"a list line edited", [&] { return record; },
          [&] {
              QByteArray d = document;
@@ -388,24 +395,13 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
 // forged one (a winner replaced and the chain written anew) named at the entry the tool names.
 TEST_F(Record, TheVerifierPageAgreesWithTheToolInARealBrowser)
 {
-    AddTier(QStringLiteral("一等奖"), 3, 3);
-    AddTier(QStringLiteral("二等奖"), 3, 3);
-    AddNames(30);
-    m_session.OnSpaceKey();
-    (void)Round();
-    (void)Round();
-    const QString folder = Export();
+    const QString folder = ExportTwoRounds();
     EXPECT_EQ(PageSays(folder, QStringLiteral("?selftest"), "selftest"),
               QStringLiteral("自检：select(1…10, 00…1f, 3) = 2,6,4"));
     EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), RecordCheck::ConsistentText);
 
     const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);
-    QList<QByteArray> lines = RecordLines(ReadAll(recordPath));
-    const QJsonObject round = Entry(lines[2]);
-    const QByteArray no =
-        QByteArray::number(round.value(QStringLiteral("winners")).toArray().at(0).toArray().at(0).toInt());
-    lines[2].replace("\"winners\":[[" + no + ",", "\"winners\":[[" + QByteArray::number(no.toInt() % 30 + 1) + ",");
-    WriteAll(recordPath, Rechained(lines, 3));
+    WriteAll(recordPath, WithAWinnerReplaced(RecordLines(ReadAll(recordPath))));
     const RecordCheck::Report tool = RecordCheck::CheckFolder(folder);
     ASSERT_EQ(tool.failedEntry, 3);
     EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), tool.lines.back());
