@@ -27,11 +27,24 @@ void StopCommitting100(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         g_frm->Session().LoadCurrentPrize();
+        // A press while the names are still read ahead waits for them instead of starting the roll.
+        while (g_frm->Session().PoolPreparing())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         PressSpace(*g_frm);
         g_frm->StopRollTimer();
         g_frm->Session().RollTick();
+        if (!g_frm->Session().RollRunning()) {
+            state.SkipWithError("the press did not start a roll");
+            break;
+        }
         state.ResumeTiming();
         PressSpace(*g_frm); // stops the roll: commits the 100 names on screen
+        state.PauseTiming();
+        if (g_frm->Session().RollRunning() || g_frm->Session().State() != DrawState::Ready) {
+            state.SkipWithError("the press did not store the round");
+            break;
+        }
+        state.ResumeTiming();
     }
 }
 BENCHMARK(StopCommitting100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -55,7 +68,7 @@ int main(int argc, char** argv)
     AddTier(QStringLiteral("一等奖"), 100000, 100);
     AddParticipants(100000, QStringLiteral("P"));
     TFrmMain frm(1);
-    frm.SetGuards({0, 0}); // the benchmark presses keys as fast as it likes
+    frm.SetGuards(StageGuards::Off()); // the benchmark presses keys as fast as it likes
     g_frm = &frm;
     frm.show();
     QApplication::processEvents();

@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     AddTier(QStringLiteral("一等奖"), 1000000, 100);
     AddParticipantNames(RealisticNames(1000000, 2026)); // a whole company's staff list
     TFrmMain draw(1);
-    draw.SetGuards({0, 0}); // the benchmark presses keys as fast as it likes
+    draw.SetGuards(StageGuards::Off()); // the benchmark presses keys as fast as it likes
     g_draw = &draw;
     draw.show();
     TfrmName list;

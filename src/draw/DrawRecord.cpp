@@ -384,9 +384,9 @@ void RecordBook::StoreVersion(const QByteArray& head, const QByteArray& document
     PreparedStatement insert(m_db,
                              QStringLiteral("insert into tb_SealedList(Version, Sha256, Head, Document) values("
                                             "(select ifnull(max(Version), 0) + 1 from tb_SealedList), ?1, ?2, ?3)"));
-    insert.BindText(1, QString::fromLatin1(sha));
-    insert.BindText(2, QString::fromUtf8(head));
-    insert.BindText(3, QString::fromUtf8(document));
+    insert.BindUtf8(1, sha);
+    insert.BindUtf8(2, head);
+    insert.BindUtf8(3, document);
     (void)insert.Step();
 }
 
@@ -439,9 +439,9 @@ void RecordBook::Seal()
     };
     QByteArray names;
     std::vector<Person> people;
-    // Every page of the list is read and written once: the engine keeps them (and the index's sort) in
-    // memory instead of decrypting them again and again.
-    m_db.Execute(QStringLiteral("PRAGMA cache_size = -262144"));
+    // Every page of the list is read and written once: the engine keeps them in memory instead of
+    // decrypting them again and again.
+    m_db.Execute(QStringLiteral("PRAGMA cache_size = -65536"));
     m_db.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     {
         PreparedStatement rows(m_db, QStringLiteral("select id, Title from tb_Name"));
@@ -459,33 +459,37 @@ void RecordBook::Seal()
         const int order = nameOf(a).compare(nameOf(b));
         return order != 0 ? order < 0 : a.id < b.id;
     });
-    QByteArray body;
-    body.reserve(names.size() + static_cast<qsizetype>(people.size()) * 16);
-    std::vector<std::pair<qint64, qint64>> numbers; // (row, number), written in the order of the rows
+    const std::vector<TierLine> tiers = ReadTiers();
+    const QByteArray head = HeadOf(tiers);
+    QByteArray document;
+    document.reserve(head.size() + names.size() + static_cast<qsizetype>(people.size()) * 16);
+    document += head;
+    std::vector<std::pair<qint64, qint64>> numbers; // (row, number), by row
     numbers.reserve(people.size());
     for (std::size_t i = 0; i < people.size(); ++i) {
-        AppendParticipantLine(body, static_cast<qint64>(i + 1), nameOf(people[i]));
+        AppendParticipantLine(document, static_cast<qint64>(i + 1), nameOf(people[i]));
         numbers.emplace_back(people[i].id, static_cast<qint64>(i + 1));
     }
+    names = QByteArray();
+    people = std::vector<Person>();
     std::sort(numbers.begin(), numbers.end());
     {
-        // The indexes the numbers change are made again once they are written: kept up, a million numbers
-        // in an order other than the rows' would be a million scattered writes, and this engine rewrites the
-        // index on the lower-case names at every change of a row.
+        // One statement numbers every row, the numbers looked up by row in memory. The indexes the numbers
+        // change are made again once they are written: this engine rewrites the index on the lower-case
+        // names at every change of a row, and a million numbers in an order other than the rows' would be
+        // a million scattered writes to the index on the numbers.
         m_db.Execute(QStringLiteral("drop index if exists ix_Name_SerialNo"));
         m_db.Execute(QStringLiteral("drop index if exists ix_Name_LowerTitle"));
-        PreparedStatement number(m_db, QStringLiteral("update tb_Name set SerialNo = ?1 where id = ?2"));
-        for (const auto& [id, serial] : numbers) {
-            number.BindInteger(1, serial);
-            number.BindInteger(2, id);
-            (void)number.Step();
-        }
+        const IntegerFunction numberOf(m_db, "varnelo_serial_of", [&numbers](qint64 id) -> std::optional<qint64> {
+            const auto found = std::lower_bound(numbers.begin(), numbers.end(), std::pair<qint64, qint64>(id, 0));
+            if (found == numbers.end() || found->first != id)
+                return std::nullopt;
+            return found->second;
+        });
+        m_db.Execute(QStringLiteral("update tb_Name set SerialNo = varnelo_serial_of(id)"));
         m_db.Execute(QStringLiteral("create index if not exists ix_Name_LowerTitle on tb_Name (Lower(Title))"));
         m_db.Execute(QStringLiteral("create index if not exists ix_Name_SerialNo on tb_Name (SerialNo)"));
     }
-    const std::vector<TierLine> tiers = ReadTiers();
-    const QByteArray head = HeadOf(tiers);
-    const QByteArray document = head + body;
     const QByteArray sha = Sha256Hex(document);
     StoreVersion(head, document, sha);
     PreparedStatement state(m_db, QStringLiteral("update tb_RecordState set ListChanged = 0, NextSerialNo = ?1"));

@@ -393,6 +393,19 @@ void PreparedStatement::BindText(int index, const QString& text)
         m_connection.Raise(QStringLiteral("Could not bind a value"), m_sql);
 }
 
+void PreparedStatement::BindUtf8(int index, QByteArrayView text)
+{
+    const EngineEntryPoints& engine = Engine();
+    if (m_needsReset) {
+        engine.reset(m_stmt);
+        m_needsReset = false;
+    }
+    // SQLITE_STATIC: the caller keeps the bytes; a large text is not copied once more.
+    if (engine.bind_text(m_stmt, index, text.data() ? text.data() : "", static_cast<int>(text.size()), nullptr) !=
+        SQLITE_OK)
+        m_connection.Raise(QStringLiteral("Could not bind a value"), m_sql);
+}
+
 bool PreparedStatement::Step()
 {
     const EngineEntryPoints& engine = Engine();
@@ -436,4 +449,31 @@ QByteArrayView PreparedStatement::ColumnUtf8(int column) const
     const EngineEntryPoints& engine = Engine();
     const auto* text = reinterpret_cast<const char*>(engine.column_text(m_stmt, column));
     return text ? QByteArrayView(text, engine.column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+IntegerFunction::IntegerFunction(DatabaseConnection& connection, const char* name, Mapping mapping)
+    : m_connection(connection), m_name(name), m_mapping(std::move(mapping))
+{
+    if (Engine().create_function(connection.m_db, name, 1, SQLITE_UTF8, this, &IntegerFunction::Call, nullptr,
+                                 nullptr) != SQLITE_OK)
+        connection.Raise(QStringLiteral("Could not register a function"), QString::fromLatin1(name));
+}
+
+IntegerFunction::~IntegerFunction()
+{
+    if (m_connection.m_db && EngineLibraryLoaded())
+        (void)Engine().create_function(m_connection.m_db, m_name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
+
+void IntegerFunction::Call(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const EngineEntryPoints& engine = Engine();
+    const auto* self = static_cast<const IntegerFunction*>(engine.user_data(context));
+    const std::optional<qint64> mapped = count == 1 && engine.value_type(values[0]) == SQLITE_INTEGER
+                                             ? self->m_mapping(engine.value_int64(values[0]))
+                                             : std::nullopt;
+    if (mapped)
+        engine.result_int64(context, *mapped);
+    else
+        engine.result_null(context);
 }

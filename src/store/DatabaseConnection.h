@@ -8,9 +8,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
+
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 struct sqlite3_stmt;
 
 // Raised by the connection layer and by ResultTable; carries the text shown to the user.
@@ -113,6 +118,7 @@ public:
 
 private:
     friend class PreparedStatement;
+    friend class IntegerFunction;
 
     // Compiles the first statement of sql; raises the compile errors.
     [[nodiscard]] sqlite3_stmt* Prepare(const QString& sql) const;
@@ -136,6 +142,8 @@ public:
     // Binds text to parameter ?index (from 1), after a reset of the previous run.
     void BindText(int index, const QString& text);
     void BindInteger(int index, qint64 value);
+    // Binds UTF-8 bytes without a copy: they must stay unchanged until the statement is finalized or bound again.
+    void BindUtf8(int index, QByteArrayView text);
     // Runs one step: true when it produced a row, false when the statement is done. Raises on failure.
     bool Step();
     // The current row's value of a column (from 0): as an integer, and as text (NULL: empty text).
@@ -150,4 +158,23 @@ private:
     QString m_sql;
     sqlite3_stmt* m_stmt;
     bool m_needsReset = false;
+};
+
+// A function of one integer that the connection's SQL can call by name while this object lives: lets one
+// statement apply a mapping held in memory to every row. A value the mapping does not know gives NULL.
+class IntegerFunction
+{
+public:
+    using Mapping = std::function<std::optional<qint64>(qint64)>;
+    IntegerFunction(DatabaseConnection& connection, const char* name, Mapping mapping);
+    ~IntegerFunction();
+    IntegerFunction(const IntegerFunction&) = delete;
+    IntegerFunction& operator=(const IntegerFunction&) = delete;
+
+private:
+    static void Call(sqlite3_context* context, int count, sqlite3_value** values);
+
+    DatabaseConnection& m_connection;
+    const char* m_name;
+    Mapping m_mapping;
 };

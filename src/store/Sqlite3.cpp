@@ -182,6 +182,13 @@ bool LoadEngineLibrary(const QString& path)
     Assign(e.busy_handler, FindEntryPoint("sqlite3_busy_handler"));
     Assign(e.bind_text16, FindEntryPoint("sqlite3_bind_text16"));
     Assign(e.bind_int64, FindEntryPoint("sqlite3_bind_int64"));
+    Assign(e.bind_text, FindEntryPoint("sqlite3_bind_text"));
+    Assign(e.create_function, FindEntryPoint("sqlite3_create_function"));
+    Assign(e.user_data, FindEntryPoint("sqlite3_user_data"));
+    Assign(e.value_type, FindEntryPoint("sqlite3_value_type"));
+    Assign(e.value_int64, FindEntryPoint("sqlite3_value_int64"));
+    Assign(e.result_int64, FindEntryPoint("sqlite3_result_int64"));
+    Assign(e.result_null, FindEntryPoint("sqlite3_result_null"));
     Assign(e.changes, FindEntryPoint("sqlite3_changes"));
     Assign(e.key, FindEntryPoint("sqlite3_key"));
     return true;

@@ -7,6 +7,8 @@
 // The engine's own handles; the program only ever holds pointers to them.
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 inline constexpr int SQLITE_OK = 0;
 inline constexpr int SQLITE_BUSY = 5;
@@ -18,6 +20,8 @@ inline constexpr int SQLITE_FLOAT = 2;
 inline constexpr int SQLITE_TEXT = 3;
 inline constexpr int SQLITE_BLOB = 4;
 inline constexpr int SQLITE_NULL = 5;
+
+inline constexpr int SQLITE_UTF8 = 1;
 
 // The entry points the program's own paths call, typed. Every other resolved entry point is kept
 // only by name (RequireEntryPoint / FindEntryPoint).
@@ -46,6 +50,16 @@ struct EngineEntryPoints
     int (*busy_handler)(sqlite3* db, int (*handler)(void* context, int attempt), void* context) = nullptr;
     int (*bind_text16)(sqlite3_stmt* stmt, int index, const void* text, int bytes, void (*destructor)(void*)) = nullptr;
     int (*bind_int64)(sqlite3_stmt* stmt, int index, std::int64_t value) = nullptr;
+    int (*bind_text)(sqlite3_stmt* stmt, int index, const char* text, int bytes, void (*destructor)(void*)) = nullptr;
+    int (*create_function)(sqlite3* db, const char* name, int arguments, int encoding, void* context,
+                           void (*call)(sqlite3_context*, int, sqlite3_value**),
+                           void (*step)(sqlite3_context*, int, sqlite3_value**),
+                           void (*final)(sqlite3_context*)) = nullptr;
+    void* (*user_data)(sqlite3_context* context) = nullptr;
+    int (*value_type)(sqlite3_value* value) = nullptr;
+    std::int64_t (*value_int64)(sqlite3_value* value) = nullptr;
+    void (*result_int64)(sqlite3_context* context, std::int64_t value) = nullptr;
+    void (*result_null)(sqlite3_context* context) = nullptr;
     int (*changes)(sqlite3* db) = nullptr;
     // Optional: present only in builds with the key interface.
     int (*key)(sqlite3* db, const void* key, int bytes) = nullptr;
