@@ -38,6 +38,8 @@ inline const QString LuckyFontSize = QStringLiteral("LuckyFontSize");
 inline const QString LuckyFontColor = QStringLiteral("LuckyFontColor");
 inline const QString PrizeSort = QStringLiteral("PrizeSort");
 inline const QString NotAllowRepeat = QStringLiteral("NotAllowRepeat");
+// The groups kept out of every tier (不参与任何奖项的组别), joined with ";".
+inline const QString ExcludedGroups = QStringLiteral("ExcludedGroups");
 // The screen the draw is shown on, by the name the system gives it; empty: the screen the window is on.
 inline const QString StageScreen = QStringLiteral("StageScreen");
 // Where that screen was, "left,top,width,height" of the desktop: a projector that comes up under another

@@ -3,6 +3,7 @@
 #include "app/ConfigKeys.h"
 #include "app/IniHelper.h"
 #include "app/TextHelper.h"
+#include "store/Groups.h"
 
 QString SafePrizeSort(const QString& configured)
 {
@@ -33,6 +34,16 @@ QString AgainstPrizeSort(const QString& prizeSort)
 bool ReadNotAllowRepeat()
 {
     return IniReadBool(ConfigSection, ConfigKeys::NotAllowRepeat, true, ConfigFile);
+}
+
+QStringList ReadExcludedGroups()
+{
+    return Groups::Split(IniReadString(ConfigSection, ConfigKeys::ExcludedGroups, QString(), ConfigFile));
+}
+
+bool WriteExcludedGroups(const QStringList& groups)
+{
+    return IniWriteString(ConfigSection, ConfigKeys::ExcludedGroups, Groups::Join(groups), ConfigFile);
 }
 
 bool WriteDescending(bool descending)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The two rules of the draw that the prize list sets and everything else only reads: the order in which
 // the tiers are drawn ("PrizeSort") and whether a winner may win again ("NotAllowRepeat"). Read from the
@@ -17,6 +18,9 @@ inline const QString DefaultPrizeSort = QStringLiteral("asc");
 [[nodiscard]] QString AgainstPrizeSort(const QString& prizeSort);
 // true: a participant wins at most once (the default).
 [[nodiscard]] bool ReadNotAllowRepeat();
+// The groups kept out of every tier (不参与任何奖项的组别).
+[[nodiscard]] QStringList ReadExcludedGroups();
+[[nodiscard]] bool WriteExcludedGroups(const QStringList& groups);
 
 // Each returns false when the settings file refuses the write.
 [[nodiscard]] bool WriteDescending(bool descending);

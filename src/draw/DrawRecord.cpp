@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "draw/DrawAppearance.h"
 #include "draw/DrawOptions.h"
+#include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -25,6 +26,7 @@ namespace {
 const QString ParticipantTag = QStringLiteral("参与");
 const QString TierTag = QStringLiteral("奖项");
 const QByteArray ParticipantPrefix = QStringLiteral("参与\t").toUtf8();
+const QString ExcludedTag = QStringLiteral("不参与");
 
 QString Escaped(char16_t unit)
 {
@@ -42,7 +44,8 @@ QString LocalTime()
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The participant lines of a document: (number, the name's field as written), in the document's order.
+// The participant lines of a document: (number, the name's and the groups' fields as written, with the tab
+// between them), in the document's order.
 std::vector<std::pair<qint64, QByteArray>> ParticipantLines(const QByteArray& document)
 {
     std::vector<std::pair<qint64, QByteArray>> lines;
@@ -91,6 +94,7 @@ Settings ReadSettings()
     settings.title = IniReadString(ConfigSection, ConfigKeys::MainTitle.text, DrawDefaults::MainTitleText, ConfigFile);
     settings.notAllowRepeat = DrawOptions::ReadNotAllowRepeat();
     settings.prizeSort = DrawOptions::ReadPrizeSort();
+    settings.excludedGroups = DrawOptions::ReadExcludedGroups();
     return settings;
 }
 
@@ -144,24 +148,40 @@ void AppendStageName(QByteArray& to, QByteArrayView stored)
     to += plain ? stored : QByteArrayView(StageText(QString::fromUtf8(stored)).toUtf8());
 }
 
-void AppendParticipantLine(QByteArray& to, qint64 number, QByteArrayView stageName)
+// A field without anything to escape is written as it is (the stage's names never hold a control
+// character); any other goes through the document's escaping.
+void AppendField(QByteArray& to, QByteArrayView text)
+{
+    bool plain = true;
+    for (qsizetype i = 0; i < text.size() && plain; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        plain = byte >= 0x20 && byte != 0x7F && byte != '\\' && byte != 0xC2 && byte != 0xE2;
+    }
+    if (plain)
+        to += text;
+    else
+        to += DocumentField(QString::fromUtf8(text)).toUtf8();
+}
+
+// "参与	<number>	<name>	<groups>": the groups' field ends the line, so only a line without groups can
+// end in a blank, and it never does (the groups are trimmed).
+void AppendParticipantLine(QByteArray& to, qint64 number, QByteArrayView stageName, QByteArrayView groups)
 {
     to += ParticipantPrefix;
     to += QByteArray::number(number);
     to += '\t';
-    // A name without anything to escape is written as it is (the stage's names never hold a control
-    // character); any other goes through the document's escaping.
-    bool plain = !stageName.endsWith(' ');
-    for (qsizetype i = 0; i < stageName.size() && plain; ++i) {
-        const auto byte = static_cast<unsigned char>(stageName[i]);
-        plain = byte >= 0x20 && byte != 0x7F && byte != '\\' && byte != 0xC2 && byte != 0xE2;
-    }
-    if (plain) {
-        to += stageName;
-        to += '\n';
-    } else {
-        to += DocumentLine({DocumentField(QString::fromUtf8(stageName))});
-    }
+    AppendField(to, stageName);
+    to += '\t';
+    AppendField(to, groups);
+    to += '\n';
+}
+
+// The groups as stored, cleaned as the list's windows clean them, in UTF-8.
+QByteArray StoredGroups(QByteArrayView stored)
+{
+    if (stored.isEmpty())
+        return QByteArray();
+    return Groups::Normalized(QString::fromUtf8(stored)).toUtf8();
 }
 
 } // namespace
@@ -350,15 +370,19 @@ std::vector<RecordBook::TierLine> RecordBook::ReadTiers()
     const QString order =
         DrawOptions::Descending(m_settings.prizeSort) ? QStringLiteral("desc") : QStringLiteral("asc");
     PreparedStatement rows(m_db, QStringLiteral("select id, ifnull(Title, ''), ifnull(PrizeTitle, ''), "
-                                                "ifnull(cast(AllNum as text), ''), ifnull(cast(PerNum as text), '') "
-                                                "from tb_Prize order by Sort ") +
+                                                "ifnull(cast(AllNum as text), ''), ifnull(cast(PerNum as text), ''), "
+                                                "ifnull(Scope, '') from tb_Prize order by Sort ") +
                                      order + QStringLiteral(", id ") + order);
     std::vector<TierLine> tiers;
     while (rows.Step()) {
         TierLine tier;
         tier.id = rows.ColumnInteger(0);
-        tier.fields = {QString::number(tiers.size() + 1), rows.ColumnText(1), rows.ColumnText(2), rows.ColumnText(3),
-                       rows.ColumnText(4)};
+        tier.fields = {QString::number(tiers.size() + 1),
+                       rows.ColumnText(1),
+                       rows.ColumnText(2),
+                       rows.ColumnText(3),
+                       rows.ColumnText(4),
+                       Groups::ParseScope(rows.ColumnText(5)).Stored()};
         tiers.push_back(std::move(tier));
     }
     return tiers;
@@ -370,6 +394,7 @@ QByteArray RecordBook::HeadOf(const std::vector<TierLine>& tiers) const
     head += DocumentLine({QStringLiteral("活动"), DocumentField(m_settings.title)});
     head += DocumentLine({QStringLiteral("规则"), m_settings.notAllowRepeat ? RuleOnce : RuleRepeat});
     head += DocumentLine({QStringLiteral("模式"), ModeRandom});
+    head += DocumentLine({ExcludedTag, DocumentField(Groups::Join(m_settings.excludedGroups))});
     for (const TierLine& tier : tiers) {
         QStringList fields{TierTag};
         for (const QString& field : tier.fields)
@@ -433,8 +458,9 @@ void RecordBook::Seal()
     // are kept in one buffer: a million of them cost a few tens of megabytes, not an allocation each.
     struct Person
     {
-        qsizetype begin;
-        qsizetype size;
+        qsizetype begin; // the name, then the groups
+        qint32 size;
+        qint32 groupsSize;
         qint64 id;
     };
     QByteArray names;
@@ -444,12 +470,14 @@ void RecordBook::Seal()
     m_db.Execute(QStringLiteral("PRAGMA cache_size = -65536"));
     m_db.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     {
-        PreparedStatement rows(m_db, QStringLiteral("select id, Title from tb_Name"));
+        PreparedStatement rows(m_db, QStringLiteral("select id, Title, Groups from tb_Name"));
         while (rows.Step()) {
             const qsizetype begin = names.size();
             const QByteArrayView stored = rows.ColumnUtf8(1);
             AppendStageName(names, stored);
-            people.push_back({begin, names.size() - begin, rows.ColumnInteger(0)});
+            const auto size = static_cast<qint32>(names.size() - begin);
+            names += StoredGroups(rows.ColumnUtf8(2));
+            people.push_back({begin, size, static_cast<qint32>(names.size() - begin - size), rows.ColumnInteger(0)});
         }
     }
     const auto nameOf = [&names](const Person& person) {
@@ -467,7 +495,9 @@ void RecordBook::Seal()
     std::vector<std::pair<qint64, qint64>> numbers; // (row, number), by row
     numbers.reserve(people.size());
     for (std::size_t i = 0; i < people.size(); ++i) {
-        AppendParticipantLine(document, static_cast<qint64>(i + 1), nameOf(people[i]));
+        AppendParticipantLine(
+            document, static_cast<qint64>(i + 1), nameOf(people[i]),
+            QByteArrayView(names.constData() + people[i].begin + people[i].size, people[i].groupsSize));
         numbers.emplace_back(people[i].id, static_cast<qint64>(i + 1));
     }
     names = QByteArray();
@@ -572,19 +602,24 @@ void RecordBook::Update(bool seal)
     const std::vector<std::pair<qint64, QByteArray>> before =
         lastDocument.Step() ? ParticipantLines(lastDocument.ColumnUtf8(0).toByteArray())
                             : std::vector<std::pair<qint64, QByteArray>>();
-    std::vector<std::pair<qint64, QString>> added;
+    QList<QByteArray> added; // [number, name, groups]
     std::vector<std::pair<qint64, QString>> renamed;
+    std::vector<std::pair<qint64, QString>> regrouped;
     std::vector<qint64> removed;
     // The whole list in one pass over the table, then in the order of the numbers: walking the numbers'
     // index would look every row up on its own.
     QByteArray names;
-    std::vector<std::tuple<qint64, qsizetype, qsizetype>> people; // number, where the name starts, its size
+    // number, where the name starts, its size, the groups' size (they follow the name)
+    std::vector<std::tuple<qint64, qsizetype, qsizetype, qsizetype>> people;
     {
-        PreparedStatement rows(m_db, QStringLiteral("select SerialNo, Title from tb_Name where +SerialNo is not null"));
+        PreparedStatement rows(
+            m_db, QStringLiteral("select SerialNo, Title, Groups from tb_Name where +SerialNo is not null"));
         while (rows.Step()) {
             const qsizetype begin = names.size();
             AppendStageName(names, rows.ColumnUtf8(1));
-            people.emplace_back(rows.ColumnInteger(0), begin, names.size() - begin);
+            const qsizetype size = names.size() - begin;
+            names += StoredGroups(rows.ColumnUtf8(2));
+            people.emplace_back(rows.ColumnInteger(0), begin, size, names.size() - begin - size);
         }
     }
     std::sort(people.begin(), people.end());
@@ -592,21 +627,31 @@ void RecordBook::Update(bool seal)
     body.reserve(names.size() + static_cast<qsizetype>(people.size()) * 16);
     {
         auto old = before.cbegin();
-        for (const auto& [no, begin, size] : people) {
+        // The fields after the number as written: the name's, then (in a document with groups) the groups'.
+        const auto split = [](QByteArrayView fields) {
+            const qsizetype tab = fields.indexOf('\t');
+            return tab < 0 ? std::pair{fields, QByteArrayView()} : std::pair{fields.first(tab), fields.sliced(tab + 1)};
+        };
+        for (const auto& [no, begin, size, groupsSize] : people) {
             const QByteArrayView name(names.constData() + begin, size);
+            const QByteArrayView groups(names.constData() + begin + size, groupsSize);
             const qsizetype lineStart = body.size();
-            AppendParticipantLine(body, no, name);
-            // The name's field as written: after the number's tab, without the line end.
+            AppendParticipantLine(body, no, name, groups);
             const qsizetype fieldStart = body.indexOf('\t', lineStart + ParticipantPrefix.size()) + 1;
-            const QByteArrayView field(body.constData() + fieldStart, body.size() - 1 - fieldStart);
+            const auto [nameField, groupsField] =
+                split(QByteArrayView(body.constData() + fieldStart, body.size() - 1 - fieldStart));
             for (; old != before.cend() && old->first < no; ++old)
                 removed.push_back(old->first);
             if (old != before.cend() && old->first == no) {
-                if (old->second != field)
+                const auto [oldName, oldGroups] = split(old->second);
+                if (oldName != nameField)
                     renamed.emplace_back(no, QString::fromUtf8(name));
+                if (oldGroups != groupsField)
+                    regrouped.emplace_back(no, QString::fromUtf8(groups));
                 ++old;
             } else {
-                added.emplace_back(no, QString::fromUtf8(name));
+                added << '[' + QByteArray::number(no) + ',' + JsonString(QString::fromUtf8(name)) + ',' +
+                             JsonString(QString::fromUtf8(groups)) + ']';
             }
         }
         for (; old != before.cend(); ++old)
@@ -634,9 +679,11 @@ void RecordBook::Update(bool seal)
         StoreVersion(head, document, sha);
 
     Entry edit(QStringLiteral("edit"));
-    edit.AddJson("added", NumberedNames(added))
+    edit.AddJson("added", ArrayOf(added))
         .AddJson("removed", NumberArray(removed))
         .AddJson("renamed", NumberedNames(renamed));
+    if (!regrouped.empty())
+        edit.AddJson("regrouped", NumberedNames(regrouped));
     const QList<QByteArray> oldHead = Lines(lastHead);
     const QSet<QByteArray> oldLines(oldHead.cbegin(), oldHead.cend());
     QList<QByteArray> changedTiers;
@@ -653,6 +700,16 @@ void RecordBook::Update(bool seal)
     }
     edit.AddJson("tiers", ArrayOf(changedTiers));
     const QList<QByteArray> newHead = Lines(head);
+    const auto tagged = [](const QList<QByteArray>& lines, const QString& tag) {
+        const QByteArray prefix = tag.toUtf8() + '\t';
+        for (const QByteArray& line : lines) {
+            if (line.startsWith(prefix))
+                return line;
+        }
+        return QByteArray();
+    };
+    if (tagged(oldHead, ExcludedTag) != tagged(newHead, ExcludedTag))
+        edit.Add("excluded", Groups::Join(m_settings.excludedGroups));
     for (const qsizetype line : {1, 2}) {
         if (line < oldHead.size() && line < newHead.size() && oldHead[line] != newHead[line])
             edit.Add(line == 1 ? "title" : "rule",

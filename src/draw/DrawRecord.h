@@ -21,8 +21,9 @@ class DatabaseConnection;
 //   活动	<main title>
 //   规则	每人最多中奖一次 | 可重复中奖
 //   模式	随机
-//   奖项	<draw order>	<tier>	<prize item>	<places>	<per round>
-//   参与	<序号>	<name as shown on stage>
+//   不参与	<groups kept out of every tier, joined with ";">
+//   奖项	<draw order>	<tier>	<prize item>	<places>	<per round>	<scope: 全部 | 仅:A;B | 除:C>
+//   参与	<序号>	<name as shown on stage>	<groups joined with ";">
 // Its SHA-256 is the list's fingerprint.
 //
 // The record is JSON Lines, one hash chain: every line holds seq, prev (the SHA-256 of the line before,
@@ -47,6 +48,7 @@ struct Settings
     QString title;
     bool notAllowRepeat = true;
     QString prizeSort = QStringLiteral("asc");
+    QStringList excludedGroups; // kept out of every tier
 };
 [[nodiscard]] Settings ReadSettings();
 
@@ -123,7 +125,7 @@ private:
     struct TierLine
     {
         qint64 id = 0;
-        QStringList fields; // order, title, prize item, places, per round
+        QStringList fields; // order, title, prize item, places, per round, scope
     };
     [[nodiscard]] std::vector<TierLine> ReadTiers();
     [[nodiscard]] QByteArray HeadOf(const std::vector<TierLine>& tiers) const;

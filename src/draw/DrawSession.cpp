@@ -9,8 +9,10 @@
 #include "draw/PoolPreparer.h"
 #include "draw/ResultsText.h"
 #include "draw/Selection.h"
+
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
+#include <QLocale>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -157,6 +159,14 @@ QString InvalidTierText(const QString& title, const QString& value)
     return QStringLiteral("奖项“") + title + QStringLiteral("”的名额无效：") + value;
 }
 
+QString ScopeLine(const Groups::Scope& scope, std::optional<qsizetype> count)
+{
+    QString line = QStringLiteral("参与范围：") + scope.StageDisplay();
+    if (count)
+        line += QStringLiteral("（%1 人）").arg(QLocale(QLocale::English).toString(static_cast<qint64>(*count)));
+    return line;
+}
+
 QString UndrawnTiersStatus(const QStringList& titles)
 {
     return QStringLiteral("其余奖项的名额设置有误，未能抽取：") + titles.join(QStringLiteral("、"));
@@ -166,7 +176,9 @@ QString DrawSession::SelectedTierSql(const QString& prizeSort)
 {
     // Every tier with places, not only the first: one whose figures are unusable is skipped for the next.
     return SqlLines({QStringLiteral(" select *, ifnull(cast(AllNum as text), '') as AllNumText, "
-                                    "ifnull(cast(PerNum as text), '') as PerNumText "),
+                                    "ifnull(cast(PerNum as text), '') as PerNumText, "
+                                    "(select ifnull(Scope, '') from tb_Prize s where s.id = vb_Prize_HadNum.id) "
+                                    "as ScopeText "),
                      QStringLiteral(" from vb_Prize_HadNum "), QStringLiteral(" where AllNum > HadNum "),
                      QStringLiteral(" order by Sort ") + prizeSort});
 }
@@ -208,6 +220,7 @@ std::optional<DrawSession::Tier> DrawSession::ReadCurrentTier(QStringList& inval
         tier.allNum = *allNum;
         tier.hadNum = rows.GetFieldValByName(QStringLiteral("HadNum")).toInt(); // a count: always digits
         tier.perNum = *perNum;
+        tier.scope = Groups::ParseScope(rows.GetFieldValByName(QStringLiteral("ScopeText")));
         return tier;
     }
     return std::nullopt;
@@ -219,6 +232,8 @@ void DrawSession::ShowTier(const Tier& tier)
     ShowFingerprint();
     m_pendingPanel.reset();
     m_view.ShowPrizePanel(m_title, m_prizeTitle, tier.picName);
+    m_excluded = DrawOptions::ReadExcludedGroups();
+    ShowScopeLine();
     m_view.SetStatusText(TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum));
     m_view.SetTitlesVisible(true);
 }
@@ -237,6 +252,8 @@ void DrawSession::TakeTier(const Tier& tier)
     m_roundCount = m_remaining < m_perNum ? m_remaining : m_perNum;
     m_totalRounds = static_cast<qint32>(std::ceil(static_cast<double>(m_allNum) / m_perNum));
     m_currentRound = static_cast<qint32>(std::trunc(static_cast<double>(m_hadNum) / m_perNum + 1));
+    m_scope = tier.scope;
+    m_scopeCount.reset();
 }
 
 void DrawSession::LoadCurrentPrize()
@@ -311,6 +328,7 @@ void DrawSession::StartRoll()
         m_view.ShowPrizePanel(m_pendingPanel->title, m_pendingPanel->prizeTitle, m_pendingPanel->picName);
         m_pendingPanel.reset();
     }
+    m_excluded = DrawOptions::ReadExcludedGroups();
     // The prize list may have changed the repeat rule or the tiers since the tier was shown. Both are read
     // again; a tier that is gone, full or no longer first is shown as it is now instead of being drawn.
     m_notAllowRepeat = DrawOptions::ReadNotAllowRepeat();
@@ -325,6 +343,15 @@ void DrawSession::StartRoll()
     QStringList widestNames;
     try {
         widestNames = TakePool();
+        m_scopeCount = m_pool.Size();
+        ShowScopeLine();
+        // A scope that holds fewer people than the places left cannot be drawn: the operator changes the
+        // scope or the places first. (Without scopes, a short list draws whom it has, as it always did.)
+        if (Scoped() && m_pool.Size() < m_remaining) {
+            m_view.SetStatusText(
+                QStringLiteral("本奖项参与范围只有 %1 人，名额 %2").arg(m_pool.Size()).arg(m_remaining));
+            return;
+        }
         // The roll goes into the record before any name shows; a list sealed or changed just now is read again.
         if (RecordRoll()) {
             LoadPool();
@@ -356,13 +383,34 @@ void DrawSession::LoadPool()
     BusyScope busy(*this);
     // A million participants fit in a few hundred milliseconds. Pending events run once the statement is
     // done, so no other window's statement can wait on this read.
-    m_pool = ReadCandidatePool(m_notAllowRepeat);
+    m_pool = ReadCandidatePool(Rule());
     ProcessPendingEvents();
+}
+
+bool DrawSession::Scoped() const
+{
+    return m_scope.kind != Groups::Scope::Kind::All || !m_excluded.isEmpty();
+}
+
+void DrawSession::ShowScopeLine()
+{
+    if (!m_scopeCount) {
+        if (const std::optional<qsizetype> read = m_preparer.ReadSize())
+            m_scopeCount = read;
+    }
+    // An event that keeps nobody out shows its tiers as it always did.
+    m_view.ShowScope(Scoped() ? ScopeLine(m_scope, m_scopeCount) : QString());
+}
+
+void DrawSession::RefreshScopeCount()
+{
+    if (!m_scopeCount && !m_rollRunning && m_state == DrawState::Ready && !m_pendingPanel && m_preparer.ReadSize())
+        ShowScopeLine();
 }
 
 void DrawSession::PreparePool()
 {
-    m_preparer.Start(DrawOptions::ReadNotAllowRepeat());
+    m_preparer.Start({DrawOptions::ReadNotAllowRepeat(), m_scope, DrawOptions::ReadExcludedGroups()});
 }
 
 QStringList DrawSession::TakePool()
@@ -372,7 +420,7 @@ QStringList DrawSession::TakePool()
         m_view.SetStatusText(PreparingPoolStatus);
         ProcessPendingEvents();
     }
-    if (std::optional<PreparedPool> prepared = m_preparer.Take(m_notAllowRepeat)) {
+    if (std::optional<PreparedPool> prepared = m_preparer.Take(Rule())) {
         m_pool = std::move(prepared->pool);
         return std::move(prepared->widestNames);
     }

@@ -24,6 +24,9 @@ enum class DrawState : std::uint8_t
     Results = 4,  // the results listing is shown
 };
 
+// "参与范围：正式员工（1,180 人）": the tier's scope and, once known, how many it holds.
+[[nodiscard]] QString ScopeLine(const Groups::Scope& scope, std::optional<qsizetype> count);
+
 inline const QString DrawPrompt = QStringLiteral("请按空格键开始抽奖");
 inline const QString RoundNotStoredText = QStringLiteral("奖项已被修改或删除，本轮结果未保存，请重新抽取。");
 inline const QString ReadOnlyDrawStatus = QStringLiteral("数据文件夹是只读的：只能查看，不能抽奖");
@@ -77,6 +80,9 @@ public:
     void LoadPool();
     // Whether the next roll's candidates are still being read ahead.
     [[nodiscard]] bool PoolPreparing() const noexcept { return m_preparer.Reading(); }
+    // Shows the pool's size in the scope's line once the names read ahead are in (called now and then while
+    // a tier waits for the press).
+    void RefreshScopeCount();
     void RollTick();
     void OnTrackEnded();
     void OnListingMouseUp();
@@ -161,10 +167,17 @@ private:
         qint32 allNum = 0;
         qint32 hadNum = 0;
         qint32 perNum = 0;
+        Groups::Scope scope;
     };
 
     // Starts reading the next roll's candidates ahead, under the repeat rule the settings hold now.
     void PreparePool();
+    // Whether the tier's scope or the groups kept out of every tier leave anyone out.
+    [[nodiscard]] bool Scoped() const;
+    // The scope's line under the panel, with the pool's size once it is known.
+    void ShowScopeLine();
+    // The pool's read under the tier's rule.
+    [[nodiscard]] PoolRule Rule() const { return {m_notAllowRepeat, m_scope, m_excluded}; }
     // The roll's candidates: those read ahead when they are still what the database holds, else read now;
     // returns the names the stage measures.
     [[nodiscard]] QStringList TakePool();
@@ -206,6 +219,9 @@ private:
     QStringList m_roundSet;
     QList<qint64> m_roundSetIds;
     bool m_notAllowRepeat = true;
+    Groups::Scope m_scope;                 // the tier's, as read with it
+    QStringList m_excluded;                // the groups kept out of every tier, as read at the roll
+    std::optional<qsizetype> m_scopeCount; // the pool's size shown under the panel, once known
     std::optional<bool> m_anyWinner;
     // The next tier's panel, shown when its roll starts (the stopped round's panel stays until then).
     struct PendingPanel

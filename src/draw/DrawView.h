@@ -44,6 +44,8 @@ public:
     virtual void ShowRecordMark(const QString& mark) = 0;
     // The sealed list's short fingerprint, small in a corner for the whole draw; empty before sealing.
     virtual void ShowFingerprint(const QString& shortFingerprint) = 0;
+    // The tier's scope under its panel ("参与范围：正式员工（1,180 人）"); empty: none shown.
+    virtual void ShowScope(const QString& line) = 0;
 
     // lblMainTitle (its text heads the results listing), lblSubTitle and lblCurrentPrize.
     [[nodiscard]] virtual QString MainTitleText() const = 0;

@@ -7,17 +7,25 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop)
+CandidatePool ReadCandidatePool(const PoolRule& rule, const std::atomic<bool>* stop)
 {
     const QString select = QStringLiteral(" select id, Title, ifnull(SerialNo, 0) ");
     const QString from = QStringLiteral(" from tb_Name ");
     // Nobody who gave up a prize is drawn again, whatever the repeat rule.
     const QString notForfeited = QStringLiteral(" where") + NotForfeited;
     const QString noPrize = QStringLiteral(" and (+PrizeID is null or +PrizeID = '') ");
+    // The groups' test is written with parameters: a group's name is never part of the statement.
+    const Groups::Condition groups = Groups::SqlCondition(rule.scope, rule.excluded, 1);
+    QStringList lines{select, from, notForfeited};
+    if (rule.notAllowRepeat)
+        lines << noPrize;
+    if (!groups.sql.isEmpty())
+        lines << QStringLiteral(" and ") + groups.sql;
     CandidatePool pool;
     ProgramDatabase db;
-    PreparedStatement rows(db, notAllowRepeat ? SqlLines({select, from, notForfeited, noPrize})
-                                              : SqlLines({select, from, notForfeited}));
+    PreparedStatement rows(db, lines.join(QStringLiteral("\r\n")));
+    for (qsizetype i = 0; i < groups.values.size(); ++i)
+        rows.BindText(static_cast<int>(i + 1), groups.values[i]);
     for (qsizetype read = 0; rows.Step(); ++read) {
         if (stop && read % 4096 == 0 && stop->load(std::memory_order_relaxed))
             break;
@@ -69,17 +77,17 @@ std::optional<PoolPreparer::DatabaseState> PoolPreparer::State() noexcept
     return std::nullopt;
 }
 
-void PoolPreparer::Start(bool notAllowRepeat) noexcept
+void PoolPreparer::Start(const PoolRule& rule) noexcept
 {
     Abandon();
     m_began = State();
     if (!m_began)
         return;
-    m_notAllowRepeat = notAllowRepeat;
     try {
-        m_reader = std::thread([this, notAllowRepeat] {
+        m_rule = rule;
+        m_reader = std::thread([this, rule] {
             try {
-                PreparedPool read{ReadCandidatePool(notAllowRepeat, &m_stop), {}};
+                PreparedPool read{ReadCandidatePool(rule, &m_stop), {}};
                 read.widestNames = read.pool.WidestNames(WidestNamesMeasured);
                 if (!m_stop)
                     m_read = std::move(read);
@@ -104,13 +112,20 @@ void PoolPreparer::Wait() noexcept
         m_reader.join();
 }
 
-std::optional<PreparedPool> PoolPreparer::Take(bool notAllowRepeat) noexcept
+std::optional<qsizetype> PoolPreparer::ReadSize() const noexcept
+{
+    if (!m_reader.joinable() || !m_done || !m_read)
+        return std::nullopt;
+    return m_read->pool.Size();
+}
+
+std::optional<PreparedPool> PoolPreparer::Take(const PoolRule& rule) noexcept
 {
     Wait();
     std::optional<PreparedPool> read = std::exchange(m_read, std::nullopt);
     const std::optional<DatabaseState> began = std::exchange(m_began, std::nullopt);
     m_done = false;
-    if (!read || !began || notAllowRepeat != m_notAllowRepeat || State() != began)
+    if (!read || !began || !(rule == m_rule) || State() != began)
         return std::nullopt;
     return read;
 }

@@ -2,6 +2,7 @@
 
 #include "app/FileIdentity.h"
 #include "draw/CandidatePool.h"
+#include "store/Groups.h"
 
 #include <QStringList>
 
@@ -16,11 +17,21 @@ class ProgramDatabase;
 // The names that look widest, which the stage measures to size a round's cells.
 inline constexpr qsizetype WidestNamesMeasured = 48;
 
-// Who may be drawn: every participant who has not given up a prize, and with the repeat rule on only
-// those who hold none. Read straight from the statement into the pool, then put in canonical order (by
-// number in the sealed list), the order the draw selects in. stop, when it turns true, ends the
-// read early with what was read so far.
-[[nodiscard]] CandidatePool ReadCandidatePool(bool notAllowRepeat, const std::atomic<bool>* stop = nullptr);
+// What decides who may be drawn for a tier: the repeat rule, the tier's scope and the groups kept out of
+// every tier.
+struct PoolRule
+{
+    bool notAllowRepeat = true;
+    Groups::Scope scope;
+    QStringList excluded;
+    bool operator==(const PoolRule&) const = default;
+};
+
+// Who may be drawn: every participant who has not given up a prize and whose groups the rule admits, and
+// with the repeat rule on only those who hold none. Read straight from the statement into the pool, then put
+// in canonical order (by number in the sealed list), the order the draw selects in. stop, when it turns
+// true, ends the read early with what was read so far.
+[[nodiscard]] CandidatePool ReadCandidatePool(const PoolRule& rule, const std::atomic<bool>* stop = nullptr);
 
 // A pool read ahead, with the names the stage measures.
 struct PreparedPool
@@ -42,14 +53,16 @@ public:
     PoolPreparer(const PoolPreparer&) = delete;
     PoolPreparer& operator=(const PoolPreparer&) = delete;
 
-    // Starts reading the pool for the repeat rule; a read still going is abandoned. A failure to start is
-    // no error: the press then reads the pool itself, and says why when that fails too.
-    void Start(bool notAllowRepeat) noexcept;
+    // Starts reading the pool under the rule; a read still going is abandoned. A failure to start is no
+    // error: the press then reads the pool itself, and says why when that fails too.
+    void Start(const PoolRule& rule) noexcept;
     // Whether a read is still going.
     [[nodiscard]] bool Reading() const noexcept;
-    // The pool read for the repeat rule, when one was read in full and is still what the database holds;
-    // it is handed over once.
-    [[nodiscard]] std::optional<PreparedPool> Take(bool notAllowRepeat) noexcept;
+    // How many the read found, once it is done (and before it is taken).
+    [[nodiscard]] std::optional<qsizetype> ReadSize() const noexcept;
+    // The pool read under the rule, when one was read in full and is still what the database holds; it is
+    // handed over once.
+    [[nodiscard]] std::optional<PreparedPool> Take(const PoolRule& rule) noexcept;
 
 private:
     // What tells one state of the database from another.
@@ -69,7 +82,7 @@ private:
     std::unique_ptr<ProgramDatabase> m_watch;
     std::optional<FileIdentity> m_watchedFile; // the file m_watch has open
     std::optional<DatabaseState> m_began;      // when the read began
-    bool m_notAllowRepeat = true;
+    PoolRule m_rule;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};

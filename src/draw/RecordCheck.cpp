@@ -2,6 +2,7 @@
 
 #include "draw/DrawRecord.h"
 #include "draw/Selection.h"
+#include "store/Groups.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,16 @@ namespace {
 struct Tier
 {
     qint64 order = 0;
-    QStringList fields; // title, prize item, places, per round (as written, unescaped)
+    QStringList fields; // title, prize item, places, per round, scope (as written, unescaped)
+    Groups::Scope scope;
+};
+
+struct Person
+{
+    qint64 no = 0;
+    QString name;
+    QString groups; // joined with ";", as written
+    bool operator==(const Person&) const = default;
 };
 
 // One version of the sealed document, read back.
@@ -33,9 +43,10 @@ struct Document
     QString title;
     QString rule;
     QString mode;
+    QStringList excluded; // the groups kept out of every tier
     std::vector<Tier> tiers;
-    std::vector<std::pair<qint64, QString>> people; // by number, ascending
-    QString problem;                                // why it is no document this checker reads
+    std::vector<Person> people; // by number, ascending
+    QString problem;            // why it is no document this checker reads
 };
 
 Document ReadDocument(const QByteArray& bytes)
@@ -57,17 +68,29 @@ Document ReadDocument(const QByteArray& bytes)
             document.rule = fields[1];
         } else if (tag == u"模式" && fields.size() >= 2) {
             document.mode = fields[1];
+        } else if (tag == u"不参与" && fields.size() >= 2) {
+            document.excluded = Groups::Split(DrawRecord::FieldText(fields[1]));
         } else if (tag == u"奖项" && fields.size() >= 6) {
             Tier tier;
             tier.order = fields[1].toLongLong();
             for (qsizetype f = 2; f < 6; ++f)
                 tier.fields << DrawRecord::FieldText(fields[f]);
+            // A document written before scopes existed has no seventh field: 全部.
+            const QString scope = fields.size() >= 7 ? DrawRecord::FieldText(fields[6]) : Groups::AllText;
+            if (!Groups::IsScopeText(scope)) {
+                document.problem = QStringLiteral("奖项“%1”的参与范围“%2”无法读取").arg(tier.fields[0], scope);
+                return document;
+            }
+            tier.scope = Groups::ParseScope(scope);
+            tier.fields << tier.scope.Stored();
             document.tiers.push_back(std::move(tier));
         } else if (tag == u"参与" && fields.size() >= 3) {
-            document.people.emplace_back(fields[1].toLongLong(), DrawRecord::FieldText(fields[2]));
+            document.people.push_back({fields[1].toLongLong(), DrawRecord::FieldText(fields[2]),
+                                       fields.size() >= 4 ? DrawRecord::FieldText(fields[3]) : QString()});
         }
     }
-    std::sort(document.people.begin(), document.people.end());
+    std::sort(document.people.begin(), document.people.end(),
+              [](const Person& a, const Person& b) { return a.no < b.no; });
     return document;
 }
 
@@ -83,8 +106,8 @@ const Tier* FindTier(const Document& document, qint64 order)
 const QString* FindPerson(const Document& document, qint64 no)
 {
     const auto found = std::lower_bound(document.people.cbegin(), document.people.cend(), no,
-                                        [](const auto& person, qint64 n) { return person.first < n; });
-    return found != document.people.cend() && found->first == no ? &found->second : nullptr;
+                                        [](const Person& person, qint64 n) { return person.no < n; });
+    return found != document.people.cend() && found->no == no ? &found->name : nullptr;
 }
 
 // Raised by the checks: the entry that does not agree and why, or what cannot be recomputed.
@@ -230,7 +253,7 @@ private:
             Fail(QStringLiteral("奖项数与名单公示不符"));
         m_document = &document;
         if (!document.people.empty())
-            m_highestNumber = document.people.back().first;
+            m_highestNumber = document.people.back().no;
         for (const QJsonValue held : Array("held"))
             Mark(held.toArray().at(0).toInteger(), Holds);
         for (const QJsonValue no : Array("forfeited"))
@@ -240,15 +263,19 @@ private:
     void Edit(Report& report)
     {
         const Document& next = DocumentOf(Text("list_sha256"));
-        std::map<qint64, QString> people(m_document->people.cbegin(), m_document->people.cend());
+        std::map<qint64, Person> people;
+        for (const Person& person : m_document->people)
+            people.emplace(person.no, person);
         const QJsonArray added = Array("added");
         const QJsonArray removed = Array("removed");
         const QJsonArray renamed = Array("renamed");
-        for (const QJsonValue pair : added) {
-            const qint64 no = pair.toArray().at(0).toInteger();
+        const QJsonArray regrouped = Array("regrouped");
+        for (const QJsonValue item : added) {
+            const QJsonArray fields = item.toArray();
+            const qint64 no = fields.at(0).toInteger();
             if (people.count(no) || no <= m_highestNumber)
                 Fail(QStringLiteral("新增的序号 %1 已经用过").arg(no));
-            people[no] = pair.toArray().at(1).toString();
+            people[no] = {no, fields.at(1).toString(), fields.at(2).toString()};
         }
         for (const QJsonValue no : removed) {
             if (people.erase(no.toInteger()) == 0)
@@ -259,11 +286,20 @@ private:
             const auto found = people.find(pair.toArray().at(0).toInteger());
             if (found == people.end())
                 Fail(QStringLiteral("改名的序号 %1 不在名单中").arg(pair.toArray().at(0).toInteger()));
-            found->second = pair.toArray().at(1).toString();
+            found->second.name = pair.toArray().at(1).toString();
+        }
+        for (const QJsonValue pair : regrouped) {
+            const auto found = people.find(pair.toArray().at(0).toInteger());
+            if (found == people.end())
+                Fail(QStringLiteral("改组别的序号 %1 不在名单中").arg(pair.toArray().at(0).toInteger()));
+            found->second.groups = pair.toArray().at(1).toString();
         }
         if (!std::equal(people.cbegin(), people.cend(), next.people.cbegin(), next.people.cend(),
-                        [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+                        [](const auto& a, const Person& b) { return a.second == b; }))
             Fail(QStringLiteral("名单的变更与新的名单公示不符"));
+        if (next.excluded != m_document->excluded &&
+            Groups::Split(m_entry.value(QStringLiteral("excluded")).toString()) != next.excluded)
+            Fail(QStringLiteral("不参与任何奖项的组别的变更没有记录"));
         std::set<std::pair<qint64, QStringList>> before;
         for (const Tier& tier : m_document->tiers)
             before.emplace(tier.order, tier.fields);
@@ -284,17 +320,18 @@ private:
         for (const QJsonValue no : Array("restored"))
             Unmark(no.toInteger(), GaveUp);
         m_document = &next;
-        for (const auto& [no, name] : next.people)
-            m_highestNumber = std::max(m_highestNumber, no);
-        report.lines << QStringLiteral("记录 %1：名单或奖项变更：新增 %2 人，删除 %3 人，改名 %4 人，奖项变更 %5 条，"
-                                       "收回奖项 %6 人，撤销弃奖 %7 人")
+        for (const Person& person : next.people)
+            m_highestNumber = std::max(m_highestNumber, person.no);
+        report.lines << QStringLiteral("记录 %1：名单或奖项变更：新增 %2 人，删除 %3 人，改名 %4 人，改组别 %8 人，"
+                                       "奖项变更 %5 条，收回奖项 %6 人，撤销弃奖 %7 人")
                             .arg(m_seq)
                             .arg(added.size())
                             .arg(removed.size())
                             .arg(renamed.size())
                             .arg(Array("tiers").size())
                             .arg(Array("released").size())
-                            .arg(Array("restored").size());
+                            .arg(Array("restored").size())
+                            .arg(regrouped.size());
     }
 
     void RollWithoutRound(Report& report)
@@ -328,9 +365,12 @@ private:
         std::vector<qint64> pool;
         pool.reserve(m_document->people.size());
         const bool once = m_document->rule == DrawRecord::RuleOnce;
-        for (const auto& [no, name] : m_document->people) {
-            if (!Marked(no, once ? Holds | GaveUp : GaveUp))
-                pool.push_back(no);
+        // The tier's scope and the groups kept out of every tier, from the document's own lines.
+        const bool everyone = tier->scope.kind == Groups::Scope::Kind::All && m_document->excluded.isEmpty();
+        for (const Person& person : m_document->people) {
+            if (!Marked(person.no, once ? Holds | GaveUp : GaveUp) &&
+                (everyone || Groups::Eligible(Groups::Split(person.groups), tier->scope, m_document->excluded)))
+                pool.push_back(person.no);
         }
         if (Integer("pool_size") != static_cast<qint64>(pool.size()))
             Fail(QStringLiteral("参与人数应为 %1，记录为 %2").arg(pool.size()).arg(Integer("pool_size")));

@@ -87,6 +87,11 @@ const char* const RecordStatements[] = {
     "  when old.Title is not new.Title begin\r\n"
     "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
     "end",
+    // Groups decide who may win what: a change is a change of the list.
+    "create trigger if not exists tr_Name_Regrouped after update of Groups on tb_Name\r\n"
+    "  when ifnull(old.Groups, '') <> ifnull(new.Groups, '') begin\r\n"
+    "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"
+    "end",
     // A prize taken back outside a round (the prize list's 清空, a tier deleted with its winners): that
     // person may be drawn again, and the record must say so.
     "create trigger if not exists tr_Name_Released after update of PrizeID on tb_Name\r\n"
@@ -109,15 +114,23 @@ const char* const RecordStatements[] = {
     "end",
 };
 
-void AddRecordTables(DatabaseConnection& connection)
+void AddColumn(DatabaseConnection& connection, const QString& table, const QString& column, const QString& type)
 {
     // A column cannot be added "if not exists": the table's columns are asked first.
-    bool numbered = false;
-    for (ResultTable columns = connection.Query(QStringLiteral("PRAGMA table_info(tb_Name)")); !columns.Eof();
-         columns.Next())
-        numbered = numbered || columns.GetFieldValByName(QStringLiteral("name")) == u"SerialNo";
-    if (!numbered)
-        connection.Execute(QStringLiteral("alter table tb_Name add column SerialNo integer"));
+    for (ResultTable columns = connection.Query(QStringLiteral("PRAGMA table_info(%1)").arg(table)); !columns.Eof();
+         columns.Next()) {
+        if (columns.GetFieldValByName(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    connection.Execute(QStringLiteral("alter table %1 add column %2 %3").arg(table, column, type));
+}
+
+void AddRecordTables(DatabaseConnection& connection)
+{
+    AddColumn(connection, QStringLiteral("tb_Name"), QStringLiteral("SerialNo"), QStringLiteral("integer"));
+    // A participant's public groups joined with ";", and a tier's scope as the sealed list writes it.
+    AddColumn(connection, QStringLiteral("tb_Name"), QStringLiteral("Groups"), QStringLiteral("text"));
+    AddColumn(connection, QStringLiteral("tb_Prize"), QStringLiteral("Scope"), QStringLiteral("text"));
     for (const char* statement : RecordStatements)
         connection.Execute(QString::fromUtf8(statement));
 }

@@ -3,6 +3,7 @@
 // that does not agree).
 #include "app/ConfigKeys.h"
 #include "draw/DrawFixture.h"
+#include "draw/DrawOptions.h"
 #include "draw/DrawRecord.h"
 #include "draw/Forfeits.h"
 #include "draw/RecordCheck.h"
@@ -128,15 +129,21 @@ protected:
 } // namespace
 
 // The document as the format defines it: tabs, LF, numbers by the bytes of the names the stage shows, a
-// backslash and the blank ending a line escaped; its fingerprint is what sha256sum gives for those bytes.
+// backslash escaped, the groups kept out of every tier, each tier's scope and each person's groups (empty
+// when none); its fingerprint is what sha256sum gives for those bytes.
 TEST_F(Record, TheSealedDocumentIsExactlyTheFormatAndItsFingerprint)
 {
     ASSERT_TRUE(IniWriteString(ConfigSection, ConfigKeys::MainTitle.text, QStringLiteral("年会 2026"), ConfigFile));
+    ASSERT_TRUE(DrawOptions::WriteExcludedGroups({QStringLiteral("领导")}));
     AddTier(QStringLiteral("一等奖"), 2, 1, QStringLiteral("iPhone"));
     AddTier(QStringLiteral("二等奖"), 3, 3);
+    ExecSql(QStringLiteral("update tb_Prize set Scope = '仅:正式员工' where Title = '二等奖'"), DatabaseFile);
     for (const QString& name : {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("a\tb"),
                                 QStringLiteral("back\\slash"), QStringLiteral("尾 ")})
         ASSERT_TRUE(AddParticipant(SqlLiteral(name)));
+    // As a cell may hold them: full-width and plain semicolons, blanks around a name.
+    ExecSql(QStringLiteral("update tb_Name set Groups = '正式员工；研发部 ' where Title = '张三'"), DatabaseFile);
+    ExecSql(QStringLiteral("update tb_Name set Groups = '领导' where Title = '李四'"), DatabaseFile);
     DrawRecord::SealNow();
     const DrawRecord::Contents contents = DrawRecord::ReadContents();
     ASSERT_EQ(contents.documents.size(), 1);
@@ -144,15 +151,16 @@ TEST_F(Record, TheSealedDocumentIsExactlyTheFormatAndItsFingerprint)
                                                 "活动\t年会 2026\n"
                                                 "规则\t每人最多中奖一次\n"
                                                 "模式\t随机\n"
-                                                "奖项\t1\t一等奖\tiPhone\t2\t1\n"
-                                                "奖项\t2\t二等奖\t\t3\t3\n"
-                                                "参与\t1\ta b\n"
-                                                "参与\t2\tback\\u005Cslash\n"
-                                                "参与\t3\t尾\\u0020\n"
-                                                "参与\t4\t张三\n"
-                                                "参与\t5\t李四\n"));
+                                                "不参与\t领导\n"
+                                                "奖项\t1\t一等奖\tiPhone\t2\t1\t全部\n"
+                                                "奖项\t2\t二等奖\t\t3\t3\t仅:正式员工\n"
+                                                "参与\t1\ta b\t\n"
+                                                "参与\t2\tback\\u005Cslash\t\n"
+                                                "参与\t3\t尾 \t\n"
+                                                "参与\t4\t张三\t正式员工;研发部\n"
+                                                "参与\t5\t李四\t领导\n"));
     // sha256sum of those bytes, by an independent tool.
-    const QByteArray fingerprint = "7e70f1fbc4b6a989ba776ce741ae554f5d80c34d98f976cb45ca434ef9e1d7e7";
+    const QByteArray fingerprint = "a8e96e1039d6667a2561957b13794925d34b702fd01088019b21984a4487f993";
     const QList<QByteArray> lines = RecordLines(contents.record);
     ASSERT_EQ(lines.size(), 1);
     const QJsonObject seal = Entry(lines[0]);
@@ -162,9 +170,9 @@ TEST_F(Record, TheSealedDocumentIsExactlyTheFormatAndItsFingerprint)
     EXPECT_EQ(seal.value(QStringLiteral("participants")).toInt(), 5);
     EXPECT_EQ(seal.value(QStringLiteral("tiers")).toInt(), 2);
     EXPECT_EQ(seal.value(QStringLiteral("mode")).toString(), QStringLiteral("随机"));
-    EXPECT_EQ(DrawRecord::CurrentShortFingerprint(), QStringLiteral("7E70 F1FB C4B6 A989"));
+    EXPECT_EQ(DrawRecord::CurrentShortFingerprint(), QStringLiteral("A8E9 6E10 39D6 667A"));
     EXPECT_EQ(RecordExport::SealedSummary(),
-              QStringLiteral("名单已封存 · 5 人 · 2 个奖项 · 每人最多中奖一次 · 指纹 7E70 F1FB C4B6 A989"));
+              QStringLiteral("名单已封存 · 5 人 · 2 个奖项 · 每人最多中奖一次 · 指纹 A8E9 6E10 39D6 667A"));
 
     DrawRecord::SealNow(); // sealed once: nothing more is written
     EXPECT_EQ(RecordLines(DrawRecord::ReadContents().record).size(), 1);
@@ -208,7 +216,7 @@ TEST_F(Record, AWholeEventIsRecordedAndItsExportChecksOut)
                                                "roll round"));
     const QJsonObject edit = Entry(lines[3]);
     EXPECT_EQ(QJsonDocument(edit.value(QStringLiteral("added")).toArray()).toJson(QJsonDocument::Compact),
-              QStringLiteral("[[21,\"新来的\"]]").toUtf8());
+              QStringLiteral("[[21,\"新来的\",\"\"]]").toUtf8());
     EXPECT_EQ(edit.value(QStringLiteral("removed")).toArray().size(), 1);
     EXPECT_EQ(edit.value(QStringLiteral("renamed")).toArray().at(0).toArray().at(1).toString(),
               QStringLiteral("改名了"));
@@ -246,6 +254,127 @@ TEST_F(Record, AWholeEventIsRecordedAndItsExportChecksOut)
     EXPECT_EQ(Entry(after.back()).value(QStringLiteral("type")).toString(), QStringLiteral("restart"));
     (void)Round();
     EXPECT_EQ(RecordCheck::CheckFolder(Export()).verdict, RecordCheck::Verdict::Consistent);
+}
+
+// Who may be drawn for a tier: its scope, the groups kept out of every tier, the repeat rule and a forfeit,
+// read from the database as the draw reads them.
+TEST_F(Record, EachScopeMakesItsPool)
+{
+    AddNames(8);
+    for (const auto& [title, groups] :
+         {std::pair{"p1", "正式员工"}, std::pair{"p2", "正式员工;研发部"}, std::pair{"p3", "实习生"},
+          std::pair{"p4", "领导"}, std::pair{"p5", "正式员工;领导"}, std::pair{"p6", "正式员工x"}})
+        ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '%1' where Title = '%2'")
+                                .arg(QString::fromUtf8(groups), QString::fromLatin1(title)),
+                            DatabaseFile));
+    // p7 holds a prize, p8 gave one up.
+    AddTier(QStringLiteral("一等奖"), 1, 1);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set PrizeID = (select id from tb_Prize) where Title = 'p7'"),
+                        DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Forfeit(NameID) select id from tb_Name where Title = 'p8'"),
+                        DatabaseFile));
+    struct Case
+    {
+        const char* scope;
+        const char* excluded;
+        bool once;
+        const char* pool;
+    };
+    const Case cases[] = {
+        {"全部", "", true, "p1 p2 p3 p4 p5 p6"},     {"全部", "", false, "p1 p2 p3 p4 p5 p6 p7"},
+        {"仅:正式员工", "", true, "p1 p2 p5"}, // a group is matched whole: not 正式员工x
+        {"仅:实习生;研发部", "", true, "p2 p3"},     {"除:正式员工", "", true, "p3 p4 p6"},
+        {"全部", "领导", true, "p1 p2 p3 p6"},       {"仅:正式员工", "领导", false, "p1 p2"},
+        {"除:实习生", "领导;研发部", true, "p1 p6"}, {"仅:无此组", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + " / " + c.excluded);
+        const CandidatePool pool = ReadCandidatePool(
+            {c.once, Groups::ParseScope(QString::fromUtf8(c.scope)), Groups::Split(QString::fromUtf8(c.excluded))});
+        QStringList names;
+        for (qsizetype i = 0; i < pool.Size(); ++i)
+            names << pool.Name(i);
+        names.sort();
+        EXPECT_EQ(names.join(u' '), QString::fromUtf8(c.pool));
+    }
+}
+
+// A whole event with scopes: tiers draw only from their scope, a person given a group between rounds joins
+// that scope, the stage shows each tier's scope, and the export checks out, by the tool and the page.
+TEST_F(Record, AnEventWithScopesChecksOut)
+{
+    AddNames(12);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '正式员工' where Title in ('p1','p2','p3','p4')"),
+                        DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '领导' where Title = 'p5'"), DatabaseFile));
+    ASSERT_TRUE(DrawOptions::WriteExcludedGroups({QStringLiteral("领导")}));
+    AddTier(QStringLiteral("特等奖"), 3, 1);
+    AddTier(QStringLiteral("阳光奖"), 2, 1);
+    ASSERT_TRUE(
+        ExecSql(QStringLiteral("update tb_Prize set Scope = '仅:正式员工' where Title = '特等奖'"), DatabaseFile));
+    ASSERT_TRUE(
+        ExecSql(QStringLiteral("update tb_Prize set Scope = '除:正式员工' where Title = '阳光奖'"), DatabaseFile));
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.scope, QStringLiteral("参与范围：正式员工"));
+    const QStringList staff{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4"),
+                            QStringLiteral("p9")};
+    QStringList first = Round();
+    EXPECT_EQ(m_view.scope, QStringLiteral("参与范围：正式员工（4 人）"));
+    // p9 becomes staff between rounds: the record takes the change in, and p9 is in the next pool.
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '正式员工' where Title = 'p9'"), DatabaseFile));
+    first += Round();
+    EXPECT_EQ(m_view.scope, QStringLiteral("参与范围：正式员工（4 人）")) << "4 left of 5 after one winner";
+    first += Round();
+    for (const QString& name : first)
+        EXPECT_TRUE(staff.contains(name)) << name.toStdString();
+    QStringList second = Round();
+    second += Round();
+    for (const QString& name : second)
+        EXPECT_FALSE(staff.contains(name) || name == u"p5") << name.toStdString();
+
+    const QList<QByteArray> lines = RecordLines(DrawRecord::ReadContents().record);
+    QJsonArray regrouped;
+    for (const QByteArray& line : lines) {
+        if (Entry(line).value(QStringLiteral("type")).toString() == u"edit")
+            regrouped = Entry(line).value(QStringLiteral("regrouped")).toArray();
+    }
+    ASSERT_EQ(regrouped.size(), 1);
+    EXPECT_EQ(regrouped.at(0).toArray().at(1).toString(), QStringLiteral("正式员工"));
+    const QString folder = Export();
+    const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
+    EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
+#ifndef _WIN32
+    EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), RecordCheck::ConsistentText);
+#endif
+    // A forger who widens a scope in the published list: the fingerprint no longer matches.
+    QFile document(QDir(folder).filePath(DrawRecord::DocumentFileName));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    QByteArray widened = document.readAll();
+    document.close();
+    widened.replace(QStringLiteral("\t仅:正式员工\n").toUtf8(), QStringLiteral("\t全部\n").toUtf8());
+    WriteAll(document.fileName(), widened);
+    EXPECT_EQ(RecordCheck::CheckFolder(folder).verdict, RecordCheck::Verdict::Inconsistent);
+}
+
+// A scope that holds fewer people than the places left cannot be drawn: the stage says so and nothing rolls.
+TEST_F(Record, AScopeTooSmallForItsPlacesIsNotDrawn)
+{
+    AddNames(6);
+    ASSERT_TRUE(
+        ExecSql(QStringLiteral("update tb_Name set Groups = '特邀' where Title in ('p1','p2','p3')"), DatabaseFile));
+    AddTier(QStringLiteral("特等奖"), 5, 5);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Prize set Scope = '仅:特邀'"), DatabaseFile));
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey();
+    EXPECT_FALSE(m_session.RollRunning());
+    EXPECT_EQ(m_view.StatusText(), QStringLiteral("本奖项参与范围只有 3 人，名额 5"));
+    EXPECT_EQ(RecordLines(DrawRecord::ReadContents().record).size(), 0) << "no roll is recorded";
+    // One person is a scope too, visible as such.
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Prize set AllNum = 1, PerNum = 1"), DatabaseFile));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '' where Title in ('p2','p3')"), DatabaseFile));
+    m_session.LoadCurrentPrize();
+    EXPECT_EQ(Round(), QStringList{QStringLiteral("p1")});
+    EXPECT_EQ(m_view.scope, QStringLiteral("参与范围：特邀（1 人）"));
 }
 
 // Whoever changes the list while names roll (another program on the file), the round is not stored and
@@ -366,7 +495,7 @@ TEST_F(Record, ATamperedExportIsFoundAndTheEntryNamed)
         {"a list line edited", [&] { return record; },
          [&] {
              QByteArray d = document;
-             d.replace("\tp17\n", "\tp71\n");
+             d.replace("\tp17\t\n", "\tp71\t\n");
              return d;
          },
          1},

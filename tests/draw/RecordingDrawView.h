@@ -49,6 +49,7 @@ public:
     void RevealWinners() override { log << QStringLiteral("reveal"); }
     void ShowRecordMark(const QString& mark) override { recordMark = mark; }
     void ShowFingerprint(const QString& shortFingerprint) override { fingerprint = shortFingerprint; }
+    void ShowScope(const QString& line) override { scope = line; }
     QString MainTitleText() const override { return QStringLiteral("年会"); }
     void SetTitlesVisible(bool visible) override
     {
@@ -92,6 +93,7 @@ public:
     QString drawArea = QStringLiteral("请按空格键开始抽奖");
     QString recordMark;
     QString fingerprint;
+    QString scope;
     bool titlesVisible = false;
     bool statusVisible = true;
     bool rollTimer = false;

@@ -438,6 +438,9 @@ void TFrmMain::CreateTimers()
     tmrTime = timer("tmrTime", 1000, [this] { tmrTimeTimer(); });
     tmrClearMemory = timer("tmrClearMemory", 5000, [] { TrimWorkingSet(); });
     tmrTime->start();
+    // The scope's head count follows as soon as the names read ahead are in.
+    QTimer* tmrScope = timer("tmrScope", 200, [this] { m_session.RefreshScopeCount(); });
+    tmrScope->start();
     tmrClearMemory->start();
 }
 
@@ -695,10 +698,8 @@ void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, c
 {
     m_panelTier = title;
     m_panelPrize = TrimControl(prizeTitle).isEmpty() ? QString() : prizeTitle;
-    QString text = QStringLiteral("奖项：") + title;
-    if (!m_panelPrize.isEmpty())
-        text += QStringLiteral("\r奖品：") + prizeTitle;
-    lblPrizeTitle->setText(DisplayText(text));
+    m_panelScope.clear();
+    ShowPanelText();
     const QString picture = FileInsideFolder(QString::fromUtf8(PrizePictureFolder), picName);
     imgPrizePic->Clear();
     m_prizeLoader->Cancel();
@@ -707,6 +708,25 @@ void TFrmMain::ShowPrizePanel(const QString& title, const QString& prizeTitle, c
         LoadStagePicture(m_prizeLoader, picture, imgPrizePic->size(), QStringLiteral("奖品图片"),
                          [this](const QPixmap& read) { imgPrizePic->SetPicture(read); });
     }
+    PlacePrizePanel();
+}
+
+void TFrmMain::ShowPanelText()
+{
+    QString text = QStringLiteral("奖项：") + m_panelTier;
+    if (!m_panelPrize.isEmpty())
+        text += QStringLiteral("\r奖品：") + m_panelPrize;
+    if (!m_panelScope.isEmpty())
+        text += QStringLiteral("\r") + m_panelScope;
+    lblPrizeTitle->setText(DisplayText(text));
+}
+
+void TFrmMain::ShowScope(const QString& line)
+{
+    if (line == m_panelScope || m_panelTier.isEmpty())
+        return;
+    m_panelScope = line;
+    ShowPanelText();
     PlacePrizePanel();
 }
 
@@ -746,6 +766,7 @@ void TFrmMain::ClearPrizePanel()
 {
     m_panelTier.clear();
     m_panelPrize.clear();
+    m_panelScope.clear();
     lblPrizeTitle->setText(QString());
     lblPrizeTitle->adjustSize();
     m_prizeLoader->Cancel();

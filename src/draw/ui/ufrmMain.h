@@ -117,6 +117,7 @@ public:
     void RevealWinners() override;
     void ShowRecordMark(const QString& mark) override;
     void ShowFingerprint(const QString& shortFingerprint) override;
+    void ShowScope(const QString& line) override;
     [[nodiscard]] QString MainTitleText() const override;
     void SetTitlesVisible(bool visible) override;
     void SetStatusVisible(bool visible) override;
@@ -155,6 +156,7 @@ private:
     // Places every element of the stage for the window's size and the stage screen's scale.
     void LayOutStage();
     void PlacePrizePanel();
+    void ShowPanelText();
     // The stage's screen went away or the window moved to another: the stage follows, at the new scale.
     void FollowScreen();
     // Puts the stage on its screen: covering it in full screen, else filling its working area.
@@ -256,6 +258,7 @@ private:
     QRect m_drawArea;
     QString m_panelTier; // the tier the prize panel shows, for a lone winner's card
     QString m_panelPrize;
+    QString m_panelScope; // "参与范围：…" under the tier and prize; empty when nobody is kept out
     Placement m_luckyPlacement = Placement::Centred;
     double m_listingTop = 0; // the results listing's top, to the fraction of a pixel its steps move it
     bool m_fullScreen = false;
