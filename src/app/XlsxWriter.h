@@ -11,7 +11,8 @@
 // not fit a worksheet (1,048,576 rows, 32,767 characters a cell).
 // The columns of the list template offered to the operator: a company list's name, department and staff
 // number, so that two people of one name can be told apart on stage.
-inline const QStringList ListTemplateTitles = {QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工号")};
+inline const QStringList ListTemplateTitles = {QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工号"),
+                                               QStringLiteral("组别")};
 
 // Writes the list template: a workbook whose first row holds ListTemplateTitles. Raises as WriteGridXlsx.
 void WriteListTemplateXlsx(const QString& path);

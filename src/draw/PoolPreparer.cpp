@@ -7,25 +7,44 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-CandidatePool ReadCandidatePool(const PoolRule& rule, const std::atomic<bool>* stop)
+namespace {
+
+// The rows the rule admits, with what to select of them. The groups' test is written with parameters: a
+// group's name is never part of the statement.
+std::unique_ptr<PreparedStatement> PoolStatement(ProgramDatabase& db, const PoolRule& rule, const QString& select)
 {
-    const QString select = QStringLiteral(" select id, Title, ifnull(SerialNo, 0) ");
     const QString from = QStringLiteral(" from tb_Name ");
     // Nobody who gave up a prize is drawn again, whatever the repeat rule.
     const QString notForfeited = QStringLiteral(" where") + NotForfeited;
     const QString noPrize = QStringLiteral(" and (+PrizeID is null or +PrizeID = '') ");
-    // The groups' test is written with parameters: a group's name is never part of the statement.
     const Groups::Condition groups = Groups::SqlCondition(rule.scope, rule.excluded, 1);
     QStringList lines{select, from, notForfeited};
     if (rule.notAllowRepeat)
         lines << noPrize;
     if (!groups.sql.isEmpty())
         lines << QStringLiteral(" and ") + groups.sql;
+    auto statement = std::make_unique<PreparedStatement>(db, lines.join(QStringLiteral("\r\n")));
+    for (qsizetype i = 0; i < groups.values.size(); ++i)
+        statement->BindText(static_cast<int>(i + 1), groups.values[i]);
+    return statement;
+}
+
+} // namespace
+
+qint64 CountPool(const PoolRule& rule)
+{
+    ProgramDatabase db;
+    const std::unique_ptr<PreparedStatement> count = PoolStatement(db, rule, QStringLiteral(" select count(*) "));
+    return count->Step() ? count->ColumnInteger(0) : 0;
+}
+
+CandidatePool ReadCandidatePool(const PoolRule& rule, const std::atomic<bool>* stop)
+{
     CandidatePool pool;
     ProgramDatabase db;
-    PreparedStatement rows(db, lines.join(QStringLiteral("\r\n")));
-    for (qsizetype i = 0; i < groups.values.size(); ++i)
-        rows.BindText(static_cast<int>(i + 1), groups.values[i]);
+    const std::unique_ptr<PreparedStatement> statement =
+        PoolStatement(db, rule, QStringLiteral(" select id, Title, ifnull(SerialNo, 0) "));
+    PreparedStatement& rows = *statement;
     for (qsizetype read = 0; rows.Step(); ++read) {
         if (stop && read % 4096 == 0 && stop->load(std::memory_order_relaxed))
             break;

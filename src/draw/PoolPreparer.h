@@ -33,6 +33,9 @@ struct PoolRule
 // true, ends the read early with what was read so far.
 [[nodiscard]] CandidatePool ReadCandidatePool(const PoolRule& rule, const std::atomic<bool>* stop = nullptr);
 
+// How many the rule admits now, without reading their names.
+[[nodiscard]] qint64 CountPool(const PoolRule& rule);
+
 // A pool read ahead, with the names the stage measures.
 struct PreparedPool
 {

@@ -4,6 +4,8 @@
 #include "app/TextHelper.h"
 #include "app/XlsxWriter.h"
 #include "draw/DrawRecord.h"
+#include "draw/PoolPreparer.h"
+#include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -15,6 +17,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -107,24 +110,50 @@ Notice NoticeOf(const QByteArray& document)
     Notice notice;
     notice.headline = SummaryOf(document);
     const bool once = DrawRecord::ReadSettings().notAllowRepeat;
-    const qint64 pool = SelectTable(QStringLiteral("select count(*) from tb_Name where") + NotForfeited +
-                                        (once ? QStringLiteral(" and ifnull(PrizeID, '') = ''") : QString()),
-                                    DatabaseFile)
-                            .FieldAsInteger(0);
     const QLocale english(QLocale::English);
     const QByteArray tier = QStringLiteral("奖项\t").toUtf8();
+    const QByteArray excludedTag = QStringLiteral("不参与\t").toUtf8();
+    QStringList excluded;
+    std::vector<QStringList> tiers;
     ForEachLine(document, [&](QByteArrayView line) {
-        if (!line.startsWith(tier))
-            return;
-        const QStringList fields = QString::fromUtf8(line).split(u'\t');
+        if (line.startsWith(excludedTag))
+            excluded = Groups::Split(DrawRecord::FieldText(QString::fromUtf8(line.sliced(excludedTag.size()))));
+        else if (line.startsWith(tier))
+            tiers.push_back(QString::fromUtf8(line).split(u'\t'));
+    });
+    // Scopes are named only in an event that keeps someone out: one that does not reads as it always did.
+    bool scoped = !excluded.isEmpty();
+    for (const QStringList& fields : tiers)
+        scoped = scoped || Groups::ParseScope(DrawRecord::FieldText(fields.value(6))).kind != Groups::Scope::Kind::All;
+    std::map<QString, qint64> pools; // by scope: tiers of the same scope are counted once
+    for (const QStringList& fields : tiers) {
         if (fields.size() < 6)
-            return;
+            continue;
+        const Groups::Scope scope = Groups::ParseScope(DrawRecord::FieldText(fields.value(6)));
+        auto pool = pools.find(scope.Stored());
+        if (pool == pools.end())
+            pool = pools.emplace(scope.Stored(), CountPool({once, scope, excluded})).first;
         const QString prize =
             fields[3].isEmpty() ? QString() : QStringLiteral("（%1）").arg(DrawRecord::FieldText(fields[3]));
-        notice.tiers << QStringLiteral("%1%2：名额 %3 人，每轮 %4 人，参与 %5 人")
-                            .arg(DrawRecord::FieldText(fields[2]), prize, DrawRecord::FieldText(fields[4]),
-                                 DrawRecord::FieldText(fields[5]), english.toString(pool));
-    });
+        QString line = QStringLiteral("%1%2：名额 %3 人，每轮 %4 人，")
+                           .arg(DrawRecord::FieldText(fields[2]), prize, DrawRecord::FieldText(fields[4]),
+                                DrawRecord::FieldText(fields[5]));
+        if (scoped)
+            line += QStringLiteral("参与范围：%1，").arg(scope.StageDisplay());
+        line += QStringLiteral("参与 %1 人").arg(english.toString(pool->second));
+        // A scope barely larger than its places is worth a look by everyone before the draw.
+        if (scoped && pool->second < 2 * fields[4].toLongLong())
+            line += QStringLiteral("（注意：参与人数不到名额的两倍）");
+        notice.tiers << line;
+    }
+    if (scoped) {
+        QStringList counts;
+        for (const auto& [group, count] : GroupHeadCounts())
+            counts << QStringLiteral("%1 %2 人").arg(group, english.toString(count)) +
+                          (excluded.contains(group) ? QStringLiteral("（不参与任何奖项）") : QString());
+        if (!counts.isEmpty())
+            notice.tiers << QStringLiteral("组别：") + counts.join(QStringLiteral(" · "));
+    }
     return notice;
 }
 

@@ -447,9 +447,19 @@ QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow)
     return text;
 }
 
-QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow)
+int GroupsColumnOf(const ListRows& rows)
 {
-    if (columns.size() == 1)
+    const QStringList first = rows.value(0);
+    for (qsizetype column = 0; column < first.size(); ++column) {
+        if (first[column].simplified() == u"组别")
+            return static_cast<int>(column);
+    }
+    return -1;
+}
+
+QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow, int groupsColumn)
+{
+    if (columns.size() == 1 && groupsColumn < 0)
         return ListColumnText(rows, columns.front(), skipFirstRow);
     QStringList lines;
     lines.reserve(rows.size());
@@ -461,7 +471,10 @@ QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool sk
             if (!cell.isEmpty())
                 parts.append(cell);
         }
-        lines.append(parts.join(u' '));
+        QString line = parts.join(u' ');
+        if (groupsColumn >= 0 && !line.isEmpty())
+            line += GroupsMark(CellOnOneLine(rows[i], groupsColumn));
+        lines.append(line);
     }
     return lines.join(u'\n');
 }
@@ -472,7 +485,7 @@ QStringList RepeatedNames(const QStringList& lines)
     seen.reserve(lines.size());
     QStringList repeated;
     for (const QString& line : lines) {
-        const QString name = CleanName(line);
+        const QString name = CleanName(SplitGroupsMark(line).name);
         if (name.isEmpty())
             continue;
         if (++seen[LowerAscii(name)] == 2)

@@ -117,8 +117,12 @@ inline constexpr int OfferedColumns = 256;
 [[nodiscard]] QString ListColumnText(const ListRows& rows, int column, bool skipFirstRow);
 
 // The same for several columns, in the order given (部门 + 姓名: "财务部 张伟"): each row's cells, trimmed,
-// joined with one space; an empty cell adds nothing. One column is exactly ListColumnText.
-[[nodiscard]] QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow);
+// joined with one space; an empty cell adds nothing. One column is exactly ListColumnText. A groups column
+// (from 0; -1 for none) ends each line whose cell holds groups with their mark (GroupsMark).
+[[nodiscard]] QString ListColumnsText(const ListRows& rows, const QList<int>& columns, bool skipFirstRow,
+                                      int groupsColumn = -1);
+// The column whose title (the first row) is 组别, or -1.
+[[nodiscard]] int GroupsColumnOf(const ListRows& rows);
 
 // The names that more than one line holds, each once, in the order their first repeat comes: lines are
 // cleaned (CleanName) and compared ignoring the case of A to Z, as the import does; empty lines are none.

@@ -3,6 +3,7 @@
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 #include "participants/SlicedRun.h"
+#include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -29,6 +30,27 @@ bool IsLineBreak(QChar c)
 }
 
 } // namespace
+
+QString GroupsMark(const QString& groups)
+{
+    const QString cleaned = Groups::Normalized(groups);
+    return cleaned.isEmpty() ? QString() : QStringLiteral(" 【组别：%1】").arg(cleaned);
+}
+
+LineParts SplitGroupsMark(QStringView line)
+{
+    static const QString open = QStringLiteral("【组别：");
+    QStringView rest = line;
+    while (!rest.isEmpty() && rest.back().isSpace())
+        rest.chop(1);
+    const qsizetype at = rest.lastIndexOf(open);
+    if (!rest.endsWith(u'】') || at < 0)
+        return {line, QString()};
+    const QStringView inside = rest.sliced(at + open.size()).chopped(1);
+    if (inside.contains(u'】'))
+        return {line, QString()};
+    return {rest.first(at), Groups::Normalized(inside.toString())};
+}
 
 QString CleanName(QStringView line)
 {
@@ -90,10 +112,11 @@ ImportCounts ImportNames(const QStringList& lines, const std::function<void(cons
     return RunCountedSlices<ImportCounts>(
         start, progress,
         [&](qint64 index, ParticipantSlices& slices, ImportCounts& pending) {
-            const QString name = CleanName(lines[index]);
+            const LineParts parts = SplitGroupsMark(lines[index]);
+            const QString name = CleanName(parts.name);
             if (name.isEmpty())
                 ++pending.empty;
-            else if (slices.AddIfNew(name))
+            else if (slices.AddIfNew(name, parts.groups))
                 ++pending.saved;
             else
                 ++pending.repeated;

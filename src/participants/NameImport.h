@@ -20,6 +20,16 @@ void ForEachImportLine(QStringView text, const std::function<void(QStringView li
 // read) is no name: empty.
 [[nodiscard]] QString CleanName(QStringView line);
 
+// A line of the import box may end with the person's groups: "张三 【组别：正式员工;研发部】" (what a file's
+// 组别 column becomes). The mark and the groups in it, cleaned as Groups::Split cleans them.
+[[nodiscard]] QString GroupsMark(const QString& groups);
+struct LineParts
+{
+    QStringView name; // the line without its groups' mark
+    QString groups;   // joined with ";"; empty for none
+};
+[[nodiscard]] LineParts SplitGroupsMark(QStringView line);
+
 struct ImportCounts
 {
     int saved = 0;    // stored as new participants
@@ -29,7 +39,7 @@ struct ImportCounts
     int total = 0;    // lines in the run
 };
 
-// Stores every line, cleaned as CleanName cleans it, that is not yet a
+// Stores every line, cleaned as CleanName cleans it (and with the groups its mark gives), that is not yet a
 // participant; each is tested after the ones before it are stored, so a name repeated inside the list is
 // stored once. The lines are committed in slices (RunInSlices); the progress notice gets the counts of the
 // committed lines after each slice, and pending events run between slices. A failed statement rolls its

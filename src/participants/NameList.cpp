@@ -4,7 +4,8 @@
 
 QString NameListSql(bool winnersOnly)
 {
-    const QString select = QStringLiteral(" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle ");
+    const QString select =
+        QStringLiteral(" select n.id, n.Title as NameTitle, n.PicName, p.Title PrizeTitle, ifnull(n.Groups, '') ");
     const QString from = QStringLiteral(" from tb_Name n ");
     const QString join = QStringLiteral(" left join tb_Prize p on n.PrizeID = p.id ");
     if (winnersOnly)

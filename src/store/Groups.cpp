@@ -58,8 +58,8 @@ bool Scope::Admits(const QStringList& personGroups) const
 {
     if (kind == Kind::All || groups.isEmpty())
         return true;
-    const bool inOne = std::any_of(groups.cbegin(), groups.cend(),
-                                   [&](const QString& group) { return personGroups.contains(group); });
+    const bool inOne =
+        std::any_of(groups.cbegin(), groups.cend(), [&](const QString& group) { return personGroups.contains(group); });
     return kind == Kind::Only ? inOne : !inOne;
 }
 

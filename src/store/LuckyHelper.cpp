@@ -2,11 +2,15 @@
 
 #include "store/SqliteHelper.h"
 
+#include "store/Groups.h"
+
 #include "app/FileFailure.h"
 #include "app/TextHelper.h"
 #include "app/UserInterface.h"
 
 #include <QStringList>
+
+#include <map>
 
 namespace {
 
@@ -76,21 +80,64 @@ const QString ClearForfeitsStatement = QStringLiteral(" delete from tb_Forfeit "
 } // namespace
 
 bool InsertPrize(const QString& quotedTitle, const QString& allNum, const QString& perNum,
-                 const QString& quotedPrizeTitle, const QString& quotedPicName, const QString& sort)
+                 const QString& quotedPrizeTitle, const QString& quotedPicName, const QString& sort,
+                 const QString& quotedScope)
 {
-    return Run({QStringLiteral(" insert into tb_Prize(Title,AllNum,PerNum,PrizeTitle,PicName,Sort)"),
+    return Run({QStringLiteral(" insert into tb_Prize(Title,AllNum,PerNum,PrizeTitle,PicName,Sort,Scope)"),
                 QStringLiteral("values(") + quotedTitle + u',' + allNum + u',' + perNum + u',' + quotedPrizeTitle +
-                    u',' + quotedPicName + u',' + sort + u')'});
+                    u',' + quotedPicName + u',' + sort + u',' +
+                    (quotedScope.isEmpty() ? QStringLiteral("null") : quotedScope) + u')'});
 }
 
 bool UpdatePrize(const QString& id, const QString& quotedTitle, const QString& allNum, const QString& perNum,
-                 const QString& quotedPrizeTitle, const QString& quotedPicName)
+                 const QString& quotedPrizeTitle, const QString& quotedPicName, const QString& quotedScope)
 {
     return Run({QStringLiteral(" update tb_Prize set"),
                 QStringLiteral(" Title = ") + quotedTitle + QStringLiteral(",  AllNum =") + allNum + u',',
                 QStringLiteral(" PerNum = ") + perNum + u',',
-                QStringLiteral(" PrizeTitle=") + quotedPrizeTitle + QStringLiteral(", PicName= ") + quotedPicName,
+                QStringLiteral(" PrizeTitle=") + quotedPrizeTitle + QStringLiteral(", PicName= ") + quotedPicName +
+                    (quotedScope.isEmpty() ? QString() : QStringLiteral(", Scope = ") + quotedScope),
                 QStringLiteral(" where id=") + id});
+}
+
+bool SetParticipantGroups(const QList<qint64>& ids, const QString& groups)
+{
+    try {
+        InWriteTransaction([&](DatabaseConnection& db) {
+            PreparedStatement update(db, QStringLiteral("update tb_Name set Groups = nullif(?1, '') where id = ?2"));
+            for (const qint64 id : ids) {
+                update.BindText(1, groups);
+                update.BindInteger(2, id);
+                (void)update.Step();
+            }
+        });
+    } catch (const DatabaseError& e) {
+        ShowMessage(SaveFailureText(e));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<QString, qint64>> GroupHeadCounts()
+{
+    // Each distinct cell once, then its groups: a million rows hold a handful of different cells.
+    std::map<QString, qint64> counts;
+    ProgramDatabase db;
+    PreparedStatement cells(db, QStringLiteral("select Groups, count(*) from tb_Name where ifnull(Groups, '') <> '' "
+                                               "group by Groups"));
+    while (cells.Step()) {
+        for (const QString& group : Groups::Split(cells.ColumnText(0)))
+            counts[group] += cells.ColumnInteger(1);
+    }
+    return {counts.cbegin(), counts.cend()};
+}
+
+QStringList ExistingGroups()
+{
+    QStringList groups;
+    for (const auto& [group, count] : GroupHeadCounts())
+        groups << group;
+    return groups;
 }
 
 bool DeletePrizeAndItsWinners(const QString& id)
@@ -260,7 +307,8 @@ ParticipantSlices::ParticipantSlices() : m_db(std::make_unique<ProgramDatabase>(
     // The same test as NameExists: SQLite's lower() lowers A to Z only, and the Lower(Title) index serves it.
     m_exists = std::make_unique<PreparedStatement>(*m_db, QStringLiteral("select 1 from tb_Name where Lower(Title) = "
                                                                          "?1 limit 1"));
-    m_insert = std::make_unique<PreparedStatement>(*m_db, QStringLiteral("insert into tb_Name(Title) values(?1)"));
+    m_insert = std::make_unique<PreparedStatement>(
+        *m_db, QStringLiteral("insert into tb_Name(Title, Groups) values(?1, nullif(?2, ''))"));
 }
 
 ParticipantSlices::~ParticipantSlices()
@@ -291,11 +339,12 @@ bool ParticipantSlices::Exists(const QString& title)
     return m_exists->Step();
 }
 
-bool ParticipantSlices::AddIfNew(const QString& title)
+bool ParticipantSlices::AddIfNew(const QString& title, const QString& groups)
 {
     if (Exists(title))
         return false;
     m_insert->BindText(1, title);
+    m_insert->BindText(2, groups);
     (void)m_insert->Step();
     return true;
 }

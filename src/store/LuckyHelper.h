@@ -5,20 +5,33 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The domain statements on prize tiers and participants. Each opens the database, runs one statement
 // and closes it; the result is ExecSql's (false after the failure was shown). Values passed bare
 // (ids, counts, order values) are the texts the caller holds; titles marked "quoted" must already be
 // SqlLiteral texts.
 
+// The scope is written as the sealed list writes it ("全部", "仅:A;B", "除:C"), quoted; empty: 全部 for a new
+// tier, unchanged for an edited one.
 bool InsertPrize(const QString& quotedTitle, const QString& allNum, const QString& perNum,
-                 const QString& quotedPrizeTitle, const QString& quotedPicName, const QString& sort);
+                 const QString& quotedPrizeTitle, const QString& quotedPicName, const QString& sort,
+                 const QString& quotedScope = QString());
 bool UpdatePrize(const QString& id, const QString& quotedTitle, const QString& allNum, const QString& perNum,
-                 const QString& quotedPrizeTitle, const QString& quotedPicName);
+                 const QString& quotedPrizeTitle, const QString& quotedPicName, const QString& quotedScope = QString());
+// Gives these participants the groups (joined with ";"; empty for none), all or none of them. Reports a
+// failure as the other writes do and returns false.
+bool SetParticipantGroups(const QList<qint64>& ids, const QString& groups);
+// Every group someone in the list holds, each once, sorted.
+[[nodiscard]] QStringList ExistingGroups();
+// How many hold each group, by group.
+[[nodiscard]] std::vector<std::pair<QString, qint64>> GroupHeadCounts();
 bool DeletePrize(const QString& id);
 // The prize list's 删除: the tier and its winners' prizes in one transaction.
 bool DeletePrizeAndItsWinners(const QString& id);
@@ -90,7 +103,7 @@ public:
     // Whether a participant of the title exists, this slice's additions included. Raises DatabaseError.
     [[nodiscard]] bool Exists(const QString& title);
     // Stores the title unless it exists; true when stored. Raises DatabaseError.
-    bool AddIfNew(const QString& title);
+    bool AddIfNew(const QString& title, const QString& groups = QString());
     // Ends the slice: everything added since the last commit is stored. Raises DatabaseError (the slice is
     // then rolled back).
     void Commit();

@@ -525,9 +525,54 @@ TEST_F(NameWindows, SameNamesAreToldApartByTheColumnsPicked)
     });
     Click(&m_import, "btnTemplate");
     const ListRows rows = ReadListFile(templatePath);
-    EXPECT_EQ(rows, (ListRows{{QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工号")}}));
+    EXPECT_EQ(rows, (ListRows{{QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工号"),
+                               QStringLiteral("组别")}}));
     EXPECT_TRUE(FirstRowIsHeader(rows));
     EXPECT_EQ(m_ui.shown.back().kind, QStringLiteral("info"));
+}
+
+// A workbook with a 组别 column: the picker offers it as the groups' column (chosen by its title), each line
+// of the box carries its person's groups, and the import stores them; a line without a mark has none. The
+// name list shows them and gives the selected people other groups.
+TEST_F(NameWindows, AGroupsColumnGivesEachPersonTheirGroups)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("staff.xlsx"));
+    const QList<QStringList> cells = {
+        {QStringLiteral("张伟"), QStringLiteral("财务部"), QStringLiteral("正式员工")},
+        {QStringLiteral("李娜"), QStringLiteral("人事部"), QStringLiteral("实习生；领导 ")},
+        {QStringLiteral("王芳"), QStringLiteral("人事部"), QString()}};
+    WriteGridXlsx(path, {QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("组别")}, 3,
+                  [&](int row) { return cells[row]; });
+    AnswerWhenShown<TfrmImportColumn>([&](TfrmImportColumn* picker) {
+        EXPECT_EQ(In<QComboBox>(picker, "cbbGroups")->currentIndex(), 3) << "the column titled 组别";
+        EXPECT_EQ(picker->GroupsColumn(), 2);
+        EXPECT_EQ(picker->Columns(), QList<int>{0});
+        Click(picker, "btnOK");
+    });
+    ImportFile(path);
+    EXPECT_EQ(In<QPlainTextEdit>(&m_import, "mmName")->toPlainText(),
+              QStringLiteral("张伟 【组别：正式员工】\n李娜 【组别：实习生;领导】\n王芳"));
+    Click(&m_import, "btnImport");
+    EXPECT_EQ(In<QLabel>(&m_import, "lblSaveCount")->text(), QStringLiteral("3"));
+    m_name.show();
+    EXPECT_EQ(Column(2), (QStringList{QStringLiteral("张伟"), QStringLiteral("李娜"), QStringLiteral("王芳")}));
+    EXPECT_EQ(Column(4), (QStringList{QStringLiteral("正式员工"), QStringLiteral("实习生;领导"), QString()}));
+
+    // 设置组别… for the two selected, typed as anyone would.
+    m_name.Adapter().SelectRow(1, true);
+    m_name.Adapter().SelectRow(2, true);
+    AnswerNextDialog([](QWidget* box) {
+        auto* input = qobject_cast<QInputDialog*>(box);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->labelText(), QStringLiteral("所选 2 人的组别（多个组别用分号隔开；留空为不属于任何组别）："));
+        input->setTextValue(QStringLiteral(" 正式员工 ；研发部;"));
+        input->accept();
+    });
+    Click(&m_name, "btnGroups");
+    EXPECT_EQ(Column(4), (QStringList{QStringLiteral("正式员工"), QStringLiteral("正式员工;研发部"),
+                                      QStringLiteral("正式员工;研发部")}));
+    EXPECT_EQ(ExistingGroups(), (QStringList{QStringLiteral("正式员工"), QStringLiteral("研发部")}));
 }
 
 // A text file with bytes its encoding could not read opens the picker, which says how it was read and

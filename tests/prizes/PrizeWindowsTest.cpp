@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -403,4 +404,55 @@ TEST_F(PrizeWindows, EnterRefreshesTheList)
     QTest::keyClick(In<TVirtualStringTree>(m_list.get(), "vst"), Qt::Key_Return);
     EXPECT_EQ(m_list->Adapter().RowCount(), 1);
     EXPECT_EQ(ListMessage(), QStringLiteral("刷新成功！"));
+}
+
+// A tier's scope is chosen from the groups that exist, shown in its line of the list and brought back by the
+// editor; 仅 with no group is refused. The groups kept out of every tier are written to the settings,
+// cleaned as typed.
+TEST_F(PrizeWindows, AScopeIsChosenFromTheGroupsThatExist)
+{
+    for (const auto& [title, groups] : {std::pair{"A", "正式员工"}, std::pair{"B", "实习生;正式员工"}})
+        ASSERT_TRUE(ExecSql(QStringLiteral("insert into tb_Name(Title, Groups) values('%1', '%2')")
+                                .arg(QString::fromLatin1(title), QString::fromUtf8(groups)),
+                            DatabaseFile));
+    Create();
+    m_editor->SetAddMode(true);
+    m_editor->show();
+    auto* groups = In<QListWidget>(m_editor.get(), "lstScopeGroups");
+    ASSERT_EQ(groups->count(), 2);
+    EXPECT_EQ(groups->item(0)->text() + u' ' + groups->item(1)->text(), QStringLiteral("实习生 正式员工"));
+    EXPECT_FALSE(groups->isEnabled()) << "全部 needs no group";
+    Type("edtTitle", QStringLiteral("特等奖"));
+    In<QComboBox>(m_editor.get(), "cbbScope")->setCurrentIndex(1);
+    Save();
+    EXPECT_EQ(EditorMessage(), QStringLiteral("请勾选参与范围的组别"));
+    EXPECT_EQ(m_list->Adapter().RowCount(), 0);
+    groups->item(1)->setCheckState(Qt::Checked);
+    Save();
+    EXPECT_EQ(EditorMessage(), QStringLiteral("新增成功！"));
+    Type("edtTitle", QStringLiteral("阳光奖"));
+    In<QComboBox>(m_editor.get(), "cbbScope")->setCurrentIndex(2);
+    groups->item(1)->setCheckState(Qt::Checked);
+    groups->item(0)->setCheckState(Qt::Checked);
+    Save();
+    m_editor->hide();
+    EXPECT_EQ(Column(9), (QStringList{QStringLiteral("仅 正式员工"), QStringLiteral("除 实习生、正式员工")}));
+    EXPECT_EQ(SelectTable(QStringLiteral("select group_concat(Scope, '|') as S from tb_Prize"), DatabaseFile)
+                  .GetFieldValByName(QStringLiteral("S")),
+              QStringLiteral("仅:正式员工|除:实习生;正式员工"));
+
+    m_list->Adapter().SelectRow(0, true);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(In<QComboBox>(m_editor.get(), "cbbScope")->currentIndex(), 1);
+        EXPECT_EQ(groups->item(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(groups->item(0)->checkState(), Qt::Unchecked);
+        m_editor->reject();
+    });
+    Click("btnEdit");
+
+    auto* excluded = In<QLineEdit>(m_list.get(), "edtExcludedGroups");
+    Operator::Type(m_list.get(), "edtExcludedGroups", QStringLiteral("领导 ；嘉宾;"));
+    Q_EMIT excluded->editingFinished();
+    EXPECT_EQ(excluded->text(), QStringLiteral("领导;嘉宾"));
+    EXPECT_TRUE(Config().contains(QStringLiteral("ExcludedGroups=领导;嘉宾").toUtf8())) << Config().toStdString();
 }

@@ -109,6 +109,9 @@ void TfrmImportColumn::CreateControls()
     cbbEncoding->setVisible(static_cast<bool>(m_reread));
     lstColumns = new QListWidget(this);
     lstColumns->setObjectName(QStringLiteral("lstColumns"));
+    cbbGroups = new QComboBox(this);
+    cbbGroups->setObjectName(QStringLiteral("cbbGroups"));
+    cbbGroups->setToolTip(QStringLiteral("这一列是每个人的组别（多个组别用分号隔开），用于设置奖项的参与范围"));
     chkHeader = new QCheckBox(QStringLiteral("第一行是标题"), this);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
     tblPreview = new QTableWidget(this);
@@ -162,6 +165,15 @@ void TfrmImportColumn::FillColumns()
     m_picked.clear();
     if (nameColumn >= 0)
         m_picked = {nameColumn};
+    {
+        const QSignalBlocker quietGroups(cbbGroups);
+        cbbGroups->clear();
+        cbbGroups->addItem(QStringLiteral("无"));
+        for (int column = 0; column < columns; ++column)
+            cbbGroups->addItem(lstColumns->item(column)->text());
+        const int groupsColumn = GroupsColumnOf(m_rows);
+        cbbGroups->setCurrentIndex(groupsColumn >= 0 && groupsColumn < columns ? groupsColumn + 1 : 0);
+    }
     const QSignalBlocker quietHeader(chkHeader);
     chkHeader->setChecked(FirstRowIsHeader(m_rows));
 }
@@ -198,6 +210,12 @@ void TfrmImportColumn::CreateLayout()
     auto* left = new QVBoxLayout;
     left->addWidget(columnCaption);
     left->addWidget(lstColumns, 1);
+    auto* groupsCaption = new QLabel(QStringLiteral("组别列:"), this);
+    CaptionFor(groupsCaption, cbbGroups);
+    auto* groupsRow = new QHBoxLayout;
+    groupsRow->addWidget(groupsCaption);
+    groupsRow->addWidget(cbbGroups, 1);
+    left->addLayout(groupsRow);
     left->addWidget(chkHeader);
     left->addWidget(chkHidden);
     auto* encodingCaption = new QLabel(QStringLiteral("文件编码:"), this);
@@ -240,6 +258,7 @@ void TfrmImportColumn::ConnectHandlers()
     OnEvent(cbbSheet, &QComboBox::activated, this, &TfrmImportColumn::cbbSheetChange);
     OnEvent(lstColumns, &QListWidget::itemChanged, this, &TfrmImportColumn::lstColumnsItemChanged);
     OnEvent(chkHeader, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
+    OnEvent(cbbGroups, &QComboBox::activated, this, &TfrmImportColumn::ShowChoice);
     OnEvent(chkHidden, &QCheckBox::toggled, this, &TfrmImportColumn::ShowChoice);
     OnEvent(tblPreview->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmImportColumn::ToggleColumn);
     OnEvent(btnOK, &QPushButton::clicked, this, &TfrmImportColumn::btnOKClick);
@@ -304,11 +323,12 @@ void TfrmImportColumn::ShowChoice()
     QStringList letters;
     for (const int column : m_picked)
         letters << ColumnLetters(column);
-    const QStringList lines = SplitImportLines(ListColumnsText(Rows(), m_picked, SkipFirstRow()));
+    const QStringList lines = SplitImportLines(ListColumnsText(Rows(), m_picked, SkipFirstRow(), GroupsColumn()));
     const QString example = lines.value(0);
     lblCount->setText(
         QStringLiteral("将导入 %1 列的 %2 行").arg(letters.join(QStringLiteral(" + "))).arg(lines.size()) +
-        (m_picked.size() > 1 && !example.isEmpty() ? QStringLiteral("，例如：") + example : QString()));
+        ((m_picked.size() > 1 || GroupsColumn() >= 0) && !example.isEmpty() ? QStringLiteral("，例如：") + example
+                                                                            : QString()));
     m_repeated = RepeatedNames(lines);
     lblRepeat->setText(m_repeated.isEmpty() ? QString() : RepeatedNamesWarning(m_repeated));
 }
@@ -321,6 +341,11 @@ void TfrmImportColumn::btnOKClick()
         !AskYesNo(RepeatedNamesWarning(m_repeated) + QStringLiteral("。\n\n是否仍然导入所选的列？")))
         return;
     accept();
+}
+
+int TfrmImportColumn::GroupsColumn() const
+{
+    return cbbGroups->currentIndex() - 1;
 }
 
 bool TfrmImportColumn::SkipFirstRow() const

@@ -43,6 +43,8 @@ public:
     // The columns ticked, in the order they were ticked.
     [[nodiscard]] const QList<int>& Columns() const noexcept { return m_picked; }
     [[nodiscard]] bool SkipFirstRow() const;
+    // The column chosen as 组别 (from 0), or -1.
+    [[nodiscard]] int GroupsColumn() const;
 
 private:
     void CreateControls();
@@ -77,6 +79,7 @@ private:
     QComboBox* cbbEncoding = nullptr;
     QListWidget* lstColumns = nullptr;
     QCheckBox* chkHeader = nullptr;
+    QComboBox* cbbGroups = nullptr; // the column that holds each person's groups: 无, A, B …
     QTableWidget* tblPreview = nullptr;
     QLabel* lblCount = nullptr;
     QLabel* lblRepeat = nullptr;

@@ -10,6 +10,7 @@
 #include "participants/ui/ufrmCreateNum.h"
 #include "participants/ui/ufrmNameImport.h"
 #include "store/DataChanges.h"
+#include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 
@@ -54,6 +55,7 @@ const OperationButton OperationButtons[] = {
     {"btnImport", "导入名单", 326, 6, &TfrmName::btnImportClick},
     {"btnExportAll", "导出全部名单", 364, 7, &TfrmName::btnExportAllClick},
     {"btnExportLucky", "导出中奖名单", 401, 7, &TfrmName::btnExportLuckyClick},
+    {"btnGroups", "设置组别…", 438, 3, &TfrmName::btnGroupsClick},
 };
 
 } // namespace
@@ -95,9 +97,9 @@ void TfrmName::CreateLayout()
     for (const OperationButton& b : OperationButtons)
         m_buttons[QString::fromLatin1(b.name)]->setGeometry((OperationWidth - 100) / 2, b.top, 100, 25);
     // Tab order: all, winners, the two exports, search, add, delete, clear, generate, import, clear winners.
-    const char* const tabOrder[] = {"btnAllName",    "btnLucky",  "btnExportAll",    "btnExportLucky",
-                                    "btnSearch",     "btnAdd",    "btnDelete",       "btnClean",
-                                    "btnAutoCreate", "btnImport", "btnCleanAllLucky"};
+    const char* const tabOrder[] = {"btnAllName",    "btnLucky",  "btnExportAll",     "btnExportLucky",
+                                    "btnSearch",     "btnAdd",    "btnDelete",        "btnClean",
+                                    "btnAutoCreate", "btnImport", "btnCleanAllLucky", "btnGroups"};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(m_buttons[QString::fromLatin1(tabOrder[i - 1])], m_buttons[QString::fromLatin1(tabOrder[i])]);
 
@@ -105,7 +107,7 @@ void TfrmName::CreateLayout()
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(gbName, 1);
     layout->addWidget(gbOperation);
-    resize(714, 467);
+    resize(864, 500);
     CentreOnDesktop(this);
 }
 
@@ -129,6 +131,8 @@ void TfrmName::InitNameColumns()
     m_adapter->AddColumn(QStringLiteral("id"), 30, false);
     m_adapter->AddColumn(QStringLiteral("抽奖显示内容(不能重复)"), 300, true);
     m_adapter->AddColumn(QStringLiteral("中奖奖项"), 150, true);
+    // Shown (and exported) only while someone holds a group: a list without groups looks as it always did.
+    m_adapter->AddColumn(QStringLiteral("组别"), 150, m_groupsShown);
 }
 
 void TfrmName::showEvent(QShowEvent* event)
@@ -158,13 +162,16 @@ void TfrmName::Changed(DataChangeSet what)
 namespace {
 
 // One row of the list as the query gives it: the row's number, the id (hidden), the name, the prize.
-void AppendNameRow(std::vector<TGridData>& rows, const PreparedStatement& row)
+// Whether the row's person holds any group.
+bool AppendNameRow(std::vector<TGridData>& rows, const PreparedStatement& row)
 {
     const QString number = QString::number(rows.size() + 1);
     const QString id = QString::number(row.ColumnInteger(0));
     const QString title = row.ColumnText(1);
     const QString prize = row.ColumnText(3);
-    rows.emplace_back(std::initializer_list<QStringView>{number, id, title, prize});
+    const QString groups = row.ColumnText(4);
+    rows.emplace_back(std::initializer_list<QStringView>{number, id, title, prize, groups});
+    return !groups.isEmpty();
 }
 
 // From this many rows on, a reload empties the grid before it reads.
@@ -192,6 +199,7 @@ void TfrmName::LoadNameList(bool winnersOnly)
     // exist twice in memory. The old rows go only once the query has run its first step, so a database
     // that cannot be read leaves the list as it was.
     std::vector<TGridData> rows;
+    bool anyGroups = false;
     bool cleared = false;
     try {
         ForEachRow(
@@ -200,7 +208,7 @@ void TfrmName::LoadNameList(bool winnersOnly)
                 m_adapter->Clear();
                 cleared = true;
             },
-            [&rows](const PreparedStatement& row) { AppendNameRow(rows, row); }, DatabaseFile);
+            [&](const PreparedStatement& row) { anyGroups = AppendNameRow(rows, row) || anyGroups; }, DatabaseFile);
     } catch (...) {
         // Failed part-way through a damaged file: the caption says the list could not be read.
         if (cleared)
@@ -208,6 +216,7 @@ void TfrmName::LoadNameList(bool winnersOnly)
         throw;
     }
     m_winnersOnly = winnersOnly;
+    ShowGroupsColumn(anyGroups);
     {
         const TGridUpdate update(*m_adapter);
         m_adapter->AppendRows(std::move(rows));
@@ -238,6 +247,7 @@ void TfrmName::ReloadInBackground()
     }
     m_reader = std::thread([this, serial, sql] {
         auto rows = std::make_shared<std::vector<TGridData>>();
+        bool anyGroups = false;
         QString failure;
         try {
             ForEachRow(
@@ -245,7 +255,7 @@ void TfrmName::ReloadInBackground()
                 [&](const PreparedStatement& row) {
                     if (m_stopReading.load(std::memory_order_relaxed))
                         throw ReloadStopped();
-                    AppendNameRow(*rows, row);
+                    anyGroups = AppendNameRow(*rows, row) || anyGroups;
                 },
                 DatabaseFile);
         } catch (const ReloadStopped&) {
@@ -256,12 +266,13 @@ void TfrmName::ReloadInBackground()
             failure = QString::fromLocal8Bit(e.what());
         }
         QMetaObject::invokeMethod(
-            this, [this, serial, rows, failure] { ShowReloaded(serial, std::move(*rows), failure); },
+            this,
+            [this, serial, rows, anyGroups, failure] { ShowReloaded(serial, std::move(*rows), anyGroups, failure); },
             Qt::QueuedConnection);
     });
 }
 
-void TfrmName::ShowReloaded(quint64 serial, std::vector<TGridData> rows, const QString& failure)
+void TfrmName::ShowReloaded(quint64 serial, std::vector<TGridData> rows, bool anyGroups, const QString& failure)
 {
     if (serial != m_loadSerial)
         return; // a later load showed its own rows
@@ -279,11 +290,21 @@ void TfrmName::ShowReloaded(quint64 serial, std::vector<TGridData> rows, const Q
     }
     m_clearedForReload = false;
     m_adapter->Clear();
+    ShowGroupsColumn(anyGroups);
     {
         const TGridUpdate update(*m_adapter);
         m_adapter->AppendRows(std::move(rows));
     }
     SetCaption();
+}
+
+void TfrmName::ShowGroupsColumn(bool shown)
+{
+    if (shown == m_groupsShown)
+        return;
+    m_groupsShown = shown;
+    m_adapter->Clear();
+    InitNameColumns();
 }
 
 void TfrmName::vstClick(const QModelIndex& index)
@@ -312,6 +333,33 @@ void TfrmName::vstNewText(int row, int, const QString& text)
             Changed(DataChange::Participants);
         LoadNameList(false);
     }
+}
+
+void TfrmName::btnGroupsClick()
+{
+    QList<qint64> ids;
+    for (int i = 0;; ++i) {
+        const int row = m_adapter->SelectedRow(i);
+        if (row < 0)
+            break;
+        if (const QString id = m_adapter->Cell(1, row); !id.isEmpty())
+            ids << id.toLongLong();
+    }
+    if (ids.isEmpty()) {
+        ShowError(QStringLiteral("请先在名单中选中要设置组别的人（可按住 Ctrl 或 Shift 多选）"));
+        return;
+    }
+    const int focused = vst->FocusedRow();
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("设置组别"));
+    dialog.setLabelText(
+        QStringLiteral("所选 %1 人的组别（多个组别用分号隔开；留空为不属于任何组别）：").arg(ids.size()));
+    dialog.setTextValue(focused >= 0 ? m_adapter->Cell(4, focused) : QString());
+    if (OperatorScreen::ExecBeside(dialog, this) != QDialog::Accepted)
+        return;
+    if (SetParticipantGroups(ids, Groups::Normalized(dialog.textValue())))
+        Changed(DataChange::Participants);
+    LoadNameList(m_winnersOnly);
 }
 
 void TfrmName::btnAddClick()

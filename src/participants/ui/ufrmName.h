@@ -49,6 +49,8 @@ public:
     void btnAllNameClick();
     void btnLuckyClick();
     void btnAddClick();
+    // Gives the selected people the groups typed (设置组别…).
+    void btnGroupsClick();
     void btnDeleteClick();
     void btnCleanClick();
     void btnCleanAllLuckyClick();
@@ -69,7 +71,10 @@ private:
     void vstNewText(int row, int column, const QString& text);
     void Changed(DataChangeSet what);
     void StopReloading() noexcept;
-    void ShowReloaded(quint64 serial, std::vector<TGridData> rows, const QString& failure);
+    void ShowReloaded(quint64 serial, std::vector<TGridData> rows, bool anyGroups, const QString& failure);
+    // The 组别 column shows while someone holds a group.
+    void ShowGroupsColumn(bool shown);
+    bool m_groupsShown = false;
     void SetCaption();
 
     QGroupBox* gbOperation = nullptr;

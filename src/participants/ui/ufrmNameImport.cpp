@@ -163,7 +163,7 @@ void TfrmNameImport::CreateControls()
     btnFromFile = NamedButton(grp1, "btnFromFile", QStringLiteral("从文件导入…"));
     btnFromFile->setToolTip(QStringLiteral("读取 txt、csv 或 Excel（xlsx）名单文件，也可以把文件拖到下面的输入框"));
     btnTemplate = NamedButton(grp1, "btnTemplate", QStringLiteral("Excel 模板…"));
-    btnTemplate->setToolTip(QStringLiteral("保存一个名单模板（姓名、部门、工号），填好后从文件导入"));
+    btnTemplate->setToolTip(QStringLiteral("保存一个名单模板（姓名、部门、工号、组别），填好后从文件导入"));
     pbRun = RunProgress::CreateBar(grp2, "pbRun");
     lblHeld = NamedLabel(grp1, "lblHeld");
     lblHeld->setWordWrap(true);
@@ -322,8 +322,10 @@ void TfrmNameImport::btnTemplateClick()
         return;
     const QString path = dialog.selectedFiles().front();
     WriteListTemplateXlsx(path);
-    ShowInfo(QStringLiteral("名单模板已保存：%1\n填好姓名、部门、工号后，用“从文件导入…”读取。")
-                 .arg(QDir::toNativeSeparators(path)));
+    ShowInfo(
+        QStringLiteral(
+            "名单模板已保存：%1\n填好姓名、部门、工号（组别可以不填，多个组别用分号隔开）后，用“从文件导入…”读取。")
+            .arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmNameImport::LoadListFile(const QString& path)
@@ -370,6 +372,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
     const ListFileNotes notes = sheets[chosen].notes.From(titleRows);
     ListRows rows;
     QList<int> columns = {0};
+    int groupsColumn = -1;
     bool skipFirstRow = false;
     // The picker comes for several columns or sheets, for what the rows do not show by themselves, and for
     // a text file with bytes its encoding could not read: there the operator can choose another encoding.
@@ -383,6 +386,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
             return;
         rows = picker.Rows();
         columns = picker.Columns();
+        groupsColumn = picker.GroupsColumn();
         skipFirstRow = picker.SkipFirstRow();
     } else {
         // One sheet of one column: its rows are taken, not copied.
@@ -397,7 +401,7 @@ void TfrmNameImport::LoadListFile(const QString& path)
     }
     // The rows go as soon as their text is made: a list of two million lines is not kept twice.
     FillNames(RunInBackground([&] {
-        QString names = ListColumnsText(rows, columns, skipFirstRow);
+        QString names = ListColumnsText(rows, columns, skipFirstRow, groupsColumn);
         rows = ListRows();
         return SplitIntoParts(std::move(names));
     }));

@@ -9,6 +9,7 @@
 #include "draw/DrawOptions.h"
 #include "prizes/ui/ufrmPrizeEdit.h"
 #include "store/DataChanges.h"
+#include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "store/ui/LuckyHelperGrid.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -49,6 +51,11 @@ void TFrmPrize::CreateControls()
         {QStringLiteral("从后面奖项开始抽奖（小奖 -> 大奖）"), QStringLiteral("从前面奖项开始抽奖（大奖 -> 小奖）")});
     chkNotAllowRepeat = new QCheckBox(QStringLiteral("限制每人只能中奖一次（不允许重复中奖）"), this);
     chkNotAllowRepeat->setObjectName(QStringLiteral("chkNotAllowRepeat"));
+    lblExcluded = new QLabel(QStringLiteral("不参与任何奖项的组别："), this);
+    edtExcludedGroups = NamedEdit(this, "edtExcludedGroups");
+    edtExcludedGroups->setPlaceholderText(QStringLiteral("无（多个组别用分号隔开，如：领导;嘉宾）"));
+    edtExcludedGroups->setToolTip(
+        QStringLiteral("这些组别的人留在名单中，但不参与任何奖项的抽取；抽奖现场和名单公示都会显示"));
     btnCleanLucky = NamedButton(this, "btnCleanLucky", QStringLiteral("只清空全部中奖记录"), 4);
     btnCleanAll = NamedButton(this, "btnCleanAll", QStringLiteral("清空全部奖项和中奖记录"), 2);
     lbl1 = new QLabel(QStringLiteral("已设置的奖项（请按奖品大小从上到下排序）"), this);
@@ -80,12 +87,17 @@ void TFrmPrize::CreateLayout()
     options->addStretch();
     options->addWidget(btnCleanLucky);
     options->addWidget(btnCleanAll);
+    CaptionFor(lblExcluded, edtExcludedGroups);
+    auto* excluded = new QHBoxLayout;
+    excluded->addWidget(lblExcluded);
+    excluded->addWidget(edtExcludedGroups, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblMsg, 1);
     for (QPushButton* button : {btnRefresh, btnAdd, btnEdit, btnDelete, btnMoveUp, btnMoveDown})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
+    layout->addLayout(excluded);
     layout->addWidget(lbl1);
     layout->addWidget(vst, 1);
     layout->addLayout(buttons);
@@ -107,6 +119,7 @@ void TFrmPrize::ConnectHandlers()
     // Only the operator's choice writes the order; the check box writes whenever its state changes.
     OnEvent(cbbPrizeSort, &QComboBox::activated, this, &TFrmPrize::cbbPrizeSortChange);
     OnEvent(chkNotAllowRepeat, &QCheckBox::toggled, this, &TFrmPrize::chkNotAllowRepeatClick);
+    OnEvent(edtExcludedGroups, &QLineEdit::editingFinished, this, &TFrmPrize::edtExcludedGroupsChange);
     OnEvent(tmrAutoHide, &QTimer::timeout, this, &TFrmPrize::tmrAutoHideTimer);
 }
 
@@ -114,7 +127,7 @@ void TFrmPrize::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     EnableUnlessReadOnly({btnAdd, btnEdit, btnDelete, btnMoveUp, btnMoveDown, btnCleanLucky, btnCleanAll, cbbPrizeSort,
-                          chkNotAllowRepeat});
+                          chkNotAllowRepeat, edtExcludedGroups});
     RunHandler([this] { FillPrizeGrid(*m_adapter); });
 }
 
@@ -162,9 +175,9 @@ void TFrmPrize::SetupPrizeColumns()
     m_adapter->ClearColumns();
     const TGridUpdate update(*m_adapter);
     const std::tuple<const char*, int, bool> columns[] = {
-        {"序号", 70, true},      {"id", 30, false},       {"奖项名称", 140, true},
-        {"中奖名额", 80, true},  {"每次抽取", 80, true},  {"已抽取", 80, true},
-        {"奖品名称", 150, true}, {"奖品图片", 150, true}, {"排序", 45, false},
+        {"序号", 70, true},     {"id", 30, false},       {"奖项名称", 140, true}, {"中奖名额", 80, true},
+        {"每次抽取", 80, true}, {"已抽取", 80, true},    {"奖品名称", 150, true}, {"奖品图片", 150, true},
+        {"排序", 45, false},    {"参与范围", 160, true}, {"范围", 45, false},
     };
     for (const auto& [title, width, visible] : columns)
         m_adapter->AddColumn(QString::fromUtf8(title), width, visible);
@@ -177,6 +190,7 @@ void TFrmPrize::LoadDrawOptions()
     // is worth a box when the file refuses it.
     m_loadingDrawOptions = true;
     chkNotAllowRepeat->setChecked(DrawOptions::ReadNotAllowRepeat());
+    edtExcludedGroups->setText(Groups::Join(DrawOptions::ReadExcludedGroups()));
     m_loadingDrawOptions = false;
 }
 
@@ -193,6 +207,22 @@ void TFrmPrize::cbbPrizeSortChange()
 {
     if (!DrawOptions::WriteDescending(cbbPrizeSort->currentIndex() == 0))
         ReportSettingsWriteFailure();
+}
+
+void TFrmPrize::edtExcludedGroupsChange()
+{
+    const QStringList groups = Groups::Split(edtExcludedGroups->text());
+    edtExcludedGroups->setText(Groups::Join(groups));
+    if (groups == DrawOptions::ReadExcludedGroups())
+        return;
+    if (!DrawOptions::WriteExcludedGroups(groups)) {
+        ReportSettingsWriteFailure();
+        return;
+    }
+    lblMsg->setText(groups.isEmpty() ? QStringLiteral("所有组别都参与抽奖")
+                                     : QStringLiteral("不参与任何奖项：") + groups.join(QStringLiteral("、")));
+    tmrAutoHide->start();
+    Changed(DataChange::Prizes);
 }
 
 void TFrmPrize::chkNotAllowRepeatClick()
@@ -219,7 +249,7 @@ QStringList TFrmPrize::CurrentRowCells() const
     if (row < 0)
         return {};
     QStringList cells;
-    for (int column = 0; column < 9; ++column)
+    for (int column = 0; column < 11; ++column)
         cells << m_adapter->Cell(column, row);
     return cells;
 }

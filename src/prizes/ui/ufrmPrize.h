@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class TfrmPrizeEdit;
@@ -51,6 +52,7 @@ private:
     void LoadDrawOptions();
     void cbbPrizeSortChange();
     void chkNotAllowRepeatClick();
+    void edtExcludedGroupsChange();
     // A draw option the settings file refused: said as the settings window says it, the choice shown again.
     void ReportSettingsWriteFailure();
     // Shows an outcome in the red message line (lblMsg), cleared by tmrAutoHide.
@@ -63,6 +65,8 @@ private:
     QLabel* lbl2 = nullptr;
     QComboBox* cbbPrizeSort = nullptr;
     QCheckBox* chkNotAllowRepeat = nullptr;
+    QLabel* lblExcluded = nullptr;
+    QLineEdit* edtExcludedGroups = nullptr; // 不参与任何奖项的组别
     QPushButton* btnCleanLucky = nullptr;
     QPushButton* btnCleanAll = nullptr;
     QLabel* lbl1 = nullptr;

@@ -15,6 +15,7 @@
 #include "app/ui/Wiring.h"
 #include "prizes/PrizeRules.h"
 #include "store/DataChanges.h"
+#include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/ui/SelectComboItem.h"
 
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,6 +69,13 @@ void TfrmPrizeEdit::CreateControls()
     cbbPicName = NamedList(this, "cbbPicName");
     cbbPicName->setToolTip(QStringLiteral("显示【奖品图片】文件夹下的图片"));
     cbbPicName->setMinimumContentsLength(16);
+    cbbScope = NamedList(this, "cbbScope");
+    cbbScope->addItems({QStringLiteral("全部"), QStringLiteral("仅以下组别"), QStringLiteral("除以下组别")});
+    cbbScope->setToolTip(QStringLiteral("谁可以抽中这个奖项：参与范围会显示在抽奖现场和名单公示中"));
+    lstScopeGroups = new QListWidget(this);
+    lstScopeGroups->setObjectName(QStringLiteral("lstScopeGroups"));
+    lstScopeGroups->setAccessibleName(QStringLiteral("参与范围的组别"));
+    lstScopeGroups->setFixedHeight(84);
     btnOpenPicFolder = NamedButton(this, "btnOpenPicFolder", QStringLiteral("打开图片夹"));
     btnOpenPicFolder->setToolTip(QStringLiteral("打开【奖品图片】文件夹"));
     btnRefreshPicList = NamedButton(this, "btnRefreshPicList", QStringLiteral("刷新图片列表"));
@@ -100,6 +109,8 @@ void TfrmPrizeEdit::CreateLayout()
     row(2, "每次抽取:", edtPerNum, ud2);
     row(3, "奖品名称:", edtPrizeTitle);
     row(4, "奖品图片:", cbbPicName);
+    row(7, "参与范围:", cbbScope);
+    form->addWidget(lstScopeGroups, 8, 1, 1, 2);
     auto* pictureButtons = new QHBoxLayout;
     pictureButtons->addWidget(btnOpenPicFolder);
     pictureButtons->addWidget(btnRefreshPicList);
@@ -108,7 +119,7 @@ void TfrmPrizeEdit::CreateLayout()
     form->addWidget(new QLabel(QStringLiteral("抽奖说明:")), 6, 0, Qt::AlignTop);
     form->addWidget(lblPrizeTimes, 6, 1, 1, 2);
     form->setColumnStretch(1, 1);
-    form->setRowStretch(7, 1);
+    form->setRowStretch(9, 1);
 
     auto* top = new QHBoxLayout;
     top->addWidget(pictureFrame, 0, Qt::AlignTop);
@@ -120,7 +131,7 @@ void TfrmPrizeEdit::CreateLayout()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
-    setFixedSize(700, 340);
+    setFixedSize(700, 460);
 }
 
 void TfrmPrizeEdit::ConnectHandlers()
@@ -130,6 +141,8 @@ void TfrmPrizeEdit::ConnectHandlers()
         DigitsOnly::Install(count);
         OnEvent(count, &QLineEdit::textChanged, this, &TfrmPrizeEdit::edtAllNumChange);
     }
+    OnEvent(cbbScope, &QComboBox::currentIndexChanged, this,
+            [this] { lstScopeGroups->setEnabled(cbbScope->currentIndex() != 0); });
     OnEvent(cbbPicName, &QComboBox::activated, this, [this] { ShowPicturePreview(cbbPicName->currentText()); });
     OnEvent(btnOpenPicFolder, &QPushButton::clicked, this, [] { ShellOpen(PictureFolder()); });
     OnEvent(btnRefreshPicList, &QPushButton::clicked, this, &TfrmPrizeEdit::FillPictureList);
@@ -141,8 +154,10 @@ void TfrmPrizeEdit::SetAddMode(bool add)
 {
     btnSave->setText(add ? QStringLiteral("增加") : QStringLiteral("修改"));
     // A new tier is no tier that was opened before it: the places-drawn check must not see that one's id.
-    if (add)
+    if (add) {
         lblID->setText(QStringLiteral("0"));
+        FillScopeGroups(QString()); // the groups as the list holds them now
+    }
 }
 
 void TfrmPrizeEdit::edtAllNumChange()
@@ -161,6 +176,50 @@ void TfrmPrizeEdit::ResetEditor()
     cbbPicName->setCurrentIndex(-1);
     m_pictureChoice.clear();
     imgPrize->Clear();
+    FillScopeGroups(QString());
+}
+
+void TfrmPrizeEdit::FillScopeGroups(const QString& storedScope)
+{
+    const Groups::Scope scope = Groups::ParseScope(storedScope);
+    QStringList groups = ExistingGroups();
+    for (const QString& named : scope.groups) {
+        if (!groups.contains(named))
+            groups << named; // nobody holds it now: it stays visible, and can be unchecked
+    }
+    lstScopeGroups->clear();
+    for (const QString& group : groups) {
+        auto* item = new QListWidgetItem(group, lstScopeGroups);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(scope.groups.contains(group) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (groups.isEmpty()) {
+        auto* none = new QListWidgetItem(QStringLiteral("名单中还没有组别（在【设置名单】中设置）"), lstScopeGroups);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    cbbScope->setCurrentIndex(scope.kind == Groups::Scope::Kind::Only     ? 1
+                              : scope.kind == Groups::Scope::Kind::Except ? 2
+                                                                          : 0);
+    lstScopeGroups->setEnabled(cbbScope->currentIndex() != 0);
+}
+
+std::optional<QString> TfrmPrizeEdit::ChosenScope()
+{
+    Groups::Scope scope;
+    if (cbbScope->currentIndex() == 0)
+        return scope.Stored();
+    scope.kind = cbbScope->currentIndex() == 1 ? Groups::Scope::Kind::Only : Groups::Scope::Kind::Except;
+    for (int i = 0; i < lstScopeGroups->count(); ++i) {
+        if (const QListWidgetItem* item = lstScopeGroups->item(i);
+            (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked)
+            scope.groups << item->text();
+    }
+    if (scope.groups.isEmpty()) {
+        lblMsg->setText(QStringLiteral("请勾选参与范围的组别"));
+        lstScopeGroups->setFocus();
+        return std::nullopt;
+    }
+    return scope.Stored();
 }
 
 void TfrmPrizeEdit::LoadPrizeForEdit(const QStringList& cells)
@@ -180,6 +239,7 @@ void TfrmPrizeEdit::LoadPrizeForEdit(const QStringList& cells)
     SelectComboItem(cbbPicName, cells.value(7));
     m_pictureChoice = cbbPicName->currentIndex() >= 0 ? cbbPicName->currentText() : QString();
     imgPrize->SetPicture(preview);
+    FillScopeGroups(cells.value(10));
 }
 
 void TfrmPrizeEdit::FillPictureList()
@@ -228,8 +288,12 @@ void TfrmPrizeEdit::btnSaveClick()
         return;
     }
     const PrizeInput& input = std::get<PrizeInput>(checked);
+    const std::optional<QString> scope = ChosenScope();
+    if (!scope)
+        return;
     if (btnSave->text() == u"增加") {
-        if (InsertPrize(input.title, input.allNum, input.perNum, input.prizeTitle, input.picName, input.sort)) {
+        if (InsertPrize(input.title, input.allNum, input.perNum, input.prizeTitle, input.picName, input.sort,
+                        SqlLiteral(*scope))) {
             ResetEditor();
             lblMsg->setText(QStringLiteral("新增成功！"));
             if (m_changes)
@@ -239,7 +303,8 @@ void TfrmPrizeEdit::btnSaveClick()
         }
         return;
     }
-    if (UpdatePrize(input.id, input.title, input.allNum, input.perNum, input.prizeTitle, input.picName)) {
+    if (UpdatePrize(input.id, input.title, input.allNum, input.perNum, input.prizeTitle, input.picName,
+                    SqlLiteral(*scope))) {
         lblMsg->setText(QStringLiteral("修改成功！"));
         ResetEditor();
         if (m_changes)

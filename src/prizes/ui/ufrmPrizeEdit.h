@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class StretchImage;
 class DataChanges;
@@ -39,6 +42,10 @@ private:
     void CreateLayout();
     void ConnectHandlers();
     void edtAllNumChange();
+    // The groups that exist (and those the scope names), checked as the scope holds them.
+    void FillScopeGroups(const QString& storedScope);
+    // The scope as chosen; nullopt (with the message line set) when 仅 or 除 has no group checked.
+    [[nodiscard]] std::optional<QString> ChosenScope();
 
     QFrame* pictureFrame = nullptr;
     StretchImage* imgPrize = nullptr;
@@ -49,7 +56,9 @@ private:
     TUpDown* ud2 = nullptr;
     QLineEdit* edtPrizeTitle = nullptr;
     QComboBox* cbbPicName = nullptr;
-    QString m_pictureChoice; // the picture chosen before, brought back when a choice is refused
+    QComboBox* cbbScope = nullptr;         // 全部, 仅, 除
+    QListWidget* lstScopeGroups = nullptr; // the groups to check
+    QString m_pictureChoice;               // the picture chosen before, brought back when a choice is refused
     QPushButton* btnOpenPicFolder = nullptr;
     QPushButton* btnRefreshPicList = nullptr;
     QLabel* lblID = nullptr;
