@@ -1,10 +1,12 @@
-// A draw at 1,000,000 participants (a promotion's ticket numbers, a whole company): the space press that
-// starts a roll until the first set is painted, one tick of 100 names, and the name list window loading,
-// searching and sorting the million; the process's peak memory with the list shown.
+// A draw at 1,000,000 participants (a promotion's ticket numbers, a whole company), the tier scoped to a
+// group of 900,000: the space press that starts a roll until the first set is painted, one tick of 100
+// names, and the name list window loading, searching and sorting the million; the process's peak memory
+// with the list shown.
 #include "BenchSupport.h"
 
 #include "BenchWindows.h"
 #include "draw/DrawRecord.h"
+#include "draw/PoolPreparer.h"
 #include "draw/RecordCheck.h"
 #include "draw/RecordExport.h"
 #include "draw/Selection.h"
@@ -82,11 +84,12 @@ void MakeExportOf300Rounds()
     if (!g_export.isEmpty())
         return;
     DrawRecord::SealNow();
+    // The tier's pool as the stage reads it: whoever the benchmarks before stored stays out.
+    const CandidatePool candidates =
+        ReadCandidatePool({true, Groups::ParseScope(QStringLiteral("仅:正式员工")), QStringList()});
     std::vector<qint64> pool;
-    // Whoever the benchmarks before stored stays out, as on stage.
-    ForEachRow(
-        QStringLiteral("select SerialNo from tb_Name where SerialNo is not null and ifnull(PrizeID, '') = ''"),
-        [&pool](const PreparedStatement& row) { pool.push_back(row.ColumnInteger(0)); }, DatabaseFile);
+    for (qsizetype i = 0; i < candidates.Size(); ++i)
+        pool.push_back(candidates.SerialNo(i));
     std::sort(pool.begin(), pool.end());
     const QString tier = QStringLiteral("一等奖");
     for (int rounds = 0; rounds < 300; ++rounds) {
@@ -183,6 +186,11 @@ int main(int argc, char** argv)
     OffscreenBench bench(argc, argv);
     AddTier(QStringLiteral("一等奖"), 1000000, 100);
     AddParticipantNames(RealisticNames(1000000, 2026)); // a whole company's staff list
+    // Everyone holds a group and the tier draws from one of them: the pool's read tests every row's groups.
+    (void)ExecSql(QStringLiteral("update tb_Name set Groups = case when id % 10 = 0 then '实习生' "
+                                 "else '正式员工;研发部' end"),
+                  DatabaseFile);
+    (void)ExecSql(QStringLiteral("update tb_Prize set Scope = '仅:正式员工'"), DatabaseFile);
     TFrmMain draw(1);
     draw.SetGuards(StageGuards::Off()); // the benchmark presses keys as fast as it likes
     g_draw = &draw;

@@ -9,45 +9,86 @@
 
 namespace {
 
-// The rows the rule admits, with what to select of them. The groups' test is written with parameters: a
-// group's name is never part of the statement.
-std::unique_ptr<PreparedStatement> PoolStatement(ProgramDatabase& db, const PoolRule& rule, const QString& select)
+// Whether a row's groups (the stored cell) pass the rule. A million rows hold a handful of different cells:
+// each is judged once, and a run of rows with the same cell costs a comparison each.
+class GroupTest
+{
+public:
+    explicit GroupTest(const PoolRule& rule)
+        : m_rule(rule), m_everyone(rule.scope.kind == Groups::Scope::Kind::All && rule.excluded.isEmpty())
+    {
+    }
+    [[nodiscard]] bool Everyone() const noexcept { return m_everyone; }
+    [[nodiscard]] bool Admits(QByteArrayView cell)
+    {
+        if (m_last < m_judged.size() && m_judged[m_last].first == cell)
+            return m_judged[m_last].second;
+        for (std::size_t i = 0; i < m_judged.size(); ++i) {
+            if (m_judged[i].first == cell) {
+                m_last = i;
+                return m_judged[i].second;
+            }
+        }
+        const bool admitted = Groups::Eligible(Groups::Split(QString::fromUtf8(cell)), m_rule.scope, m_rule.excluded);
+        if (m_judged.size() < MaxJudged) {
+            m_judged.emplace_back(cell.toByteArray(), admitted);
+            m_last = m_judged.size() - 1;
+        }
+        return admitted;
+    }
+
+private:
+    static constexpr std::size_t MaxJudged = 256;
+    const PoolRule& m_rule;
+    bool m_everyone;
+    std::vector<std::pair<QByteArray, bool>> m_judged;
+    std::size_t m_last = 0;
+};
+
+// The rows that may be drawn before the groups are tested, with what to select of them and, when the rule
+// tests groups, each row's groups as the last column.
+std::unique_ptr<PreparedStatement> PoolStatement(ProgramDatabase& db, const GroupTest& groups, bool notAllowRepeat,
+                                                 const QString& select)
 {
     const QString from = QStringLiteral(" from tb_Name ");
     // Nobody who gave up a prize is drawn again, whatever the repeat rule.
     const QString notForfeited = QStringLiteral(" where") + NotForfeited;
     const QString noPrize = QStringLiteral(" and (+PrizeID is null or +PrizeID = '') ");
-    const Groups::Condition groups = Groups::SqlCondition(rule.scope, rule.excluded, 1);
-    QStringList lines{select, from, notForfeited};
-    if (rule.notAllowRepeat)
+    QStringList lines{groups.Everyone() ? select : select + QStringLiteral(", Groups "), from, notForfeited};
+    if (notAllowRepeat)
         lines << noPrize;
-    if (!groups.sql.isEmpty())
-        lines << QStringLiteral(" and ") + groups.sql;
-    auto statement = std::make_unique<PreparedStatement>(db, lines.join(QStringLiteral("\r\n")));
-    for (qsizetype i = 0; i < groups.values.size(); ++i)
-        statement->BindText(static_cast<int>(i + 1), groups.values[i]);
-    return statement;
+    return std::make_unique<PreparedStatement>(db, lines.join(QStringLiteral("\r\n")));
 }
 
 } // namespace
 
 qint64 CountPool(const PoolRule& rule)
 {
+    GroupTest groups(rule);
     ProgramDatabase db;
-    const std::unique_ptr<PreparedStatement> count = PoolStatement(db, rule, QStringLiteral(" select count(*) "));
-    return count->Step() ? count->ColumnInteger(0) : 0;
+    const std::unique_ptr<PreparedStatement> rows =
+        PoolStatement(db, groups, rule.notAllowRepeat, QStringLiteral(" select id "));
+    qint64 count = 0;
+    while (rows->Step()) {
+        if (groups.Everyone() || groups.Admits(rows->ColumnUtf8(1)))
+            ++count;
+    }
+    return count;
 }
 
 CandidatePool ReadCandidatePool(const PoolRule& rule, const std::atomic<bool>* stop)
 {
     CandidatePool pool;
+    GroupTest groups(rule);
     ProgramDatabase db;
     const std::unique_ptr<PreparedStatement> statement =
-        PoolStatement(db, rule, QStringLiteral(" select id, Title, ifnull(SerialNo, 0) "));
+        PoolStatement(db, groups, rule.notAllowRepeat, QStringLiteral(" select id, Title, ifnull(SerialNo, 0) "));
     PreparedStatement& rows = *statement;
     for (qsizetype read = 0; rows.Step(); ++read) {
         if (stop && read % 4096 == 0 && stop->load(std::memory_order_relaxed))
             break;
+        if (!groups.Everyone() && !groups.Admits(rows.ColumnUtf8(3)))
+            continue;
         const QByteArrayView title = rows.ColumnUtf8(1);
         pool.Append(rows.ColumnInteger(0), rows.ColumnInteger(2), title.data(), title.size());
     }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,8 +34,14 @@ struct Person
 {
     qint64 no = 0;
     QString name;
-    QString groups; // joined with ";", as written
-    bool operator==(const Person&) const = default;
+    std::uint32_t cell = 0; // the groups' field, as one of the document's cells
+};
+
+// A person as an edit entry changes them: the groups' field as text.
+struct Listed
+{
+    QString name;
+    QString groups;
 };
 
 // One version of the sealed document, read back.
@@ -44,6 +51,9 @@ struct Document
     QString rule;
     QString mode;
     QStringList excluded; // the groups kept out of every tier
+    // Each different groups' field once (the first is empty): a million people hold a handful, and each
+    // round tests those, not every person's text.
+    std::vector<QString> cells{QString()};
     std::vector<Tier> tiers;
     std::vector<Person> people; // by number, ascending
     QString problem;            // why it is no document this checker reads
@@ -53,6 +63,7 @@ Document ReadDocument(const QByteArray& bytes)
 {
     Document document;
     const QList<QByteArray> lines = bytes.split('\n');
+    QHash<QString, std::uint32_t> cellIds{{QString(), 0}};
     if (lines.isEmpty() || lines.front() != "VARNELO-DRAW 1") {
         document.problem = QStringLiteral("不是 VARNELO-DRAW 1 格式的名单公示");
         return document;
@@ -85,8 +96,13 @@ Document ReadDocument(const QByteArray& bytes)
             tier.fields << tier.scope.Stored();
             document.tiers.push_back(std::move(tier));
         } else if (tag == u"参与" && fields.size() >= 3) {
-            document.people.push_back({fields[1].toLongLong(), DrawRecord::FieldText(fields[2]),
-                                       fields.size() >= 4 ? DrawRecord::FieldText(fields[3]) : QString()});
+            const QString groups = fields.size() >= 4 ? DrawRecord::FieldText(fields[3]) : QString();
+            auto cell = cellIds.find(groups);
+            if (cell == cellIds.end()) {
+                cell = cellIds.insert(groups, static_cast<std::uint32_t>(document.cells.size()));
+                document.cells.push_back(groups);
+            }
+            document.people.push_back({fields[1].toLongLong(), DrawRecord::FieldText(fields[2]), *cell});
         }
     }
     std::sort(document.people.begin(), document.people.end(),
@@ -263,9 +279,9 @@ private:
     void Edit(Report& report)
     {
         const Document& next = DocumentOf(Text("list_sha256"));
-        std::map<qint64, Person> people;
+        std::map<qint64, Listed> people;
         for (const Person& person : m_document->people)
-            people.emplace(person.no, person);
+            people.emplace(person.no, Listed{person.name, m_document->cells[person.cell]});
         const QJsonArray added = Array("added");
         const QJsonArray removed = Array("removed");
         const QJsonArray renamed = Array("renamed");
@@ -275,7 +291,7 @@ private:
             const qint64 no = fields.at(0).toInteger();
             if (people.count(no) || no <= m_highestNumber)
                 Fail(QStringLiteral("新增的序号 %1 已经用过").arg(no));
-            people[no] = {no, fields.at(1).toString(), fields.at(2).toString()};
+            people[no] = {fields.at(1).toString(), fields.at(2).toString()};
         }
         for (const QJsonValue no : removed) {
             if (people.erase(no.toInteger()) == 0)
@@ -295,7 +311,9 @@ private:
             found->second.groups = pair.toArray().at(1).toString();
         }
         if (!std::equal(people.cbegin(), people.cend(), next.people.cbegin(), next.people.cend(),
-                        [](const auto& a, const Person& b) { return a.second == b; }))
+                        [&next](const auto& a, const Person& b) {
+                            return a.first == b.no && a.second.name == b.name && a.second.groups == next.cells[b.cell];
+                        }))
             Fail(QStringLiteral("名单的变更与新的名单公示不符"));
         if (next.excluded != m_document->excluded &&
             Groups::Split(m_entry.value(QStringLiteral("excluded")).toString()) != next.excluded)
@@ -366,10 +384,11 @@ private:
         pool.reserve(m_document->people.size());
         const bool once = m_document->rule == DrawRecord::RuleOnce;
         // The tier's scope and the groups kept out of every tier, from the document's own lines.
-        const bool everyone = tier->scope.kind == Groups::Scope::Kind::All && m_document->excluded.isEmpty();
+        std::vector<char> admitted(m_document->cells.size());
+        for (std::size_t c = 0; c < admitted.size(); ++c)
+            admitted[c] = Groups::Eligible(Groups::Split(m_document->cells[c]), tier->scope, m_document->excluded);
         for (const Person& person : m_document->people) {
-            if (!Marked(person.no, once ? Holds | GaveUp : GaveUp) &&
-                (everyone || Groups::Eligible(Groups::Split(person.groups), tier->scope, m_document->excluded)))
+            if (!Marked(person.no, once ? Holds | GaveUp : GaveUp) && admitted[person.cell])
                 pool.push_back(person.no);
         }
         if (Integer("pool_size") != static_cast<qint64>(pool.size()))

@@ -5,18 +5,6 @@
 
 namespace Groups {
 
-namespace {
-
-// A person's groups between semicolons, so that a group is found whole: ";A;" is in ";A;B;", not in ";AB;".
-const QString Enclosed = QStringLiteral("(';' || ifnull(Groups, '') || ';')");
-
-QString Wrapped(const QString& group)
-{
-    return u';' + group + u';';
-}
-
-} // namespace
-
 QStringList Split(const QString& text)
 {
     QStringList groups;
@@ -88,29 +76,6 @@ bool Eligible(const QStringList& personGroups, const Scope& scope, const QString
                     [&](const QString& group) { return personGroups.contains(group); }))
         return false;
     return scope.Admits(personGroups);
-}
-
-Condition SqlCondition(const Scope& scope, const QStringList& excluded, int first)
-{
-    Condition condition;
-    QStringList parts;
-    const auto parameter = [&](const QString& group) {
-        condition.values << Wrapped(group);
-        return QStringLiteral("instr(%1, ?%2)").arg(Enclosed).arg(first + condition.values.size() - 1);
-    };
-    for (const QString& group : excluded)
-        parts << parameter(group) + QStringLiteral(" = 0");
-    if (scope.kind == Scope::Kind::Except) {
-        for (const QString& group : scope.groups)
-            parts << parameter(group) + QStringLiteral(" = 0");
-    } else if (scope.kind == Scope::Kind::Only && !scope.groups.isEmpty()) {
-        QStringList any;
-        for (const QString& group : scope.groups)
-            any << parameter(group) + QStringLiteral(" > 0");
-        parts << u'(' + any.join(QStringLiteral(" or ")) + u')';
-    }
-    condition.sql = parts.join(QStringLiteral(" and "));
-    return condition;
 }
 
 } // namespace Groups

@@ -57,13 +57,4 @@ struct Scope
 // every tier.
 [[nodiscard]] bool Eligible(const QStringList& personGroups, const Scope& scope, const QStringList& excluded);
 
-// The SQL condition (for a where clause on tb_Name) that keeps the people a scope and the excluded groups
-// admit, and the values to bind to its parameters ?first, ?first+1 …; empty when everyone is admitted.
-struct Condition
-{
-    QString sql;
-    QStringList values;
-};
-[[nodiscard]] Condition SqlCondition(const Scope& scope, const QStringList& excluded, int first);
-
 } // namespace Groups

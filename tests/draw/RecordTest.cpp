@@ -296,6 +296,23 @@ TEST_F(Record, EachScopeMakesItsPool)
             names << pool.Name(i);
         names.sort();
         EXPECT_EQ(names.join(u' '), QString::fromUtf8(c.pool));
+        // The checker's own test of each person gives the same pool.
+        QStringList checked;
+        ResultTable rows =
+            SelectTable(QStringLiteral("select Title, ifnull(Groups, '') as G, ifnull(PrizeID, '') as P, "
+                                       "exists(select 1 from tb_Forfeit f where f.NameID = n.id) as F "
+                                       "from tb_Name n order by Title"),
+                        DatabaseFile);
+        for (; !rows.Eof(); rows.Next()) {
+            if (rows.GetFieldValByName(QStringLiteral("F")) == u"1" ||
+                (c.once && !rows.GetFieldValByName(QStringLiteral("P")).isEmpty()))
+                continue;
+            if (Groups::Eligible(Groups::Split(rows.GetFieldValByName(QStringLiteral("G"))),
+                                 Groups::ParseScope(QString::fromUtf8(c.scope)),
+                                 Groups::Split(QString::fromUtf8(c.excluded))))
+                checked << rows.GetFieldValByName(QStringLiteral("Title"));
+        }
+        EXPECT_EQ(checked, names);
     }
 }
 
