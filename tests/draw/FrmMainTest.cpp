@@ -959,3 +959,23 @@ TEST_F(FrmMain, ALargeTitleNeverCoversTheSubtitle)
     EXPECT_FALSE(main.intersects(sub)) << main.bottom() << " / " << sub.top();
     EXPECT_GT(sub.top(), main.bottom());
 }
+
+// A tier drawn from a scope says so under its panel, for the hall to read: the scope at once, its head
+// count as soon as the names read ahead are in; the panel stays clear of the draw area.
+TEST_F(FrmMain, ATiersScopeShowsUnderItsPanel)
+{
+    AddTier(QStringLiteral("特等奖"), 1, 1);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Prize set Scope = '仅:正式员工'"), DatabaseFile));
+    for (const char* name : {"张三", "李四", "王五", "赵六"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '正式员工' where Title <> '赵六'"), DatabaseFile));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    QLabel* panel = Label("lblPrizeTitle");
+    EXPECT_TRUE(panel->text().startsWith(QStringLiteral("奖项：特等奖\n参与范围：正式员工")))
+        << panel->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().endsWith(QStringLiteral("（3 人）")); }, 5000))
+        << panel->text().toStdString();
+    EXPECT_LE(panel->geometry().right(), m_frm->width());
+    EXPECT_FALSE(panel->geometry().intersects(Board()->geometry()));
+}
