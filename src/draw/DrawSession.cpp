@@ -9,13 +9,12 @@
 #include "draw/PoolPreparer.h"
 #include "draw/ResultsText.h"
 #include "draw/Selection.h"
-
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
-#include <QLocale>
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QLocale>
 #include <QSet>
 #include <QtEndian>
 
@@ -394,18 +393,19 @@ bool DrawSession::Scoped() const
 
 void DrawSession::ShowScopeLine()
 {
-    if (!m_scopeCount) {
-        if (const std::optional<qsizetype> read = m_preparer.ReadSize())
-            m_scopeCount = read;
-    }
     // An event that keeps nobody out shows its tiers as it always did.
     m_view.ShowScope(Scoped() ? ScopeLine(m_scope, m_scopeCount) : QString());
 }
 
 void DrawSession::RefreshScopeCount()
 {
-    if (!m_scopeCount && !m_rollRunning && m_state == DrawState::Ready && !m_pendingPanel && m_preparer.ReadSize())
+    if (m_scopeCount || m_rollRunning || m_state != DrawState::Ready || m_pendingPanel)
+        return;
+    // Only a read of this tier's scope, begun after the tier was shown, counts its pool.
+    if (const std::optional<qsizetype> read = m_preparer.ReadSize(m_scope, m_excluded)) {
+        m_scopeCount = read;
         ShowScopeLine();
+    }
 }
 
 void DrawSession::PreparePool()

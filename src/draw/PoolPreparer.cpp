@@ -172,9 +172,9 @@ void PoolPreparer::Wait() noexcept
         m_reader.join();
 }
 
-std::optional<qsizetype> PoolPreparer::ReadSize() const noexcept
+std::optional<qsizetype> PoolPreparer::ReadSize(const Groups::Scope& scope, const QStringList& excluded) const noexcept
 {
-    if (!m_reader.joinable() || !m_done || !m_read)
+    if (!m_reader.joinable() || !m_done || !m_read || !(scope == m_rule.scope) || excluded != m_rule.excluded)
         return std::nullopt;
     return m_read->pool.Size();
 }

@@ -61,8 +61,10 @@ public:
     void Start(const PoolRule& rule) noexcept;
     // Whether a read is still going.
     [[nodiscard]] bool Reading() const noexcept;
-    // How many the read found, once it is done (and before it is taken).
-    [[nodiscard]] std::optional<qsizetype> ReadSize() const noexcept;
+    // How many the read under that scope and those excluded groups found, once it is done (and before it is
+    // taken).
+    [[nodiscard]] std::optional<qsizetype> ReadSize(const Groups::Scope& scope,
+                                                    const QStringList& excluded) const noexcept;
     // The pool read under the rule, when one was read in full and is still what the database holds; it is
     // handed over once.
     [[nodiscard]] std::optional<PreparedPool> Take(const PoolRule& rule) noexcept;

@@ -978,4 +978,10 @@ TEST_F(FrmMain, ATiersScopeShowsUnderItsPanel)
         << panel->text().toStdString();
     EXPECT_LE(panel->geometry().right(), m_frm->width());
     EXPECT_FALSE(panel->geometry().intersects(Board()->geometry()));
+    // The tier shown again after someone joined the scope: the count is the new read's, never the last one's.
+    ASSERT_TRUE(ExecSql(QStringLiteral("update tb_Name set Groups = '正式员工'"), DatabaseFile));
+    m_frm->Session().LoadCurrentPrize();
+    EXPECT_FALSE(panel->text().endsWith(QStringLiteral("（3 人）"))) << panel->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().endsWith(QStringLiteral("（4 人）")); }, 5000))
+        << panel->text().toStdString();
 }
