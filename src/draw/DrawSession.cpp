@@ -410,7 +410,7 @@ void DrawSession::RefreshScopeCount()
 
 void DrawSession::PreparePool()
 {
-    m_preparer.Start({DrawOptions::ReadNotAllowRepeat(), m_scope, DrawOptions::ReadExcludedGroups()});
+    m_preparer.Start({DrawOptions::ReadNotAllowRepeat(), m_scope, m_excluded});
 }
 
 QStringList DrawSession::TakePool()
