@@ -40,6 +40,10 @@ inline const QString PrizeSort = QStringLiteral("PrizeSort");
 inline const QString NotAllowRepeat = QStringLiteral("NotAllowRepeat");
 // The groups kept out of every tier (不参与任何奖项的组别), joined with ";".
 inline const QString ExcludedGroups = QStringLiteral("ExcludedGroups");
+// How the next seal draws: "公开种子" (winners follow from numbers called out in the hall) or "随机".
+inline const QString DrawMode = QStringLiteral("DrawMode");
+// In 公开种子: the machine's secret goes public as soon as the hall's numbers are in.
+inline const QString RevealSecretAtSeed = QStringLiteral("RevealSecretAtSeed");
 // The screen the draw is shown on, by the name the system gives it; empty: the screen the window is on.
 inline const QString StageScreen = QStringLiteral("StageScreen");
 // Where that screen was, "left,top,width,height" of the desktop: a projector that comes up under another

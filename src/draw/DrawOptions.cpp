@@ -46,6 +46,28 @@ bool WriteExcludedGroups(const QStringList& groups)
     return IniWriteString(ConfigSection, ConfigKeys::ExcludedGroups, Groups::Join(groups), ConfigFile);
 }
 
+bool ReadPublicSeed()
+{
+    return IniReadString(ConfigSection, ConfigKeys::DrawMode, QString(), ConfigFile).trimmed() == u"公开种子";
+}
+
+bool WritePublicSeed(bool publicSeed)
+{
+    return IniWriteString(ConfigSection, ConfigKeys::DrawMode,
+                          publicSeed ? QStringLiteral("公开种子") : QStringLiteral("随机"), ConfigFile);
+}
+
+bool ReadRevealAtSeed()
+{
+    return IniReadBool(ConfigSection, ConfigKeys::RevealSecretAtSeed, false, ConfigFile);
+}
+
+bool WriteRevealAtSeed(bool reveal)
+{
+    return IniWriteString(ConfigSection, ConfigKeys::RevealSecretAtSeed,
+                          reveal ? QStringLiteral("True") : QStringLiteral("False"), ConfigFile);
+}
+
 bool WriteDescending(bool descending)
 {
     return IniWriteString(ConfigSection, ConfigKeys::PrizeSort,

@@ -21,6 +21,11 @@ inline const QString DefaultPrizeSort = QStringLiteral("asc");
 // The groups kept out of every tier (不参与任何奖项的组别).
 [[nodiscard]] QStringList ReadExcludedGroups();
 [[nodiscard]] bool WriteExcludedGroups(const QStringList& groups);
+// 公开种子模式 for the next seal ("DrawMode"), and whether its secret goes public with the hall's numbers.
+[[nodiscard]] bool ReadPublicSeed();
+[[nodiscard]] bool WritePublicSeed(bool publicSeed);
+[[nodiscard]] bool ReadRevealAtSeed();
+[[nodiscard]] bool WriteRevealAtSeed(bool reveal);
 
 // Each returns false when the settings file refuses the write.
 [[nodiscard]] bool WriteDescending(bool descending);

@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "draw/DrawAppearance.h"
 #include "draw/DrawOptions.h"
+#include "draw/PublicSeed.h"
 #include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -95,6 +96,8 @@ Settings ReadSettings()
     settings.notAllowRepeat = DrawOptions::ReadNotAllowRepeat();
     settings.prizeSort = DrawOptions::ReadPrizeSort();
     settings.excludedGroups = DrawOptions::ReadExcludedGroups();
+    settings.publicSeed = DrawOptions::ReadPublicSeed();
+    settings.revealAtSeed = DrawOptions::ReadRevealAtSeed();
     return settings;
 }
 
@@ -388,12 +391,18 @@ std::vector<RecordBook::TierLine> RecordBook::ReadTiers()
     return tiers;
 }
 
-QByteArray RecordBook::HeadOf(const std::vector<TierLine>& tiers) const
+QByteArray RecordBook::HeadOf(const std::vector<TierLine>& tiers)
 {
     QByteArray head = "VARNELO-DRAW 1\n";
     head += DocumentLine({QStringLiteral("活动"), DocumentField(m_settings.title)});
     head += DocumentLine({QStringLiteral("规则"), m_settings.notAllowRepeat ? RuleOnce : RuleRepeat});
-    head += DocumentLine({QStringLiteral("模式"), ModeRandom});
+    // The mode is the seal's: only a list sealed in the public-seed mode keeps a secret.
+    if (const std::optional<QByteArray> secret = PublicSeed::StoredSecret(m_db)) {
+        head += DocumentLine({QStringLiteral("模式"), PublicSeed::ModeText});
+        head += DocumentLine({PublicSeed::CommitmentTag, QString::fromLatin1(PublicSeed::Commitment(*secret).toHex())});
+    } else {
+        head += DocumentLine({QStringLiteral("模式"), ModeRandom});
+    }
     head += DocumentLine({ExcludedTag, DocumentField(Groups::Join(m_settings.excludedGroups))});
     for (const TierLine& tier : tiers) {
         QStringList fields{TierTag};
@@ -488,6 +497,8 @@ void RecordBook::Seal()
         return order != 0 ? order < 0 : a.id < b.id;
     });
     const std::vector<TierLine> tiers = ReadTiers();
+    if (m_settings.publicSeed)
+        (void)PublicSeed::CreateSecret(m_db);
     const QByteArray head = HeadOf(tiers);
     QByteArray document;
     document.reserve(head.size() + names.size() + static_cast<qsizetype>(people.size()) * 16);
@@ -531,8 +542,10 @@ void RecordBook::Seal()
     seal.Add("list_sha256", QString::fromLatin1(sha))
         .Add("participants", static_cast<qint64>(numbers.size()))
         .Add("tiers", static_cast<qint64>(tiers.size()))
-        .Add("mode", ModeRandom)
-        .Add("program", QStringLiteral("Varnelo " VARNELO_VERSION));
+        .Add("mode", m_settings.publicSeed ? PublicSeed::ModeText : ModeRandom);
+    if (const std::optional<QByteArray> secret = PublicSeed::StoredSecret(m_db))
+        seal.Add("commitment", QString::fromLatin1(PublicSeed::Commitment(*secret).toHex()));
+    seal.Add("program", QStringLiteral("Varnelo " VARNELO_VERSION));
     // A database that held prizes or forfeits before it was first sealed: the record starts from them.
     QList<QByteArray> held;
     // Through the index of prizes: only the holders are read.

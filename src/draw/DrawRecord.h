@@ -20,7 +20,8 @@ class DatabaseConnection;
 //   VARNELO-DRAW 1
 //   活动	<main title>
 //   规则	每人最多中奖一次 | 可重复中奖
-//   模式	随机
+//   模式	随机 | 公开种子
+//   承诺	<hex: SHA-256 of the machine's secret, only in 公开种子>
 //   不参与	<groups kept out of every tier, joined with ";">
 //   奖项	<draw order>	<tier>	<prize item>	<places>	<per round>	<scope: 全部 | 仅:A;B | 除:C>
 //   参与	<序号>	<name as shown on stage>	<groups joined with ";">
@@ -49,6 +50,8 @@ struct Settings
     bool notAllowRepeat = true;
     QString prizeSort = QStringLiteral("asc");
     QStringList excludedGroups; // kept out of every tier
+    bool publicSeed = false;    // a seal now is in 公开种子模式
+    bool revealAtSeed = false;  // the secret goes public with the hall's numbers
 };
 [[nodiscard]] Settings ReadSettings();
 
@@ -120,6 +123,8 @@ public:
     [[nodiscard]] int NextRound(int tierNumber);
     Appended Append(const Entry& entry, int tierNumber = 0);
     [[nodiscard]] std::optional<Appended> Head();
+    // The connection the book writes on, inside the caller's transaction.
+    [[nodiscard]] DatabaseConnection& Db() noexcept { return m_db; }
 
 private:
     struct TierLine
@@ -128,7 +133,7 @@ private:
         QStringList fields; // order, title, prize item, places, per round, scope
     };
     [[nodiscard]] std::vector<TierLine> ReadTiers();
-    [[nodiscard]] QByteArray HeadOf(const std::vector<TierLine>& tiers) const;
+    [[nodiscard]] QByteArray HeadOf(const std::vector<TierLine>& tiers);
     void Seal();
     void StoreVersion(const QByteArray& head, const QByteArray& document, const QByteArray& sha);
 

@@ -308,6 +308,11 @@ void DrawSession::LoadTier(bool afterStop)
         return;
     }
     m_view.SetStatusText(AllDrawnStatus);
+    // 公开种子: the end of the draw is the moment to make the secret public; the results follow at the next press.
+    if (SecretUnrevealed() && AskYesNo(CloseOfferQuestion)) {
+        CloseAndReveal(false);
+        return;
+    }
     if (AskYesNo(QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？"))) {
         m_state = DrawState::Results;
         ShowResults();
@@ -340,6 +345,7 @@ void DrawSession::StartRoll()
     // The same tier, its figures as they are now; the prize panel already shows it.
     TakeTier(*tier);
     QStringList widestNames;
+    RollRecorded recorded = RollRecorded::Written;
     try {
         widestNames = TakePool();
         m_scopeCount = m_pool.Size();
@@ -352,7 +358,8 @@ void DrawSession::StartRoll()
             return;
         }
         // The roll goes into the record before any name shows; a list sealed or changed just now is read again.
-        if (RecordRoll()) {
+        recorded = RecordRoll();
+        if (recorded == RollRecorded::WrittenReadAgain) {
             LoadPool();
             widestNames = m_pool.WidestNames(WidestNamesMeasured);
         }
@@ -361,10 +368,27 @@ void DrawSession::StartRoll()
         m_view.SetStatusText(PoolReadFailedStatus(e.Reason()));
         throw;
     }
+    switch (recorded) {
+    case RollRecorded::Written:
+    case RollRecorded::WrittenReadAgain:
+        break;
+    case RollRecorded::NoticeFirst:
+        m_view.ShowNotice();
+        m_view.SetStatusText(HallAfterNoticeStatus);
+        return;
+    case RollRecorded::NeedsHall:
+    case RollRecorded::NeedsFreshNumber:
+        TakeHallNumbers(recorded == RollRecorded::NeedsFreshNumber);
+        return;
+    case RollRecorded::Closed:
+        m_view.SetStatusText(PublicSeed::ClosedStatus);
+        return;
+    }
     QString status = TierStatusText(m_title, m_roundCount, m_currentRound, m_totalRounds, m_hadNum, m_allNum);
     if (const qsizetype at = status.indexOf(QStringLiteral("准备")); at >= 0)
         status.replace(at, 2, QStringLiteral("正在"));
-    m_view.SetStatusText(status);
+    // In 公开种子模式 the names that roll are a show: the stop reveals the winners the seed gives.
+    m_view.SetStatusText(m_seedKey.isEmpty() ? status : PublicSeed::RollingStatus);
     m_state = DrawState::Rolling;
     // The names of an earlier roll were committed when it stopped; a stop before this roll's first
     // tick must not commit them again under this tier.
@@ -429,17 +453,34 @@ QStringList DrawSession::TakePool()
     return m_pool.WidestNames(WidestNamesMeasured);
 }
 
-bool DrawSession::RecordRoll()
+DrawSession::RollRecorded DrawSession::RecordRoll()
 {
-    bool readAgain = false;
+    RollRecorded recorded = RollRecorded::Written;
     const qint64 prize = m_prizeId.toLongLong();
+    m_seedKey.clear();
     // The settings the roll's entry is written under are the ones its round's entry is checked against.
     m_rollSettings = DrawRecord::ReadSettings();
     DrawRecord::WithRecord(m_rollSettings, [&](DrawRecord::RecordBook& book) {
-        readAgain = !book.Sealed() || book.Pending();
+        const bool sealing = !book.Sealed();
+        if (sealing || book.Pending())
+            recorded = RollRecorded::WrittenReadAgain;
         book.Update(true);
         m_rollTier = book.TierNumber(prize);
         m_rollRound = book.NextRound(m_rollTier);
+        // The seal and any change are kept; the roll waits for what the mode needs first.
+        const PublicSeed::State seed = PublicSeed::Read(book.Db());
+        if (seed.publicMode) {
+            if (seed.closed)
+                recorded = RollRecorded::Closed;
+            else if (!seed.seed)
+                recorded = sealing ? RollRecorded::NoticeFirst : RollRecorded::NeedsHall;
+            else if (!seed.staleAfter.isEmpty())
+                recorded = RollRecorded::NeedsFreshNumber;
+            else
+                m_seedKey = PublicSeed::RoundKey(*seed.seed, m_rollTier, m_rollRound);
+            if (m_seedKey.isEmpty())
+                return;
+        }
         (void)book.Append(DrawRecord::Entry(QStringLiteral("roll"))
                               .Add("tier", m_rollTier)
                               .Add("tier_title", m_title)
@@ -447,7 +488,77 @@ bool DrawSession::RecordRoll()
                           m_rollTier);
     });
     ShowFingerprint();
-    return readAgain;
+    return recorded;
+}
+
+void DrawSession::TakeHallNumbers(bool fresh)
+{
+    m_view.SetStatusText(fresh ? PublicSeed::FreshNumberPrompt : HallNumbersStatus);
+    const std::optional<HallAnswer> answer = m_view.AskHallNumbers(fresh);
+    if (!answer || (answer->cards.isEmpty() && !(fresh && answer->skip))) {
+        m_view.SetStatusText(fresh ? PublicSeed::FreshNumberPrompt : HallNumbersStatus);
+        return;
+    }
+    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
+    const bool reveal = settings.revealAtSeed && !fresh;
+    QByteArray secret;
+    DrawRecord::WithRecord(settings, [&](DrawRecord::RecordBook& book) {
+        if (fresh && answer->skip) {
+            PublicSeed::AppendSkip(book, book.Db());
+            return;
+        }
+        PublicSeed::AppendSeed(book, book.Db(), answer->cards, reveal);
+        if (reveal)
+            secret = PublicSeed::StoredSecret(book.Db()).value_or(QByteArray());
+    });
+    ShowFingerprint();
+    if (fresh && answer->skip) {
+        m_view.SetStatusText(SkippedStatus);
+        return;
+    }
+    // The hall sees its numbers, large, before the names roll.
+    QString shown = QStringLiteral("现场数字\n") + PublicSeed::StageNumbers(PublicSeed::HallString(answer->cards));
+    if (!secret.isEmpty())
+        shown += QStringLiteral("\n机器秘密 ") + PublicSeed::ShortHex(secret) + QStringLiteral(" …");
+    m_view.ShowPrompt(shown);
+    m_view.SetStatusText(HallTakenStatus);
+}
+
+bool DrawSession::SecretUnrevealed()
+{
+    ProgramDatabase db;
+    const PublicSeed::State state = PublicSeed::Read(db);
+    return state.publicMode && !state.closed;
+}
+
+void DrawSession::MenuCloseAndReveal()
+{
+    if (FreeForCommand() && !m_rollRunning)
+        CloseAndReveal(true);
+}
+
+void DrawSession::CloseAndReveal(bool ask)
+{
+    BusyScope busy(*this);
+    PublicSeed::State state;
+    {
+        ProgramDatabase db;
+        state = PublicSeed::Read(db);
+    }
+    if (!state.publicMode) {
+        ShowInfo(QStringLiteral("只有以公开种子模式封存的名单才需要结束并公开。"));
+        return;
+    }
+    if (!state.closed) {
+        if (ask && !AskYesNoDefaultNo(CloseQuestion))
+            return;
+        DrawRecord::WithRecord([](DrawRecord::RecordBook& book) { PublicSeed::AppendClose(book, book.Db()); });
+    }
+    m_view.StopRollTimer();
+    m_view.ShowPrompt(QStringLiteral("抽奖结束\n机器秘密 ") + PublicSeed::ShortHex(state.secret) +
+                      QStringLiteral(" …"));
+    m_view.ShowRecordMark(DrawRecord::HeadMark());
+    m_view.SetStatusText(PublicSeed::ClosedStatus);
 }
 
 void DrawSession::ShowFingerprint() noexcept
@@ -480,23 +591,7 @@ void DrawSession::RollTick()
         if (m_pool.Size() < m_roundCount)
             m_roundCount = static_cast<qint32>(m_pool.Size());
         // One fresh key a tick; the set on screen is exactly select(pool, key, k) over the pool's numbers.
-        m_roundKey = m_newKey();
-        m_roundSetSerials.clear();
-        QString text;
-        const std::vector<quint64> slots =
-            DrawSelection::SelectSlots(static_cast<quint64>(m_pool.Size()), m_roundKey, m_roundCount);
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            // A large round lets the window breathe now and then; every name would cost the stage a frame.
-            if (i % 64 == 63)
-                ProcessPendingEvents();
-            const auto at = static_cast<qsizetype>(slots[i]);
-            QString name = m_pool.Name(at);
-            text += StageText(name) + QStringLiteral("\r\n");
-            m_roundSet.append(std::move(name));
-            m_roundSetIds.append(m_pool.Id(at));
-            m_roundSetSerials.append(m_pool.SerialNo(at));
-        }
-        m_view.ShowRoundSet(text);
+        DrawSet(m_newKey());
     }
 
     if (m_spaceDuringTick) {
@@ -506,6 +601,29 @@ void DrawSession::RollTick()
     }
 }
 
+void DrawSession::DrawSet(const QByteArray& key)
+{
+    m_roundSet.clear();
+    m_roundSetIds.clear();
+    m_roundSetSerials.clear();
+    m_roundKey = key;
+    QString text;
+    const std::vector<quint64> slots =
+        DrawSelection::SelectSlots(static_cast<quint64>(m_pool.Size()), m_roundKey, m_roundCount);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        // A large round lets the window breathe now and then; every name would cost the stage a frame.
+        if (i % 64 == 63)
+            ProcessPendingEvents();
+        const auto at = static_cast<qsizetype>(slots[i]);
+        QString name = m_pool.Name(at);
+        text += StageText(name) + QStringLiteral("\r\n");
+        m_roundSet.append(std::move(name));
+        m_roundSetIds.append(m_pool.Id(at));
+        m_roundSetSerials.append(m_pool.SerialNo(at));
+    }
+    m_view.ShowRoundSet(text);
+}
+
 void DrawSession::StopRoll()
 {
     BusyScope busy(*this);
@@ -513,6 +631,11 @@ void DrawSession::StopRoll()
     m_rollRunning = false;
     m_view.PlayCue(DrawCue::Stop);
     m_view.StopRollTimer();
+    // 公开种子: whatever rolled, the winners are the seed's.
+    if (const QByteArray seedKey = std::exchange(m_seedKey, QByteArray()); !seedKey.isEmpty() && !m_pool.IsEmpty()) {
+        m_roundCount = static_cast<qint32>(std::min<qsizetype>(m_roundCount, m_pool.Size()));
+        DrawSet(seedKey);
+    }
     const QStringList names = std::exchange(m_roundSet, QStringList());
     const QList<qint64> winners = std::exchange(m_roundSetIds, QList<qint64>());
     const QList<qint64> serials = std::exchange(m_roundSetSerials, QList<qint64>());
@@ -721,6 +844,7 @@ bool DrawSession::CancelRoll()
     m_view.StopMusic();
     m_roundSet.clear();
     m_roundSetIds.clear();
+    m_seedKey.clear();
     m_state = DrawState::Ready; // the same tier and round: StartRoll reads them again
     m_view.ShowPrompt(DrawPrompt);
     m_view.SetStatusText(RollCancelledStatus);

@@ -39,6 +39,15 @@ inline const QString NoCandidatesStatus = QStringLiteral("没有可以抽取的�
 inline const QString PreparingPoolStatus = QStringLiteral("正在准备名单…");
 inline const QString GivenUpStatusPrefix = QStringLiteral("本轮已放弃，名单已放回抽奖池。");
 inline const QString RollCancelledStatus = QStringLiteral("本轮已中止，未保存任何中奖者");
+inline const QString HallAfterNoticeStatus =
+    QStringLiteral("公开种子模式：名单已封存并公示。请来宾写好数字卡片，再按空格键输入现场数字");
+inline const QString HallNumbersStatus = QStringLiteral("公开种子模式：请输入现场来宾报出的数字");
+inline const QString HallTakenStatus = QStringLiteral("现场数字已记录，按空格键开始抽奖");
+inline const QString SkippedStatus = QStringLiteral("未重新报数（已记录：此次补抽操作员可预知），按空格键开始抽奖");
+inline const QString CloseQuestion =
+    QStringLiteral("结束抽奖并公开机器秘密？\n公开之后任何人都能复算每一位中奖者，本次活动不能再抽奖。");
+inline const QString CloseOfferQuestion =
+    QStringLiteral("所有奖项已经抽取完毕。现在结束并公开机器秘密吗？\n公开之后任何人都能复算每一位中奖者。");
 inline const QString WaitingForFileStatus = QStringLiteral("数据文件正被其他程序使用，请稍候…");
 inline const QString FileHeldStatus = QStringLiteral("数据文件被其他程序占用，请关闭其他程序后按空格键重试");
 // How long a press waits for another program's lock, trying again now and then, before it gives up.
@@ -103,6 +112,9 @@ public:
     void RereadWinners() noexcept;
     void MenuRestartDraw();
     void MenuLeaveResults();
+    // 结束并公开 (公开种子模式): after the operator confirms, the record's close entry makes the machine's
+    // secret public, the stage shows its first digits and the record's head, and no round is drawn after it.
+    void MenuCloseAndReveal();
     // Backspace or 中止本轮 while names roll: the names go and nothing is stored; the next press draws the
     // same round again. False when no roll was running (or an operation was under way).
     bool CancelRoll();
@@ -182,9 +194,28 @@ private:
     // returns the names the stage measures.
     [[nodiscard]] QStringList TakePool();
     [[nodiscard]] static QString SelectedTierSql(const QString& prizeSort);
+    // What writing the roll's entry came to.
+    enum class RollRecorded : std::uint8_t
+    {
+        Written,
+        WrittenReadAgain, // the list was sealed or changed just now: the pool read before is out of date
+        NoticeFirst,      // 公开种子: sealed just now; the 公示 page comes before the hall's numbers
+        NeedsHall,        // 公开种子: no numbers from the hall yet
+        NeedsFreshNumber, // 公开种子: a forfeit or change since the last numbers
+        Closed,           // 公开种子: the secret is public, nothing more is drawn
+    };
     // Writes the roll's entry into the record, sealing the list first or taking in what changed since the
-    // last entry; true when the pool must be read again (it was read before that).
-    [[nodiscard]] bool RecordRoll();
+    // last entry. In 公开种子模式 the round's key comes from the seed, and no roll is written while the hall's
+    // numbers are missing or the draw was closed.
+    [[nodiscard]] RollRecorded RecordRoll();
+    // Asks for the hall's numbers (or a fresh one) and records them; the stage shows them large.
+    void TakeHallNumbers(bool fresh);
+    // Shows select(pool, key, k) as the round's set.
+    void DrawSet(const QByteArray& key);
+    // Records the close (after the operator confirms, when ask) and shows the secret and the head.
+    void CloseAndReveal(bool ask);
+    // Whether the list was sealed in 公开种子模式 and the draw not yet closed. Raises DatabaseError.
+    [[nodiscard]] static bool SecretUnrevealed();
     // The corner's fingerprint, as the record has it now; nothing when it cannot be read.
     void ShowFingerprint() noexcept;
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and
@@ -235,6 +266,7 @@ private:
     PoolPreparer m_preparer;
     std::function<QByteArray()> m_newKey; // a fresh key for every tick
     QByteArray m_roundKey;                // the key of the set on screen
+    QByteArray m_seedKey;                 // 公开种子: the rolling round's key, which its stop reveals
     QList<qint64> m_roundSetSerials;
     int m_rollTier = 0;                  // the rolling tier's number in the sealed list's draw order
     int m_rollRound = 0;                 // and the round's number of that tier in the record

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "draw/PublicSeed.h"
 #include "draw/ResultsText.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The music the draw plays; the window maps each to its file.
 enum class DrawCue
@@ -12,6 +15,13 @@ enum class DrawCue
     Roll,    // a roll runs (repeats)
     Stop,    // a roll stops
     Results, // the results listing is shown (repeats)
+};
+
+// The hall's numbers as the operator typed them, or the choice to draw again without a fresh number.
+struct HallAnswer
+{
+    QList<PublicSeed::Card> cards;
+    bool skip = false; // only when a fresh number was asked for
 };
 
 // What the draw session drives on its window: exactly the elements it shows, starts and enables.
@@ -67,6 +77,12 @@ public:
     // The session stored a round or cleared the winners: every window that shows winners or drawn counts
     // brings them up to date.
     virtual void WinnersChanged() = 0;
+
+    // 公开种子模式: the 公示 page over the stage (the hall's numbers are asked only after it was shown), and the
+    // box where the operator types the numbers the hall calls out; fresh: one number after a forfeit or a
+    // change, which the operator may skip. None when the operator closed the box.
+    virtual void ShowNotice() = 0;
+    [[nodiscard]] virtual std::optional<HallAnswer> AskHallNumbers(bool fresh) = 0;
 
     // Menu items NShowLuckyName and NReturnBack.
     virtual void SetShowLuckyNameEnabled(bool enabled) = 0;

@@ -1,6 +1,7 @@
 #include "draw/RecordCheck.h"
 
 #include "draw/DrawRecord.h"
+#include "draw/PublicSeed.h"
 #include "draw/Selection.h"
 #include "store/Groups.h"
 
@@ -50,7 +51,8 @@ struct Document
     QString title;
     QString rule;
     QString mode;
-    QStringList excluded; // the groups kept out of every tier
+    QByteArray commitment; // 公开种子: the secret's commitment, hex as written
+    QStringList excluded;  // the groups kept out of every tier
     // Each different groups' field once (the first is empty): a million people hold a handful, and each
     // round tests those, not every person's text.
     std::vector<QString> cells{QString()};
@@ -79,6 +81,8 @@ Document ReadDocument(const QByteArray& bytes)
             document.rule = fields[1];
         } else if (tag == u"模式" && fields.size() >= 2) {
             document.mode = fields[1];
+        } else if (tag == PublicSeed::CommitmentTag && fields.size() >= 2) {
+            document.commitment = fields[1].toLatin1();
         } else if (tag == u"不参与" && fields.size() >= 2) {
             document.excluded = Groups::Split(DrawRecord::FieldText(fields[1]));
         } else if (tag == u"奖项" && fields.size() >= 6) {
@@ -152,9 +156,14 @@ public:
         qint64 rounds = 0;
         // The fingerprints the record names: a document given that none of them names was changed.
         for (const QByteArray& line : lines) {
-            const QJsonValue sha = QJsonDocument::fromJson(line).object().value(QStringLiteral("list_sha256"));
+            const QJsonObject entry = QJsonDocument::fromJson(line).object();
+            const QJsonValue sha = entry.value(QStringLiteral("list_sha256"));
             if (sha.isString())
                 m_named.insert(sha.toString().toLatin1());
+            // 公开种子: the secret made public at the end (or with the hall's numbers) recomputes every seed.
+            const QJsonValue secret = entry.value(QStringLiteral("secret"));
+            if (secret.isString() && m_secret.isEmpty())
+                m_secret = QByteArray::fromHex(secret.toString().toLatin1());
         }
         try {
             if (lines.isEmpty())
@@ -171,9 +180,12 @@ public:
                 if (m_entry.value(QStringLiteral("prev")).toString().toLatin1() != prev)
                     Fail(QStringLiteral("与上一条记录的哈希不符，记录被改动、删除或调换"));
                 prev = DrawRecord::Sha256Hex(lines[i]);
+                m_hash = prev;
                 const QString type = m_entry.value(QStringLiteral("type")).toString();
                 if (type != u"seal" && !m_document)
                     Fail(QStringLiteral("第一条记录应为封存（seal）"));
+                if ((type == u"edit" || type == u"forfeit" || type == u"restart") && m_seed)
+                    m_staleAfter = m_hash;
                 if (type == u"seal") {
                     Seal();
                 } else if (type == u"edit") {
@@ -188,14 +200,21 @@ public:
                 } else if (type == u"restart") {
                     report.lines << QStringLiteral("记录 %1：重新开始抽奖，此前的中奖与弃奖作废").arg(m_seq);
                     std::fill(m_marks.begin(), m_marks.end(), std::uint8_t{0});
+                } else if (type == u"seed") {
+                    Seed(report);
+                } else if (type == u"reseed_skipped") {
+                    SkippedReseed(report);
                 } else if (type == u"close") {
-                    report.lines << QStringLiteral("记录 %1：结束").arg(m_seq);
+                    Close(report);
                 } else {
                     throw Stop{Verdict::CannotRecompute,
                                QStringLiteral("记录 %1：不认识的记录类型“%2”").arg(m_seq).arg(type)};
                 }
             }
             RollWithoutRound(report);
+            if (Public() && !m_closed)
+                throw Stop{Verdict::CannotRecompute,
+                           QStringLiteral("机器承诺从未公开（没有“结束并公开”的记录），中奖者无法由任何人复算")};
         } catch (const Stop& stop) {
             report.verdict = stop.verdict;
             if (stop.verdict == Verdict::Inconsistent)
@@ -252,10 +271,75 @@ private:
             read = m_read.emplace(sha.toLatin1(), ReadDocument(found->second)).first;
         if (!read->second.problem.isEmpty())
             throw Stop{Verdict::CannotRecompute, read->second.problem};
-        if (read->second.mode != DrawRecord::ModeRandom)
+        if (read->second.mode != DrawRecord::ModeRandom && read->second.mode != PublicSeed::ModeText)
             throw Stop{Verdict::CannotRecompute,
                        QStringLiteral("名单公示的模式“%1”不能由本工具复算").arg(read->second.mode)};
+        if (m_document && read->second.mode != m_document->mode)
+            Fail(QStringLiteral("封存之后模式被改动"));
         return read->second;
+    }
+
+    [[nodiscard]] bool Public() const { return m_document && m_document->mode == PublicSeed::ModeText; }
+
+    // The secret made public, checked against the commitment the sealed document carries.
+    const QByteArray& Secret() const
+    {
+        if (m_secret.isEmpty())
+            throw Stop{Verdict::CannotRecompute,
+                       QStringLiteral("记录 %1：机器承诺从未公开（没有“结束并公开”的记录），中奖者无法由任何人复算")
+                           .arg(m_seq)};
+        if (PublicSeed::Commitment(m_secret).toHex() != m_document->commitment)
+            Fail(QStringLiteral("公开的机器秘密与名单公示中的承诺不符"));
+        return m_secret;
+    }
+
+    void Seed(Report& report)
+    {
+        if (!Public())
+            Fail(QStringLiteral("名单不是以公开种子模式封存的，不应有现场数字"));
+        if (m_closed)
+            Fail(QStringLiteral("结束并公开之后不能再取现场数字"));
+        const QString hall = Text("hall");
+        const QString after = m_entry.value(QStringLiteral("after")).toString();
+        if (after.isEmpty()) {
+            if (m_seed)
+                Fail(QStringLiteral("现场数字只能取一次，此后只能在补抽前重新报数"));
+            if (Text("list_sha256") != QString::fromLatin1(m_documentSha))
+                Fail(QStringLiteral("现场数字所跟的名单指纹不是当时的名单"));
+            m_seed = PublicSeed::Seed(QByteArray::fromHex(m_documentSha), Secret(), hall);
+            report.lines << QStringLiteral("记录 %1：现场数字 %2").arg(m_seq).arg(hall);
+        } else {
+            if (!m_seed || m_staleAfter.isEmpty() || after.toLatin1() != m_staleAfter)
+                Fail(QStringLiteral("补抽前报数所跟的记录哈希不符"));
+            m_seed = PublicSeed::Reseed(*m_seed, QByteArray::fromHex(after.toLatin1()), hall);
+            report.lines << QStringLiteral("记录 %1：补抽前现场报数 %2").arg(m_seq).arg(hall);
+        }
+        m_staleAfter.clear();
+        if (m_entry.contains(QStringLiteral("secret")))
+            (void)Secret();
+    }
+
+    void SkippedReseed(Report& report)
+    {
+        if (!Public() || m_staleAfter.isEmpty() || Text("after").toLatin1() != m_staleAfter)
+            Fail(QStringLiteral("跳过报数所跟的记录哈希不符"));
+        m_staleAfter.clear();
+        report.lines << QStringLiteral("记录 %1：").arg(m_seq) + PublicSeed::SkippedReport;
+    }
+
+    void Close(Report& report)
+    {
+        if (Public()) {
+            if (QByteArray::fromHex(Text("secret").toLatin1()) != m_secret)
+                Fail(QStringLiteral("公开的机器秘密前后不一"));
+            (void)Secret();
+            m_closed = true;
+            report.lines << QStringLiteral("记录 %1：结束并公开机器秘密 %2")
+                                .arg(m_seq)
+                                .arg(QString::fromLatin1(m_secret.toHex()));
+        } else {
+            report.lines << QStringLiteral("记录 %1：结束").arg(m_seq);
+        }
     }
 
     void Seal()
@@ -268,6 +352,7 @@ private:
         if (Integer("tiers") != static_cast<qint64>(document.tiers.size()))
             Fail(QStringLiteral("奖项数与名单公示不符"));
         m_document = &document;
+        m_documentSha = Text("list_sha256").toLatin1();
         if (!document.people.empty())
             m_highestNumber = document.people.back().no;
         for (const QJsonValue held : Array("held"))
@@ -338,6 +423,7 @@ private:
         for (const QJsonValue no : Array("restored"))
             Unmark(no.toInteger(), GaveUp);
         m_document = &next;
+        m_documentSha = Text("list_sha256").toLatin1();
         for (const Person& person : next.people)
             m_highestNumber = std::max(m_highestNumber, person.no);
         report.lines << QStringLiteral("记录 %1：名单或奖项变更：新增 %2 人，删除 %3 人，改名 %4 人，改组别 %8 人，"
@@ -402,6 +488,17 @@ private:
         const QByteArray key = QByteArray::fromHex(Text("key").toLatin1());
         if (key.size() != 32 || Text("key").size() != 64)
             Fail(QStringLiteral("密钥不是 32 字节"));
+        if (Public()) {
+            // The key is the seed's, for this tier and round: nobody chose it.
+            if (m_closed)
+                Fail(QStringLiteral("结束并公开之后不能再抽奖"));
+            if (!m_seed)
+                Fail(QStringLiteral("公开种子模式下，这一轮之前没有现场数字"));
+            if (!m_staleAfter.isEmpty())
+                Fail(QStringLiteral("弃奖或变更之后没有重新报数，也没有记录跳过"));
+            if (PublicSeed::RoundKey(*m_seed, static_cast<int>(order), static_cast<int>(m_rounds[order])) != key)
+                Fail(QStringLiteral("密钥不是由种子算出的（现场数字、机器秘密或轮次不符）"));
+        }
         const std::vector<qint64> chosen = DrawSelection::select(pool, key, k);
         for (qsizetype i = 0; i < winners.size(); ++i) {
             const QJsonArray winner = winners.at(i).toArray();
@@ -464,6 +561,13 @@ private:
     }
     std::map<qint64, qint64> m_rounds; // rounds recorded so far, by tier
     std::optional<qint64> m_openRoll;  // a roll's entry not yet followed by its round
+    QByteArray m_documentSha;          // the fingerprint of the document in force, hex
+    QByteArray m_hash;                 // the current entry's hash, hex
+    // 公开种子
+    QByteArray m_secret;              // raw, as an entry made it public; empty when none did
+    std::optional<QByteArray> m_seed; // the seed in force
+    QByteArray m_staleAfter;          // hex hash of a forfeit, change or restart since that seed
+    bool m_closed = false;
     qint64 m_highestNumber = 0;
     qint64 m_seq = 0;
     QJsonObject m_entry;

@@ -5,6 +5,7 @@
 #include "app/XlsxWriter.h"
 #include "draw/DrawRecord.h"
 #include "draw/PoolPreparer.h"
+#include "draw/PublicSeed.h"
 #include "store/Groups.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
@@ -52,6 +53,10 @@ void ExportTo(const QString& folder)
     if (!page.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("验证页面缺失：%1").arg(page.errorString()));
     WriteWhole(dir.filePath(VerifierPageFileName), page.readAll());
+    QFile script(QStringLiteral(":/record/recompute.py"));
+    if (!script.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("复算脚本缺失：%1").arg(script.errorString()));
+    WriteWhole(dir.filePath(RecomputeScriptFileName), script.readAll());
 
     std::vector<QStringList> rows;
     ForEachRow(
@@ -113,10 +118,14 @@ Notice NoticeOf(const QByteArray& document)
     const QLocale english(QLocale::English);
     const QByteArray tier = QStringLiteral("奖项\t").toUtf8();
     const QByteArray excludedTag = QStringLiteral("不参与\t").toUtf8();
+    const QByteArray commitmentTag = (PublicSeed::CommitmentTag + u'\t').toUtf8();
     QStringList excluded;
     std::vector<QStringList> tiers;
     ForEachLine(document, [&](QByteArrayView line) {
-        if (line.startsWith(excludedTag))
+        if (line.startsWith(commitmentTag))
+            notice.tiers << QStringLiteral("公开种子模式 · 机器承诺 ") +
+                                DrawRecord::ShortFingerprint(line.sliced(commitmentTag.size()).toByteArray());
+        else if (line.startsWith(excludedTag))
             excluded = Groups::Split(DrawRecord::FieldText(QString::fromUtf8(line.sliced(excludedTag.size()))));
         else if (line.startsWith(tier))
             tiers.push_back(QString::fromUtf8(line).split(u'\t'));
@@ -252,6 +261,19 @@ QString ReportHtml()
                        .arg(DrawRecord::ShortFingerprint(text("list_sha256").toLatin1()));
         } else if (type == u"restart") {
             what = QStringLiteral("重新开始抽奖：此前的中奖与弃奖作废（记录保留）");
+        } else if (type == u"seed") {
+            QStringList by;
+            for (const QJsonValue who : entry.value(QStringLiteral("by")).toArray())
+                by << esc(who.toString());
+            what = (entry.contains(QStringLiteral("after")) ? QStringLiteral("补抽前现场报数：<b>%1</b>（%2）")
+                                                            : QStringLiteral("现场数字：<b>%1</b>（%2）"))
+                       .arg(esc(text("hall")), by.join(QStringLiteral("、")));
+            if (entry.contains(QStringLiteral("secret")))
+                what += QStringLiteral("，机器秘密 <tt>%1</tt>").arg(esc(text("secret")));
+        } else if (type == u"reseed_skipped") {
+            what = QStringLiteral("补抽前没有重新报数：") + PublicSeed::SkippedReport;
+        } else if (type == u"close") {
+            what = QStringLiteral("结束并公开机器秘密：<tt>%1</tt>").arg(esc(text("secret")));
         } else {
             what = esc(type);
         }
@@ -280,8 +302,26 @@ QString ReportHtml()
         "位就是中奖者。</li>"
         "<li>记录：每一行都含有上一行的 SHA-256（prev）；改动、删除、插入或调换任何一行都会被发现。"
         "中奖者与其记录在同一个数据库事务中保存。</li>"
-        "<li>验证：用任意浏览器打开文件夹中的《验证.html》并选择本文件夹的文件，或运行 <tt>varnelo-verify 文件夹</tt>；"
-        "结论为“全部一致”或指出第一条不一致的记录。</li></ol>");
+        "<li>验证：用任意浏览器打开文件夹中的《验证.html》并选择本文件夹的文件，或运行 <tt>varnelo-verify 文件夹</tt>，"
+        "或 <tt>python3 复算.py 文件夹</tt>；结论为“全部一致”或指出第一条不一致的记录。</li></ol>");
+    const bool publicSeed =
+        !contents.documents.isEmpty() &&
+        contents.documents.front().contains((QStringLiteral("\n模式\t") + PublicSeed::ModeText).toUtf8());
+    if (publicSeed)
+        html += QStringLiteral(
+                    "<h2 style=\"font-size:13pt\">公开种子模式</h2><ol>"
+                    "<li>封存时程序产生 32 字节的机器秘密 s，名单公示中的“承诺”是 SHA-256(\"commit v1\\n\" ‖ s)。</li>"
+                    "<li>公示之后，几位来宾各在卡片上写数，按顺序输入：每个数后加“.”，每位来宾后加“/”，如 "
+                    "<tt>3.17.42./8./123456./</tt>（记录 seed 的 hall）。</li>"
+                    "<li>种子 = SHA-256(\"seed v1\\n\" ‖ 名单指纹的 32 字节 ‖ s ‖ 现场数字的 UTF-8 字节)。</li>"
+                    "<li>每一轮的密钥 = SHA-256(\"round v1\\n\" ‖ 种子 ‖ 奖项序号的 4 字节大端序 ‖ 该奖项轮次的 4 "
+                    "字节大端序)，中奖者按上面的抽取方法由这个密钥算出；滚动的名字只是演示。</li>"
+                    "<li>弃奖或名单、奖项变更之后，补抽前现场再报一个数：种子 = SHA-256(\"reseed v1\\n\" ‖ 种子 ‖ "
+                    "那条记录哈希的 32 字节 ‖ 新数字的 UTF-8 字节)（记录 seed 的 after）。没有报数时记录写明"
+                    "“此次补抽操作员可预知”。</li>"
+                    "<li>结束并公开：记录 close 公开 s；任何人都能核对承诺并复算每一位中奖者。承诺公开了却从未兑现，"
+                    "验证就不能通过。</li></ol><p>%1</p>")
+                    .arg(esc(PublicSeed::Caveat));
     html +=
         QStringLiteral("<p><br>操作员：________________　　公证员：________________　　工会代表：________________</p>"
                        "<p>日期：________________</p></body></html>");

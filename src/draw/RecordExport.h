@@ -5,13 +5,16 @@
 
 // 导出抽奖记录: the folder an auditor takes away. 名单公示.txt (the sealed document; 名单公示-2.txt … its later
 // versions), 抽奖记录.jsonl (the record, byte for byte as written), 中奖名单.xlsx (the current winners with
-// their numbers in the sealed list) and 验证.html (the same checks as varnelo-verify, in any browser). Files of these
+// their numbers in the sealed list), 验证.html (the same checks as varnelo-verify, in any browser) and 复算.py
+// (every round recomputed by a script of its own). Files of these
 // names already in the folder are replaced, each whole or not at all. Raises AppError with the file that could not be
 // written.
 namespace RecordExport {
 
 // The page that checks the folder in any browser, offline.
 inline const QString VerifierPageFileName = QStringLiteral("验证.html");
+// The same recomputation as a short script on Python 3's own library, for anyone who prefers to read it.
+inline const QString RecomputeScriptFileName = QStringLiteral("复算.py");
 
 void ExportTo(const QString& folder);
 

@@ -76,6 +76,11 @@ const char* const RecordStatements[] = {
     ")",
     "insert or ignore into tb_RecordState(id) values (1)",
     "create table if not exists tb_RecordReleased (SerialNo integer not null)",
+    // The machine's secret of a list sealed in the public-seed mode: made at the seal, made public at the end.
+    "create table if not exists tb_SealSecret (\r\n"
+    "  id integer primary key check (id = 1),\r\n"
+    "  Secret text not null\r\n"
+    ")",
     "create table if not exists tb_RecordRestored (SerialNo integer not null)",
     "create trigger if not exists tr_Name_Added after insert on tb_Name begin\r\n"
     "  update tb_RecordState set ListChanged = 1 where ListChanged = 0;\r\n"

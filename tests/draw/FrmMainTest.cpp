@@ -114,6 +114,7 @@ TEST_F(FrmMain, StartsIdleWithItsCaptionsMenuAndTimers)
                             QStringLiteral("NExportRecord=导出抽奖记录…"),
                             QStringLiteral("NShowNotice=显示名单公示"),
                             QStringLiteral("NVerifyRecord=验证抽奖记录…"),
+                            QStringLiteral("NCloseReveal=结束并公开"),
                             QStringLiteral("-"),
                             QStringLiteral("NFullWindow=进入全屏显示(&ESC)"),
                             QStringLiteral("NSetting=系统设置"),

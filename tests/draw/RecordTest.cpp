@@ -8,6 +8,7 @@
 #include "draw/Forfeits.h"
 #include "draw/RecordCheck.h"
 #include "draw/RecordExport.h"
+#include "draw/RecordFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,76 +24,7 @@
 #include <functional>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QList<QByteArray> RecordLines(const QByteArray& record)
-{
-    QList<QByteArray> lines = record.split('\n');
-    lines.removeLast();
-    return lines;
-}
-
-QJsonObject Entry(const QByteArray& line)
-{
-    return QJsonDocument::fromJson(line).object();
-}
-
-// The lines again as one record, every prev from line `from` on written anew: a forger who rewrote the
-// chain after changing a line.
-QByteArray Rechained(QList<QByteArray> lines, qsizetype from)
-{
-    for (qsizetype i = std::max<qsizetype>(from, 1); i < lines.size(); ++i) {
-        const QByteArray prev = QCryptographicHash::hash(lines[i - 1], QCryptographicHash::Sha256).toHex();
-        const qsizetype at = lines[i].indexOf("\"prev\":\"") + 8;
-        lines[i].replace(at, 64, prev);
-    }
-    return lines.join('\n') + '\n';
-}
-
-#ifndef _WIN32 // Debian's chromium, which ./dev installs
-// What the page says of the folder beside it, read by a real headless browser: the verdict line, or the
-// self-test line.
-QString PageSays(const QString& folder, const QString& query, const char* element)
-{
-    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    EXPECT_FALSE(browser.isEmpty()) << "./dev installs chromium";
-    if (browser.isEmpty())
-        return QString();
-    QTemporaryDir profile;
-    QProcess process;
-    process.start(
-        browser,
-        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-         QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
-         QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-         QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
-         QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--virtual-time-budget=30000"),
-         QStringLiteral("--dump-dom"),
-         QUrl::fromLocalFile(QDir(folder).filePath(RecordExport::VerifierPageFileName)).toString(QUrl::FullyEncoded) +
-             query});
-    EXPECT_TRUE(process.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(process.readAllStandardOutput());
-    const qsizetype at = dom.indexOf(QStringLiteral("id=\"%1\"").arg(QString::fromLatin1(element)));
-    if (at < 0)
-        return QString();
-    const qsizetype from = dom.indexOf(u'>', at) + 1;
-    return dom.mid(from, dom.indexOf(u'<', from) - from);
-}
-
-#endif
+using namespace RecordFiles;
 
 // A forger's record: the first winner of the third line (the first round) replaced by another of the 30,
 // and the chain after it written anew.
@@ -543,7 +475,7 @@ TEST_F(Record, TheVerifierPageAgreesWithTheToolInARealBrowser)
 {
     const QString folder = ExportTwoRounds();
     EXPECT_EQ(PageSays(folder, QStringLiteral("?selftest"), "selftest"),
-              QStringLiteral("自检：select(1…10, 00…1f, 3) = 2,6,4"));
+              QStringLiteral("自检：select(1…10, 00…1f, 3) = 2,6,4；公开种子 1…10 = 2,5,7"));
     EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), RecordCheck::ConsistentText);
 
     const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);

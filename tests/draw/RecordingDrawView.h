@@ -87,6 +87,14 @@ public:
     void WinnersChanged() override { log << QStringLiteral("winners changed"); }
     void SetShowLuckyNameEnabled(bool enabled) override { showLuckyNameEnabled = enabled; }
     void SetReturnBackEnabled(bool enabled) override { returnBackEnabled = enabled; }
+    void ShowNotice() override { log << QStringLiteral("notice"); }
+    std::optional<HallAnswer> AskHallNumbers(bool fresh) override
+    {
+        log << (fresh ? QStringLiteral("ask fresh number") : QStringLiteral("ask hall numbers"));
+        if (hallAnswers.isEmpty())
+            return std::nullopt;
+        return hallAnswers.takeFirst();
+    }
 
     QString status = QStringLiteral("Varnelo抽奖软件");
     QString prizePanel;
@@ -106,4 +114,5 @@ public:
     QStringList widest;
     QStringList statuses; // every status text, in order
     QStringList log;
+    QList<std::optional<HallAnswer>> hallAnswers; // the operator's answers to AskHallNumbers, in order
 };

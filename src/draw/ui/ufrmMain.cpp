@@ -23,6 +23,7 @@
 #include "draw/ui/RecordPdf.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/ufrmConsole.h"
+#include "draw/ui/ufrmHallNumbers.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 
@@ -180,8 +181,8 @@ void TFrmMain::UpdateMenuStates()
     NCancelRound->setEnabled(m_session.RollRunning());
     // While names roll only the stop or the cancel may end the roll: these would be ignored, and a window
     // opened now would take the keys the stop needs.
-    for (QAction* opensAWindow :
-         {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask, NExportRecord, NVerifyRecord, NShowNotice})
+    for (QAction* opensAWindow : {NPrize, NName, NExportLucky, NSetting, NCloseAll, NOpenPrizeTask, NExportRecord,
+                                  NVerifyRecord, NShowNotice, NCloseReveal})
         opensAWindow->setEnabled(!m_session.RollRunning());
     NSealList->setEnabled(!DataReadOnly() && !m_session.RollRunning());
     NShowLuckyName->setEnabled(m_showLuckyNameAllowed && !m_session.RollRunning());
@@ -208,6 +209,14 @@ void TFrmMain::ShowNotice()
     PlaceNotice();
     lblNotice->show();
     lblNotice->raise();
+}
+
+std::optional<HallAnswer> TFrmMain::AskHallNumbers(bool fresh)
+{
+    TFrmHallNumbers dialog(this, fresh);
+    if (OperatorScreen::ExecBeside(dialog, this) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Answer();
 }
 
 void TFrmMain::HideNotice()
@@ -414,6 +423,7 @@ void TFrmMain::CreateMenu()
     NExportRecord = item("NExportRecord", QStringLiteral("导出抽奖记录…"), -1, [this] { ExportRecord(); });
     NShowNotice = item("NShowNotice", QStringLiteral("显示名单公示"), -1, [this] { ShowNotice(); });
     NVerifyRecord = item("NVerifyRecord", QStringLiteral("验证抽奖记录…"), -1, [this] { VerifyRecord(); });
+    NCloseReveal = item("NCloseReveal", QStringLiteral("结束并公开"), -1, [this] { m_session.MenuCloseAndReveal(); });
     pmMain->addSeparator();
     // One caption for the item, before and after a toggle.
     NFullWindow = item("NFullWindow", QStringLiteral("进入全屏显示(&ESC)"), 5, [this] { ToggleFullScreen(); });

@@ -130,6 +130,9 @@ public:
     void SetShowLuckyNameEnabled(bool enabled) override;
     void WinnersChanged() override;
     void SetReturnBackEnabled(bool enabled) override;
+    // The 公示 page (显示名单公示, and after sealing).
+    void ShowNotice() override;
+    [[nodiscard]] std::optional<HallAnswer> AskHallNumbers(bool fresh) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -170,8 +173,6 @@ private:
     [[nodiscard]] QString ChooseFolder(const QString& caption);
     void ExportRecord();
     void VerifyRecord();
-    // The 公示 page (显示名单公示, and after sealing).
-    void ShowNotice();
     void HideNotice();
     void PlaceNotice();
     void PlaceTitle(QLabel* label, const TitleAppearance& look, int designTop);
@@ -246,6 +247,7 @@ private:
     QAction* NExportRecord = nullptr;
     QAction* NVerifyRecord = nullptr;
     QAction* NShowNotice = nullptr;
+    QAction* NCloseReveal = nullptr;
     QAction* NPrizeAgain = nullptr;
     QAction* NFullWindow = nullptr;
     QAction* NSetting = nullptr;

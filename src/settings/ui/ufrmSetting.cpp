@@ -18,8 +18,12 @@
 #include "app/ui/UpDown.h"
 #include "app/ui/Wiring.h"
 #include "draw/DrawAppearance.h"
+#include "draw/DrawOptions.h"
+#include "draw/DrawRecord.h"
+#include "draw/PublicSeed.h"
 #include "settings/SettingsRules.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -126,6 +130,20 @@ void TfrmSetting::CreateControls()
     cbbStageScreen->setAccessibleName(QStringLiteral("舞台显示屏"));
     cbbStageScreen->setToolTip(QStringLiteral("抽奖画面全屏显示在这个显示屏上；其余窗口显示在另一个显示屏上"));
 
+    grpMode = new QGroupBox(QStringLiteral("抽奖方式"), this);
+    grpMode->setObjectName(QStringLiteral("grpMode"));
+    chkPublicSeed =
+        new QCheckBox(QStringLiteral("公开种子模式：中奖结果由现场来宾报的数决定，任何人都能复算"), grpMode);
+    chkPublicSeed->setObjectName(QStringLiteral("chkPublicSeed"));
+    chkRevealAtSeed = new QCheckBox(QStringLiteral("输入现场数字后立即公开机器秘密"), grpMode);
+    chkRevealAtSeed->setObjectName(QStringLiteral("chkRevealAtSeed"));
+    chkRevealAtSeed->setToolTip(QStringLiteral("公开之后，所有人都能马上算出全部中奖者"));
+    lblModeHelp = NamedLabel(grpMode, "lblModeHelp", PublicSeed::Caveat);
+    lblModeHelp->setWordWrap(true);
+    QFont helpFont = lblModeHelp->font();
+    helpFont.setPointSizeF(helpFont.pointSizeF() * 0.9);
+    lblModeHelp->setFont(helpFont);
+
     lblMsg = NamedLabel(this, "lblMsg");
     lblMsg->setStyleSheet(QStringLiteral("color: red;"));
     const OkCancelButtons buttons =
@@ -166,6 +184,11 @@ void TfrmSetting::CreateLayout()
     stageRow->addWidget(Caption(this, "舞台显示屏:", cbbStageScreen));
     stageRow->addWidget(cbbStageScreen, 1);
 
+    auto* mode = new QVBoxLayout(grpMode);
+    mode->addWidget(chkPublicSeed);
+    mode->addWidget(chkRevealAtSeed);
+    mode->addWidget(lblModeHelp);
+
     auto* dataRow = new QHBoxLayout;
     dataRow->addWidget(Caption(this, "数据文件夹:", edtDataFolder));
     dataRow->addWidget(edtDataFolder, 1);
@@ -182,9 +205,10 @@ void TfrmSetting::CreateLayout()
     layout->addWidget(grp3);
     layout->addWidget(grp1);
     layout->addLayout(stageRow);
+    layout->addWidget(grpMode);
     layout->addLayout(dataRow);
     layout->addLayout(bottom);
-    setFixedSize(660, 625);
+    setFixedSize(660, 760);
 }
 
 void TfrmSetting::ConnectHandlers()
@@ -201,6 +225,8 @@ void TfrmSetting::ConnectHandlers()
     for (QComboBox* list : {cbbLuckyFont, cbbLuckyFontSize, static_cast<QComboBox*>(clrbxLuckyFontColor)})
         OnEvent(list, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
     OnEvent(cbbStageScreen, &QComboBox::currentIndexChanged, this, &TfrmSetting::ContentChange);
+    for (QCheckBox* box : {chkPublicSeed, chkRevealAtSeed})
+        OnEvent(box, &QCheckBox::toggled, this, &TfrmSetting::ContentChange);
     OnEvent(cbbBackgroundPicList, &QComboBox::activated, this, &TfrmSetting::cbbBackgroundPicListSelect);
     OnEvent(btnRefreshBackgroundPicList, &QPushButton::clicked, this, &TfrmSetting::FillBackgroundList);
     OnEvent(btnOpenBackgroundFolder, &QPushButton::clicked, this, [] { ShellOpen(BackgroundFolder()); });
@@ -345,6 +371,19 @@ void TfrmSetting::LoadSettings()
     clrbxLuckyFontColor->SetColourText(read(ConfigKeys::LuckyFontColor, Defaults::LuckyFontColor),
                                        ConfigKeys::LuckyFontColor);
     FillStageScreens(read(ConfigKeys::StageScreen, QString()));
+    // The mode is the seal's: once the list is sealed it shows the sealed mode and cannot change.
+    std::optional<QByteArray> sealed;
+    try {
+        sealed = DrawRecord::LastDocument();
+    } catch (const std::exception&) {
+        sealed.reset(); // the box stays as the settings say; the seal reads the database itself
+    }
+    const bool sealedPublic = sealed && sealed->contains((QStringLiteral("\n模式\t") + PublicSeed::ModeText).toUtf8());
+    chkPublicSeed->setChecked(sealed ? sealedPublic : DrawOptions::ReadPublicSeed());
+    chkPublicSeed->setEnabled(!sealed);
+    chkPublicSeed->setToolTip(sealed ? QStringLiteral("名单已经封存：模式在封存时确定，不能再更改")
+                                     : QStringLiteral("在封存名单之前选择"));
+    chkRevealAtSeed->setChecked(DrawOptions::ReadRevealAtSeed());
     m_settingsLoaded = true;
 }
 
@@ -468,6 +507,9 @@ void TfrmSetting::SaveSettings()
                 stageGeometry = screen->geometry();
         }
         allWritten = WriteStageScreen(stageScreen, stageGeometry) && allWritten;
+        if (chkPublicSeed->isEnabled())
+            allWritten = DrawOptions::WritePublicSeed(chkPublicSeed->isChecked()) && allWritten;
+        allWritten = DrawOptions::WriteRevealAtSeed(chkRevealAtSeed->isChecked()) && allWritten;
         if (allWritten && refusal.isEmpty())
             lblMsg->setText(QStringLiteral("在 ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) +
                             QStringLiteral(" 保存成功！ "));

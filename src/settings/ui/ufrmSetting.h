@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +81,11 @@ private:
     QComboBox* cbbLuckyFontSize = nullptr;
     TColourBox* clrbxLuckyFontColor = nullptr;
     QComboBox* cbbStageScreen = nullptr; // 舞台显示屏: by name; the first item is the window's own screen
+    // 公开种子模式 for the next seal (fixed once the list is sealed), and its secret made public early.
+    QGroupBox* grpMode = nullptr;
+    QCheckBox* chkPublicSeed = nullptr;
+    QCheckBox* chkRevealAtSeed = nullptr;
+    QLabel* lblModeHelp = nullptr;
     QLabel* lblMsg = nullptr;
     QLineEdit* edtDataFolder = nullptr;
     QPushButton* btnOpenDataFolder = nullptr;
