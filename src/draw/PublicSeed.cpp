@@ -134,11 +134,11 @@ State Read(DatabaseConnection& db)
         } else {
             const QString hall = entry.value(QStringLiteral("hall")).toString();
             const QString after = entry.value(QStringLiteral("after")).toString();
-            state.seed = after.isEmpty() ? Seed(QByteArray::fromHex(
-                                                    entry.value(QStringLiteral("list_sha256")).toString().toLatin1()),
-                                                state.secret, hall)
-                                         : Reseed(state.seed.value_or(QByteArray()), QByteArray::fromHex(after.toLatin1()),
-                                                  hall);
+            state.seed =
+                after.isEmpty()
+                    ? Seed(QByteArray::fromHex(entry.value(QStringLiteral("list_sha256")).toString().toLatin1()),
+                           state.secret, hall)
+                    : Reseed(state.seed.value_or(QByteArray()), QByteArray::fromHex(after.toLatin1()), hall);
             state.staleAfter.clear();
         }
     }
@@ -194,13 +194,15 @@ void AppendSkip(DrawRecord::RecordBook& book, DatabaseConnection& db)
     const State state = Prepared(book, db);
     if (state.staleAfter.isEmpty())
         return;
-    (void)book.Append(DrawRecord::Entry(QStringLiteral("reseed_skipped")).Add("after", QString::fromLatin1(state.staleAfter)));
+    (void)book.Append(
+        DrawRecord::Entry(QStringLiteral("reseed_skipped")).Add("after", QString::fromLatin1(state.staleAfter)));
 }
 
 void AppendClose(DrawRecord::RecordBook& book, DatabaseConnection& db)
 {
     const State state = Prepared(book, db);
-    (void)book.Append(DrawRecord::Entry(QStringLiteral("close")).Add("secret", QString::fromLatin1(state.secret.toHex())));
+    (void)book.Append(
+        DrawRecord::Entry(QStringLiteral("close")).Add("secret", QString::fromLatin1(state.secret.toHex())));
 }
 
 } // namespace PublicSeed

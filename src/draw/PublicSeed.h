@@ -62,12 +62,12 @@ struct Card
 // What the record says of the mode now.
 struct State
 {
-    bool publicMode = false;            // the sealed document is in this mode
-    QByteArray secret;                  // raw; empty when none
-    std::optional<QByteArray> seed;     // the seed in force, once the hall's numbers are in
-    QByteArray staleAfter;              // hex hash of the last forfeit, change or restart since that seed
-    bool revealed = false;              // an entry holds the secret
-    bool closed = false;                // 结束并公开 was recorded
+    bool publicMode = false;        // the sealed document is in this mode
+    QByteArray secret;              // raw; empty when none
+    std::optional<QByteArray> seed; // the seed in force, once the hall's numbers are in
+    QByteArray staleAfter;          // hex hash of the last forfeit, change or restart since that seed
+    bool revealed = false;          // an entry holds the secret
+    bool closed = false;            // 结束并公开 was recorded
 };
 // Raises DatabaseError.
 [[nodiscard]] State Read(DatabaseConnection& db);

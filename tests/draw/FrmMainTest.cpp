@@ -10,11 +10,13 @@
 #include "draw/ui/RecordPdf.h"
 #include "draw/ui/RoundBoard.h"
 #include "draw/ui/ufrmConsole.h"
+#include "draw/ui/ufrmHallNumbers.h"
 #include "draw/ui/ufrmMain.h"
 #include "store/DataChanges.h"
 #include "store/LuckyHelper.h"
 #include "store/SqliteHelper.h"
 #include "support/DrawMenu.h"
+#include "support/OperatorSteps.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -26,9 +28,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -773,6 +777,82 @@ TEST_F(FrmMain, SealingShowsTheNoticeAndItsKeyStartsNothing)
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready) << "the space that dismissed the page rolled nothing";
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Rolling);
+}
+
+// The hall's numbers: what the box takes and what it refuses, with the reason in the box itself.
+TEST_F(FrmMain, TheHallNumbersBoxTakesThreeToFiveCardsOrOneFreshNumber)
+{
+    const struct
+    {
+        bool fresh;
+        std::vector<std::pair<const char*, const char*>> rows; // who, the card's numbers
+        const char* problem;                                   // empty: taken
+        const char* hall;
+    } cases[] = {
+        {false, {{"公证员", "3 17 42"}, {"工会代表", "8"}}, "请输入 3 至 5 位来宾报的数，现在只有 2 位。", ""},
+        {false,
+         {{"公证员", "3"}, {"工会代表", "1234567"}, {"来宾", "9"}},
+         "第 2 行的数字无效：每个数是 1 至 6 位数字，用空格隔开。",
+         ""},
+        {false, {{"公证员", "3"}, {"工会代表", "8"}, {"", "9"}}, "请填写第 3 行的报数人。", ""},
+        {false, {{"公证员", "3 17 42"}, {"工会代表", "8"}, {"来宾", "123456"}}, "", "3.17.42./8./123456./"},
+        {true, {{"来宾", "5"}}, "", "5./"},
+        {true, {}, "请输入至少一位来宾报的数。", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        TFrmHallNumbers box(nullptr, c.fresh);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            box.findChild<QLineEdit*>(QStringLiteral("edtBy%1").arg(i + 1))
+                ->setText(QString::fromUtf8(c.rows[i].first));
+            box.findChild<QLineEdit*>(QStringLiteral("edtNumbers%1").arg(i + 1))
+                ->setText(QString::fromUtf8(c.rows[i].second));
+        }
+        box.accept();
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblProblem"))->text(), QString::fromUtf8(c.problem));
+        EXPECT_EQ(box.result() == QDialog::Accepted, *c.problem == '\0');
+        if (*c.problem == '\0') {
+            EXPECT_EQ(PublicSeed::HallString(box.Answer()->cards), QString::fromUtf8(c.hall));
+        }
+    }
+    TFrmHallNumbers fresh(nullptr, true);
+    fresh.findChild<QPushButton*>(QStringLiteral("btnSkip"))->click();
+    ASSERT_TRUE(fresh.Answer());
+    EXPECT_TRUE(fresh.Answer()->skip);
+    EXPECT_EQ(TFrmHallNumbers(nullptr, false).findChild<QPushButton*>(QStringLiteral("btnSkip")), nullptr)
+        << "the first numbers cannot be skipped";
+}
+
+// 公开种子 on the stage: the press that seals shows the 公示 page, the next opens the box, the numbers show
+// large, and only then do names roll.
+TEST_F(FrmMain, ThePublicSeedModeAsksTheHallAfterTheNotice)
+{
+    Set("DrawMode", "公开种子");
+    AddTier(QStringLiteral("一等奖"), 3, 3);
+    for (const char* name : {"张三", "李四", "王五", "赵六"})
+        ASSERT_TRUE(AddParticipant(SqlLiteral(QString::fromUtf8(name))));
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // sealed
+    QLabel* notice = Label("lblNotice");
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("公开种子模式 · 机器承诺 "))) << notice->text().toStdString();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the page goes
+    Operator::AnswerWhenShown<TFrmHallNumbers>([](TFrmHallNumbers* box) {
+        const char* const rows[][2] = {{"公证员", "3 17 42"}, {"工会代表", "8"}, {"来宾", "123456"}};
+        for (int i = 0; i < 3; ++i) {
+            box->findChild<QLineEdit*>(QStringLiteral("edtBy%1").arg(i + 1))->setText(QString::fromUtf8(rows[i][0]));
+            box->findChild<QLineEdit*>(QStringLiteral("edtNumbers%1").arg(i + 1))
+                ->setText(QString::fromUtf8(rows[i][1]));
+        }
+        box->accept();
+    });
+    QTest::keyClick(m_frm.get(), Qt::Key_Space);
+    EXPECT_TRUE(Label("lblLucky")->text().contains(QStringLiteral("3 · 17 · 42 ｜ 8 ｜ 123456")))
+        << Label("lblLucky")->text().toStdString();
+    EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
     EXPECT_EQ(m_frm->Session().State(), DrawState::Rolling);
 }

@@ -1,11 +1,11 @@
 // 公开种子模式: the golden vector (written apart from the program by tests/data/public-seed/make.py) checked by the
 // program, the script the export carries and the page in a real browser; a whole event with fresh numbers and
 // a skipped one; a kill during a roll; and the forgeries the mode must catch.
+#include "draw/PublicSeed.h"
 #include "draw/DrawFixture.h"
 #include "draw/DrawOptions.h"
 #include "draw/DrawRecord.h"
 #include "draw/Forfeits.h"
-#include "draw/PublicSeed.h"
 #include "draw/RecordCheck.h"
 #include "draw/RecordExport.h"
 #include "draw/RecordFiles.h"
@@ -45,7 +45,8 @@ void CopyGolden(const QString& to)
     for (const QString& name : {DrawRecord::DocumentFileName, DrawRecord::RecordFileName})
         WriteAll(QDir(to).filePath(name), ReadAll(QDir(GoldenFolder).filePath(name)));
     WriteAll(QDir(to).filePath(RecordExport::VerifierPageFileName), ReadAll(QStringLiteral(":/record/verify.html")));
-    WriteAll(QDir(to).filePath(RecordExport::RecomputeScriptFileName), ReadAll(QStringLiteral(":/record/recompute.py")));
+    WriteAll(QDir(to).filePath(RecordExport::RecomputeScriptFileName),
+             ReadAll(QStringLiteral(":/record/recompute.py")));
 }
 
 PublicSeed::Card Card(const char* by, const QStringList& numbers)
@@ -106,7 +107,8 @@ TEST(PublicSeedVector, TheProgramTheScriptAndThePageAgreeOnTheGoldenVector)
     // The hashes of the method, against the values make.py printed.
     const QByteArray fingerprint =
         QByteArray::fromHex("9c55e3f73bd37dff421b1bf869c3e98795b63e11d0f0a0e0d155e35325d87d06");
-    const QByteArray seed = PublicSeed::Seed(fingerprint, QByteArray(32, '\x01'), QStringLiteral("3.17.42./8./123456./"));
+    const QByteArray seed =
+        PublicSeed::Seed(fingerprint, QByteArray(32, '\x01'), QStringLiteral("3.17.42./8./123456./"));
     EXPECT_EQ(seed.toHex(), "525bf6046ec07f58a011d87f15636ba3d1f0de93c6d94f182248ac70ec875afd");
     const QByteArray key = PublicSeed::RoundKey(seed, 1, 1);
     EXPECT_EQ(key.toHex(), "6ad1058c007afd0d4ea82569e8f2c83c8c361cb815a69c247cd614a89fa0a6eb");
@@ -164,8 +166,8 @@ TEST_F(PublicSeedDraw, AWholeEventChecksOutEverywhere)
         return SelectTable(QStringLiteral("select id from tb_Name where Title = ") + SqlLiteral(title), DatabaseFile)
             .FieldAsInteger(0);
     };
-    const qint64 tierOne = SelectTable(QStringLiteral("select id from tb_Prize where Title = '一等奖'"), DatabaseFile)
-                               .FieldAsInteger(0);
+    const qint64 tierOne =
+        SelectTable(QStringLiteral("select id from tb_Prize where Title = '一等奖'"), DatabaseFile).FieldAsInteger(0);
     ASSERT_TRUE(Forfeits::GiveUp(idOf(first[0]), tierOne, QDateTime::currentDateTime()));
     m_session.AfterForfeit();
     m_view.hallAnswers = {HallAnswer{{Card("来宾", {QStringLiteral("5")})}, false}};
@@ -256,4 +258,71 @@ TEST_F(PublicSeedDraw, AKillDuringTheRollGivesTheSameWinnersAfterARestart)
     const RecordCheck::Report report = RecordCheck::Check(contents.documents, contents.record);
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::CannotRecompute) << "before the close the secret is the machine's";
     EXPECT_TRUE(report.lines.last().contains(QStringLiteral("机器承诺从未公开"))) << report.lines.last().toStdString();
+}
+
+// The forgeries the mode must catch, each named by the tool at its entry, and refused by the script and the
+// page alike: a commitment never kept, a hall number changed, another secret, a fresh number tied to the
+// wrong entry.
+TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
+{
+    AddTier(QStringLiteral("一等奖"), 3, 1);
+    AddNames(10);
+    SealAndTakeHall();
+    const QStringList first = Drawn();
+    const qint64 tier = SelectTable(QStringLiteral("select id from tb_Prize"), DatabaseFile).FieldAsInteger(0);
+    const qint64 winner =
+        SelectTable(QStringLiteral("select id from tb_Name where Title = ") + SqlLiteral(first[0]), DatabaseFile)
+            .FieldAsInteger(0);
+    ASSERT_TRUE(Forfeits::GiveUp(winner, tier, QDateTime::currentDateTime()));
+    m_session.AfterForfeit();
+    m_view.hallAnswers = {HallAnswer{{Card("来宾", {QStringLiteral("77")})}, false}};
+    m_session.OnSpaceKey();
+    (void)Drawn();
+    m_ui.answers = {true};
+    m_session.MenuCloseAndReveal();
+    const QString folder = Export();
+    const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);
+    const QList<QByteArray> lines = RecordLines(ReadAll(recordPath));
+    QStringList types;
+    for (const QByteArray& line : lines)
+        types << Entry(line).value(QStringLiteral("type")).toString();
+    ASSERT_EQ(types.join(u' '), QStringLiteral("seal seed roll round forfeit seed roll round close"));
+    ASSERT_EQ(RecordCheck::CheckFolder(folder).verdict, RecordCheck::Verdict::Consistent);
+
+    const auto replaced = [&](qsizetype line, const QByteArray& from, const QByteArray& to) {
+        QList<QByteArray> l = lines;
+        EXPECT_TRUE(l[line].contains(from)) << from.toStdString();
+        l[line].replace(from, to);
+        return Rechained(l, line + 1);
+    };
+    const QByteArray forfeitHash = QCryptographicHash::hash(lines[4], QCryptographicHash::Sha256).toHex();
+    const QByteArray sealHash = QCryptographicHash::hash(lines[0], QCryptographicHash::Sha256).toHex();
+    const QByteArray secret = Entry(lines[8]).value(QStringLiteral("secret")).toString().toLatin1();
+    const struct
+    {
+        const char* what;
+        QByteArray record;
+        RecordCheck::Verdict verdict;
+        qint64 entry;
+    } cases[] = {
+        {"the commitment never kept (the close dropped)", (lines.mid(0, 8)).join('\n') + '\n',
+         RecordCheck::Verdict::CannotRecompute, 0},
+        {"a hall number changed, the chain rewritten", replaced(1, "3.17.42./", "3.17.43./"),
+         RecordCheck::Verdict::Inconsistent, 4},
+        {"another secret revealed, the chain rewritten", replaced(8, secret, QByteArray(64, 'a')),
+         RecordCheck::Verdict::Inconsistent, 2},
+        {"a fresh number tied to another entry", replaced(5, forfeitHash, sealHash), RecordCheck::Verdict::Inconsistent,
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(recordPath, c.record);
+        const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
+        EXPECT_EQ(report.verdict, c.verdict) << report.lines.join(u'\n').toStdString();
+        EXPECT_EQ(report.failedEntry, c.entry) << report.lines.join(u'\n').toStdString();
+        EXPECT_EQ(ScriptSays(folder).first, static_cast<int>(c.verdict));
+#ifndef _WIN32
+        EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), report.lines.back()) << "the page agrees";
+#endif
+    }
 }

@@ -1,12 +1,17 @@
 #include "app/ColourNames.h"
 #include "app/IniHelper.h"
+#include "draw/DrawOptions.h"
+#include "draw/DrawRecord.h"
 #include "draw/StageLayout.h"
 #include "draw/ui/ufrmMain.h"
 #include "settings/SettingsRules.h"
 #include "settings/ui/ufrmSetting.h"
+#include "store/LuckyHelper.h"
+#include "store/SqliteHelper.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -101,22 +106,48 @@ TEST_F(SettingsWindow, AChangeSavesAllItsKeysAndRelaysTheDrawWindow)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^在 \\d\\d:\\d\\d:\\d\\d 保存成功！ $"))
                     .match(In<QLabel>("lblMsg")->text())
                     .hasMatch());
-    const QStringList keys{
-        QStringLiteral("BackgroundPic"),      QStringLiteral("MainTitle"),          QStringLiteral("MainTitleFont"),
-        QStringLiteral("MainTitleFontSize"),  QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"),
-        QStringLiteral("MainTitleBottom"),    QStringLiteral("MainTitleLeft"),      QStringLiteral("MainTitleRight"),
-        QStringLiteral("SubTitle"),           QStringLiteral("SubTitleFont"),       QStringLiteral("SubTitleFontSize"),
-        QStringLiteral("SubTitleFontColor"),  QStringLiteral("SubTitleTop"),        QStringLiteral("SubTitlebottom"),
-        QStringLiteral("SubTitleLeft"),       QStringLiteral("SubTitleRight"),      QStringLiteral("LuckyFont"),
-        QStringLiteral("LuckyFontSize"),      QStringLiteral("LuckyFontColor"),     QStringLiteral("StageScreen"),
-        QStringLiteral("StageScreenGeometry")};
+    const QStringList keys{QStringLiteral("BackgroundPic"),      QStringLiteral("MainTitle"),
+                           QStringLiteral("MainTitleFont"),      QStringLiteral("MainTitleFontSize"),
+                           QStringLiteral("MainTitleFontColor"), QStringLiteral("MainTitleTop"),
+                           QStringLiteral("MainTitleBottom"),    QStringLiteral("MainTitleLeft"),
+                           QStringLiteral("MainTitleRight"),     QStringLiteral("SubTitle"),
+                           QStringLiteral("SubTitleFont"),       QStringLiteral("SubTitleFontSize"),
+                           QStringLiteral("SubTitleFontColor"),  QStringLiteral("SubTitleTop"),
+                           QStringLiteral("SubTitlebottom"),     QStringLiteral("SubTitleLeft"),
+                           QStringLiteral("SubTitleRight"),      QStringLiteral("LuckyFont"),
+                           QStringLiteral("LuckyFontSize"),      QStringLiteral("LuckyFontColor"),
+                           QStringLiteral("StageScreen"),        QStringLiteral("StageScreenGeometry"),
+                           QStringLiteral("DrawMode"),           QStringLiteral("RevealSecretAtSeed")};
     QStringList written;
     for (const QByteArray& line : Config().split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0)
             written << QString::fromUtf8(line.left(eq));
     }
-    EXPECT_EQ(written, keys) << "the twenty keys in table order, then the stage's screen and its place";
+    EXPECT_EQ(written, keys)
+        << "the twenty keys in table order, then the stage's screen and its place, then the draw's mode";
+}
+
+// The mode is chosen before sealing; once the list is sealed the box shows the sealed mode and cannot change
+// it, while the secret's early reveal can still be chosen.
+TEST_F(SettingsWindow, TheDrawModeIsChosenBeforeSealingOnly)
+{
+    m_setting.show();
+    auto* mode = In<QCheckBox>("chkPublicSeed");
+    ASSERT_TRUE(mode->isEnabled());
+    mode->setChecked(true);
+    EXPECT_EQ(Read("DrawMode"), QStringLiteral("公开种子"));
+    EXPECT_TRUE(In<QLabel>("lblModeHelp")->text().contains(QStringLiteral("最后一位可能与人串通")));
+    m_setting.hide();
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("张三"))));
+    DrawRecord::SealNow();
+    ASSERT_TRUE(DrawOptions::WritePublicSeed(false)); // another copy of the settings file says otherwise
+    m_setting.show();
+    EXPECT_TRUE(mode->isChecked()) << "the sealed list's mode";
+    EXPECT_FALSE(mode->isEnabled());
+    In<QCheckBox>("chkRevealAtSeed")->setChecked(true);
+    EXPECT_EQ(Read("RevealSecretAtSeed"), QStringLiteral("True"));
+    EXPECT_EQ(Read("DrawMode"), QStringLiteral("随机")) << "a greyed box writes nothing";
 }
 
 TEST_F(SettingsWindow, LoadingAHandEditedFileSavesNothing)
