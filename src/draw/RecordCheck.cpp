@@ -212,7 +212,7 @@ public:
                 }
             }
             RollWithoutRound(report);
-            if (Public() && !m_closed)
+            if (Public() && m_secret.isEmpty())
                 throw Stop{Verdict::CannotRecompute,
                            QStringLiteral("机器承诺从未公开（没有“结束并公开”的记录），中奖者无法由任何人复算")};
         } catch (const Stop& stop) {

@@ -79,7 +79,8 @@ protected:
         m_view.hallAnswers = {Hall()};
         m_session.OnSpaceKey();
         EXPECT_TRUE(m_view.log.contains(QStringLiteral("ask hall numbers")));
-        EXPECT_EQ(m_view.drawArea, QStringLiteral("现场数字\n3 · 17 · 42 ｜ 8 ｜ 123456"));
+        EXPECT_TRUE(m_view.drawArea.startsWith(QStringLiteral("现场数字\n3 · 17 · 42 ｜ 8 ｜ 123456")))
+            << m_view.drawArea.toStdString();
         EXPECT_FALSE(m_view.rollTimer) << "the hall sees its numbers before anything rolls";
     }
     QList<QByteArray> Lines() { return RecordLines(DrawRecord::ReadContents().record); }
@@ -325,4 +326,25 @@ TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
         EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), report.lines.back()) << "the page agrees";
 #endif
     }
+}
+
+// An event that wants everyone able to compute everything at once: the secret goes public with the hall's
+// numbers, and the record checks out before any close.
+TEST_F(PublicSeedDraw, TheSecretCanGoPublicWithTheHallsNumbers)
+{
+    ASSERT_TRUE(DrawOptions::WriteRevealAtSeed(true));
+    AddTier(QStringLiteral("一等奖"), 2, 2);
+    AddNames(8);
+    SealAndTakeHall();
+    ProgramDatabase db;
+    const QByteArray secret = *PublicSeed::StoredSecret(db);
+    EXPECT_EQ(Entry(Lines().back()).value(QStringLiteral("secret")).toString().toLatin1(), secret.toHex());
+    EXPECT_TRUE(
+        m_view.drawArea.endsWith(QStringLiteral("机器秘密 ") + PublicSeed::ShortHex(secret) + QStringLiteral(" …")))
+        << m_view.drawArea.toStdString();
+    (void)Drawn();
+    const QString folder = Export();
+    const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
+    EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
+    EXPECT_EQ(ScriptSays(folder).first, 0);
 }

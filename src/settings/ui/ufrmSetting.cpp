@@ -208,7 +208,7 @@ void TfrmSetting::CreateLayout()
     layout->addWidget(grpMode);
     layout->addLayout(dataRow);
     layout->addLayout(bottom);
-    setFixedSize(660, 760);
+    setFixedSize(660, 690);
 }
 
 void TfrmSetting::ConnectHandlers()
