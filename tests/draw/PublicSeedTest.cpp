@@ -348,3 +348,20 @@ TEST_F(PublicSeedDraw, TheSecretCanGoPublicWithTheHallsNumbers)
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
     EXPECT_EQ(ScriptSays(folder).first, 0);
 }
+
+// The press after the last round offers 结束并公开 before the results; the results come at the next press.
+TEST_F(PublicSeedDraw, TheLastRoundOffersTheClose)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 2);
+    AddNames(6);
+    SealAndTakeHall();
+    (void)Drawn();
+    m_ui.answers = {true};
+    m_session.OnSpaceKey();
+    EXPECT_EQ(Entry(Lines().back()).value(QStringLiteral("type")).toString(), QStringLiteral("close"));
+    EXPECT_EQ(m_view.status, PublicSeed::ClosedStatus);
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().text, CloseOfferQuestion);
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")) << "no second offer";
+}
