@@ -375,10 +375,12 @@ void DrawSession::StartRoll()
     case RollRecorded::NoticeFirst:
         m_view.ShowNotice();
         m_view.SetStatusText(HallAfterNoticeStatus);
+        PreparePool(); // the names as sealed, ready for the roll after the hall's numbers
         return;
     case RollRecorded::NeedsHall:
     case RollRecorded::NeedsFreshNumber:
         TakeHallNumbers(recorded == RollRecorded::NeedsFreshNumber);
+        PreparePool();
         return;
     case RollRecorded::Closed:
         m_view.SetStatusText(PublicSeed::ClosedStatus);

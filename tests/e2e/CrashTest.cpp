@@ -2,7 +2,9 @@
 // the program starts again, the database is sound, every winner and name stored before the kill is
 // there exactly once, and the settings file is complete and readable.
 #include "app/IniHelper.h"
+#include "draw/DrawOptions.h"
 #include "draw/DrawRecord.h"
+#include "draw/PublicSeed.h"
 #include "draw/RecordCheck.h"
 #include "participants/NameImport.h"
 #include "participants/SlicedRun.h"
@@ -160,6 +162,31 @@ TEST_F(Crash, KilledDuringTheDraw)
         QStringLiteral("select count(*) as N from (select Title from tb_Name group by Title having count(*) > 1)"),
         DatabaseFile);
     EXPECT_EQ(duplicates.GetFieldValByName(QStringLiteral("N")), QStringLiteral("0"));
+}
+
+// 公开种子: kills at any moment of the draw never let a round come out other than the seed gives it; once the
+// secret is made public every round recomputes, the ones drawn again after a kill included.
+TEST_F(Crash, KilledDuringAPublicSeedDraw)
+{
+    ASSERT_TRUE(DrawOptions::WritePublicSeed(true));
+    DrawRecord::SealNow();
+    DrawRecord::WithRecord([](DrawRecord::RecordBook& book) {
+        PublicSeed::AppendSeed(book, book.Db(),
+                               {{QStringLiteral("公证员"), {QStringLiteral("3"), QStringLiteral("17")}},
+                                {QStringLiteral("来宾"), {QStringLiteral("8")}}},
+                               false);
+    });
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        (void)RunAndKill("draw", 1200);
+        StartsAgain();
+        EXPECT_EQ(RecordedHolders(), StoredHolders());
+    }
+    DrawRecord::WithRecord([](DrawRecord::RecordBook& book) { PublicSeed::AppendClose(book, book.Db()); });
+    const DrawRecord::Contents contents = DrawRecord::ReadContents();
+    EXPECT_TRUE(contents.record.contains("\"type\":\"round\"")) << "some round was stored";
+    const RecordCheck::Report report = RecordCheck::Check(contents.documents, contents.record);
+    EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
 }
 
 TEST_F(Crash, KilledDuringAnImport)
