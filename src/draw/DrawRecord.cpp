@@ -396,8 +396,17 @@ QByteArray RecordBook::HeadOf(const std::vector<TierLine>& tiers)
     QByteArray head = "VARNELO-DRAW 1\n";
     head += DocumentLine({QStringLiteral("活动"), DocumentField(m_settings.title)});
     head += DocumentLine({QStringLiteral("规则"), m_settings.notAllowRepeat ? RuleOnce : RuleRepeat});
-    // The mode is the seal's: only a list sealed in the public-seed mode keeps a secret.
-    if (const std::optional<QByteArray> secret = PublicSeed::StoredSecret(m_db)) {
+    // The mode and its commitment are the seal's, copied from the first version as they were written: nothing
+    // done to the database later changes what was committed to.
+    PreparedStatement sealed(m_db, QStringLiteral("select Head from tb_SealedList where Version = 1"));
+    if (sealed.Step()) {
+        const QByteArray modeTag = QStringLiteral("模式\t").toUtf8();
+        const QByteArray commitmentTag = (PublicSeed::CommitmentTag + u'\t').toUtf8();
+        for (const QByteArray& line : Lines(sealed.ColumnUtf8(0).toByteArray())) {
+            if (line.startsWith(modeTag) || line.startsWith(commitmentTag))
+                head += line + '\n';
+        }
+    } else if (const std::optional<QByteArray> secret = PublicSeed::StoredSecret(m_db)) {
         head += DocumentLine({QStringLiteral("模式"), PublicSeed::ModeText});
         head += DocumentLine({PublicSeed::CommitmentTag, QString::fromLatin1(PublicSeed::Commitment(*secret).toHex())});
     } else {

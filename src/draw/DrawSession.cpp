@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSet>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -309,7 +310,8 @@ void DrawSession::LoadTier(bool afterStop)
     }
     m_view.SetStatusText(AllDrawnStatus);
     // 公开种子: the end of the draw is the moment to make the secret public; the results follow at the next press.
-    if (SecretUnrevealed() && AskYesNo(CloseOfferQuestion)) {
+    if (const std::optional<PublicSeed::State> open = OpenPublicSeed();
+        open && AskYesNo(CloseQuestionText(true, open->revealed))) {
         CloseAndReveal(false);
         return;
     }
@@ -496,25 +498,42 @@ DrawSession::RollRecorded DrawSession::RecordRoll()
 void DrawSession::TakeHallNumbers(bool fresh)
 {
     m_view.SetStatusText(fresh ? PublicSeed::FreshNumberPrompt : HallNumbersStatus);
+    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
+    // The ask goes on the record before the box opens: asking again after cards were seen shows.
+    QByteArray asked;
+    DrawRecord::WithRecord(settings,
+                           [&](DrawRecord::RecordBook& book) { asked = PublicSeed::AppendAsked(book, fresh); });
     const std::optional<HallAnswer> answer = m_view.AskHallNumbers(fresh);
     if (!answer || (answer->cards.isEmpty() && !(fresh && answer->skip))) {
         m_view.SetStatusText(fresh ? PublicSeed::FreshNumberPrompt : HallNumbersStatus);
         return;
     }
-    const DrawRecord::Settings settings = DrawRecord::ReadSettings();
+    const bool skip = fresh && answer->skip;
     const bool reveal = settings.revealAtSeed && !fresh;
     QByteArray secret;
-    DrawRecord::WithRecord(settings, [&](DrawRecord::RecordBook& book) {
-        if (fresh && answer->skip) {
-            PublicSeed::AppendSkip(book, book.Db());
-            return;
-        }
-        PublicSeed::AppendSeed(book, book.Db(), answer->cards, reveal);
-        if (reveal)
-            secret = PublicSeed::StoredSecret(book.Db()).value_or(QByteArray());
+    bool changed = false;
+    WriteThroughLock([&] {
+        DrawRecord::WithRecord(settings, [&](DrawRecord::RecordBook& book) {
+            // A change while the box was open: the numbers are refused, and the next press asks anew.
+            changed = !PublicSeed::FollowsAsked(book, asked);
+            if (changed)
+                return;
+            if (skip) {
+                PublicSeed::AppendSkip(book, asked);
+                return;
+            }
+            PublicSeed::AppendSeed(book, answer->cards, reveal, asked);
+            if (reveal)
+                secret = PublicSeed::StoredSecret(book.Db()).value_or(QByteArray());
+        });
     });
+    if (changed) {
+        m_view.SetStatusText(fresh ? PublicSeed::FreshNumberPrompt : HallNumbersStatus);
+        ShowError(PublicSeed::ChangedWhileAskedText);
+        return;
+    }
     ShowFingerprint();
-    if (fresh && answer->skip) {
+    if (skip) {
         m_view.SetStatusText(SkippedStatus);
         return;
     }
@@ -526,11 +545,40 @@ void DrawSession::TakeHallNumbers(bool fresh)
     m_view.SetStatusText(HallTakenStatus);
 }
 
-bool DrawSession::SecretUnrevealed()
+void DrawSession::WriteThroughLock(const std::function<void()>& write)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            write();
+            return;
+        } catch (const DatabaseError& e) {
+            if (!LockedNow(e) || waited.elapsed() >= PressWaitForFileMs)
+                throw;
+            m_view.SetStatusText(WaitingForFileStatus);
+            ProcessPendingEvents();
+            QThread::msleep(100);
+        }
+    }
+}
+
+std::optional<PublicSeed::State> DrawSession::OpenPublicSeed()
 {
     ProgramDatabase db;
-    const PublicSeed::State state = PublicSeed::Read(db);
-    return state.publicMode && !state.closed;
+    PublicSeed::State state = PublicSeed::Read(db);
+    if (!state.publicMode || state.closed)
+        return std::nullopt;
+    return state;
+}
+
+QString CloseQuestionText(bool allDrawn, bool revealed)
+{
+    const QString ask = allDrawn ? QStringLiteral("所有奖项已经抽取完毕。") : QString();
+    if (revealed)
+        return ask + QStringLiteral("现在结束抽奖吗？\n机器秘密已经公开；结束之后本次活动不能再抽奖。");
+    return ask + QStringLiteral("现在结束抽奖并公开机器秘密吗？\n公开之后任何人都能复算每一位中奖者，"
+                                "本次活动不能再抽奖。");
 }
 
 void DrawSession::MenuCloseAndReveal()
@@ -552,9 +600,9 @@ void DrawSession::CloseAndReveal(bool ask)
         return;
     }
     if (!state.closed) {
-        if (ask && !AskYesNoDefaultNo(CloseQuestion))
+        if (ask && !AskYesNoDefaultNo(CloseQuestionText(false, state.revealed)))
             return;
-        DrawRecord::WithRecord([](DrawRecord::RecordBook& book) { PublicSeed::AppendClose(book, book.Db()); });
+        DrawRecord::WithRecord([](DrawRecord::RecordBook& book) { PublicSeed::AppendClose(book); });
     }
     m_view.StopRollTimer();
     m_view.ShowPrompt(QStringLiteral("抽奖结束\n机器秘密 ") + PublicSeed::ShortHex(state.secret) +

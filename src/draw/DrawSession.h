@@ -44,14 +44,14 @@ inline const QString HallAfterNoticeStatus =
 inline const QString HallNumbersStatus = QStringLiteral("公开种子模式：请输入现场来宾报出的数字");
 inline const QString HallTakenStatus = QStringLiteral("现场数字已记录，按空格键开始抽奖");
 inline const QString SkippedStatus = QStringLiteral("未重新报数（已记录：此次补抽操作员可预知），按空格键开始抽奖");
-inline const QString CloseQuestion =
-    QStringLiteral("结束抽奖并公开机器秘密？\n公开之后任何人都能复算每一位中奖者，本次活动不能再抽奖。");
-inline const QString CloseOfferQuestion =
-    QStringLiteral("所有奖项已经抽取完毕。现在结束并公开机器秘密吗？\n公开之后任何人都能复算每一位中奖者。");
 inline const QString WaitingForFileStatus = QStringLiteral("数据文件正被其他程序使用，请稍候…");
 inline const QString FileHeldStatus = QStringLiteral("数据文件被其他程序占用，请关闭其他程序后按空格键重试");
 // How long a press waits for another program's lock, trying again now and then, before it gives up.
 inline constexpr int PressWaitForFileMs = 30000;
+
+// The question before 结束并公开: from the menu, or offered once every tier is drawn; revealed: the secret went
+// public with the hall's numbers already.
+[[nodiscard]] QString CloseQuestionText(bool allDrawn, bool revealed);
 
 // The status line when the names of a roll could not be read: the stage stays ready, and the next press
 // reads them again.
@@ -214,8 +214,12 @@ private:
     void DrawSet(const QByteArray& key);
     // Records the close (after the operator confirms, when ask) and shows the secret and the head.
     void CloseAndReveal(bool ask);
-    // Whether the list was sealed in 公开种子模式 and the draw not yet closed. Raises DatabaseError.
-    [[nodiscard]] static bool SecretUnrevealed();
+    // The record's state when the list was sealed in 公开种子模式 and the draw is not closed yet. Raises
+    // DatabaseError.
+    [[nodiscard]] static std::optional<PublicSeed::State> OpenPublicSeed();
+    // A write the operator waited for (the numbers typed): another program's lock is waited out for a while
+    // instead of the numbers being dropped.
+    void WriteThroughLock(const std::function<void()>& write);
     // The corner's fingerprint, as the record has it now; nothing when it cannot be read.
     void ShowFingerprint() noexcept;
     // The first tier in draw order that has places; tiers whose figures are unusable are skipped and

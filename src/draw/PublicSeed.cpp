@@ -155,11 +155,12 @@ QByteArray ByArray(const QList<Card>& cards)
     return '[' + items.join(',') + ']';
 }
 
-// The state after the book took in every change: the fresh number comes after the change it answers.
-State Prepared(DrawRecord::RecordBook& book, DatabaseConnection& db)
+// The state once the book took in every change, the numbers following their hall_asked entry directly.
+State Prepared(DrawRecord::RecordBook& book, const QByteArray& askedHash)
 {
-    book.Update(false);
-    State state = Read(db);
+    if (!FollowsAsked(book, askedHash))
+        throw AppError(ChangedWhileAskedText);
+    State state = Read(book.Db());
     if (!state.publicMode)
         throw AppError(QStringLiteral("名单没有以公开种子模式封存。"));
     if (state.closed)
@@ -169,19 +170,36 @@ State Prepared(DrawRecord::RecordBook& book, DatabaseConnection& db)
 
 } // namespace
 
-void AppendSeed(DrawRecord::RecordBook& book, DatabaseConnection& db, const QList<Card>& cards, bool reveal)
+QByteArray AppendAsked(DrawRecord::RecordBook& book, bool fresh)
 {
-    const State state = Prepared(book, db);
+    return book.Append(DrawRecord::Entry(QStringLiteral("hall_asked")).AddJson("fresh", fresh ? "true" : "false")).hash;
+}
+
+bool FollowsAsked(DrawRecord::RecordBook& book, const QByteArray& askedHash)
+{
+    // A change of the title or the rule shows only in the document's head: Update takes it in (and the
+    // caller's transaction, which then stores no numbers, leaves it for the next press).
+    if (book.Pending())
+        return false;
+    book.Update(false);
+    const std::optional<DrawRecord::Appended> head = book.Head();
+    return !askedHash.isEmpty() && head && head->hash == askedHash;
+}
+
+void AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool reveal, const QByteArray& askedHash)
+{
+    const State state = Prepared(book, askedHash);
     DrawRecord::Entry seed(QStringLiteral("seed"));
     if (!state.seed) {
-        PreparedStatement last(db, QStringLiteral("select Sha256 from tb_SealedList order by Version desc limit 1"));
+        PreparedStatement last(book.Db(),
+                               QStringLiteral("select Sha256 from tb_SealedList order by Version desc limit 1"));
         if (!last.Step())
             throw AppError(QStringLiteral("名单还没有封存。"));
         seed.Add("list_sha256", last.ColumnText(0));
     } else if (!state.staleAfter.isEmpty()) {
         seed.Add("after", QString::fromLatin1(state.staleAfter));
     } else {
-        throw AppError(QStringLiteral("现场数字已经记录：只有弃奖或名单、奖项变更之后才需要重新报数。"));
+        throw AppError(QStringLiteral("现场数字已经记录：只有弃奖、重新开始或名单、奖项变更之后才需要重新报数。"));
     }
     seed.Add("hall", HallString(cards)).AddJson("by", ByArray(cards));
     if (reveal)
@@ -189,18 +207,23 @@ void AppendSeed(DrawRecord::RecordBook& book, DatabaseConnection& db, const QLis
     (void)book.Append(seed);
 }
 
-void AppendSkip(DrawRecord::RecordBook& book, DatabaseConnection& db)
+void AppendSkip(DrawRecord::RecordBook& book, const QByteArray& askedHash)
 {
-    const State state = Prepared(book, db);
+    const State state = Prepared(book, askedHash);
     if (state.staleAfter.isEmpty())
         return;
     (void)book.Append(
         DrawRecord::Entry(QStringLiteral("reseed_skipped")).Add("after", QString::fromLatin1(state.staleAfter)));
 }
 
-void AppendClose(DrawRecord::RecordBook& book, DatabaseConnection& db)
+void AppendClose(DrawRecord::RecordBook& book)
 {
-    const State state = Prepared(book, db);
+    book.Update(false);
+    const State state = Read(book.Db());
+    if (!state.publicMode)
+        throw AppError(QStringLiteral("名单没有以公开种子模式封存。"));
+    if (state.closed)
+        return;
     (void)book.Append(
         DrawRecord::Entry(QStringLiteral("close")).Add("secret", QString::fromLatin1(state.secret.toHex())));
 }

@@ -30,13 +30,16 @@ inline const QString CommitmentTag = QStringLiteral("承诺");
 // The stage while names roll in this mode.
 inline const QString RollingStatus = QStringLiteral("公开种子模式：结果由种子决定，按空格揭晓");
 inline const QString FreshNumberPrompt = QStringLiteral("补抽前请现场报一个数");
+inline const QString AskedAgainReport =
+    QStringLiteral("上一次要求现场报数后没有输入数字，又重新要求（请核对现场是否重新亮卡）");
 inline const QString SkippedReport = QStringLiteral("此次补抽操作员可预知");
 inline const QString ClosedStatus = QStringLiteral("抽奖已结束并公开机器秘密，不能再抽奖");
 // What the mode proves and what it does not: the settings' help and the printed record say it alike.
 inline const QString Caveat = QStringLiteral(
     "公开种子模式证明：名单与奖项在现场报数之前已经封存，机器秘密在报数之前已经承诺，每一位中奖者都由现场数字和"
     "机器秘密算出，任何人都可以用自己的程序复算。它不能防止的是：现场数字输入之后，持有电脑的人就能算出所有中奖者"
-    "（结束并公开之前请看管好电脑）；报数的人依次报出时，最后一位可能与人串通（请各人写好卡片后同时亮出）。");
+    "（结束并公开之前请看管好电脑），机器秘密在封存时就已产生，所以卡片亮出之后持有电脑的人也能算出结果，"
+    "放弃输入、要求重新亮卡会写入记录；报数的人依次报出时，最后一位可能与人串通（请各人写好卡片后同时亮出）。");
 
 // Hashes; every argument and result is raw bytes (32), except hall, written as UTF-8.
 [[nodiscard]] QByteArray Commitment(const QByteArray& secret);
@@ -76,10 +79,19 @@ struct State
 [[nodiscard]] QByteArray CreateSecret(DatabaseConnection& db);
 [[nodiscard]] std::optional<QByteArray> StoredSecret(DatabaseConnection& db);
 
-// The entries. The first seed needs the list sealed and no seed yet; a fresh number or its skip needs a
-// forfeit or change since the last seed. reveal puts the secret into the seed's entry too.
-void AppendSeed(DrawRecord::RecordBook& book, DatabaseConnection& db, const QList<Card>& cards, bool reveal);
-void AppendSkip(DrawRecord::RecordBook& book, DatabaseConnection& db);
-void AppendClose(DrawRecord::RecordBook& book, DatabaseConnection& db);
+// The entries. Before the box for the hall's numbers opens, a hall_asked entry says so: a box cancelled once
+// the cards were seen, and cards asked for again, stay on the record. The numbers (or the skip of a fresh
+// one) follow that entry directly, or are refused: a change to the list or the tiers while the box was open
+// would let whoever knows the secret try changes against the numbers shown. The first seed needs no seed
+// yet; a fresh number or its skip needs a forfeit or change since the last seed. reveal puts the secret into
+// the seed's entry too. Raise AppError.
+[[nodiscard]] QByteArray AppendAsked(DrawRecord::RecordBook& book, bool fresh);
+// Whether nothing changed since that hall_asked entry: nothing pending and nothing recorded after it.
+[[nodiscard]] bool FollowsAsked(DrawRecord::RecordBook& book, const QByteArray& askedHash);
+void AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool reveal, const QByteArray& askedHash);
+void AppendSkip(DrawRecord::RecordBook& book, const QByteArray& askedHash);
+void AppendClose(DrawRecord::RecordBook& book);
+inline const QString ChangedWhileAskedText =
+    QStringLiteral("输入现场数字期间名单或奖项被改动，这些数字没有记录：请来宾重新写卡片、同时亮出后再输入。");
 
 } // namespace PublicSeed

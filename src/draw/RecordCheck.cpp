@@ -204,6 +204,12 @@ public:
                     Seed(report);
                 } else if (type == u"reseed_skipped") {
                     SkippedReseed(report);
+                } else if (type == u"hall_asked") {
+                    if (!Public())
+                        Fail(QStringLiteral("名单不是以公开种子模式封存的，不应要求现场报数"));
+                    if (m_askedOpen)
+                        report.lines << QStringLiteral("记录 %1：").arg(m_seq) + PublicSeed::AskedAgainReport;
+                    m_askedOpen = true;
                 } else if (type == u"close") {
                     Close(report);
                 } else {
@@ -276,6 +282,8 @@ private:
                        QStringLiteral("名单公示的模式“%1”不能由本工具复算").arg(read->second.mode)};
         if (m_document && read->second.mode != m_document->mode)
             Fail(QStringLiteral("封存之后模式被改动"));
+        if (m_document && read->second.commitment != m_document->commitment)
+            Fail(QStringLiteral("封存之后承诺被改动"));
         return read->second;
     }
 
@@ -315,6 +323,7 @@ private:
             report.lines << QStringLiteral("记录 %1：补抽前现场报数 %2").arg(m_seq).arg(hall);
         }
         m_staleAfter.clear();
+        m_askedOpen = false;
         if (m_entry.contains(QStringLiteral("secret")))
             (void)Secret();
     }
@@ -324,6 +333,7 @@ private:
         if (!Public() || m_staleAfter.isEmpty() || Text("after").toLatin1() != m_staleAfter)
             Fail(QStringLiteral("跳过报数所跟的记录哈希不符"));
         m_staleAfter.clear();
+        m_askedOpen = false;
         report.lines << QStringLiteral("记录 %1：").arg(m_seq) + PublicSeed::SkippedReport;
     }
 
@@ -568,6 +578,7 @@ private:
     std::optional<QByteArray> m_seed; // the seed in force
     QByteArray m_staleAfter;          // hex hash of a forfeit, change or restart since that seed
     bool m_closed = false;
+    bool m_askedOpen = false; // the hall was asked for numbers and none were typed yet
     qint64 m_highestNumber = 0;
     qint64 m_seq = 0;
     QJsonObject m_entry;

@@ -270,6 +270,9 @@ QString ReportHtml()
                        .arg(esc(text("hall")), by.join(QStringLiteral("、")));
             if (entry.contains(QStringLiteral("secret")))
                 what += QStringLiteral("，机器秘密 <tt>%1</tt>").arg(esc(text("secret")));
+        } else if (type == u"hall_asked") {
+            what = entry.value(QStringLiteral("fresh")).toBool() ? QStringLiteral("要求现场再报一个数")
+                                                                 : QStringLiteral("要求现场报数");
         } else if (type == u"reseed_skipped") {
             what = QStringLiteral("补抽前没有重新报数：") + PublicSeed::SkippedReport;
         } else if (type == u"close") {
@@ -319,6 +322,8 @@ QString ReportHtml()
                     "<li>弃奖或名单、奖项变更之后，补抽前现场再报一个数：种子 = SHA-256(\"reseed v1\\n\" ‖ 种子 ‖ "
                     "那条记录哈希的 32 字节 ‖ 新数字的 UTF-8 字节)（记录 seed 的 after）。没有报数时记录写明"
                     "“此次补抽操作员可预知”。</li>"
+                    "<li>每次要求现场报数都先写入记录（hall_asked）；要求之后没有输入、又重新要求，记录里看得出来。"
+                    "输入数字期间名单或奖项被改动，这些数字不被采用，需要重新报数。</li>"
                     "<li>结束并公开：记录 close 公开 s；任何人都能核对承诺并复算每一位中奖者。承诺公开了却从未兑现，"
                     "验证就不能通过。</li></ol><p>%1</p>")
                     .arg(esc(PublicSeed::Caveat));

@@ -107,6 +107,30 @@ def read_document(data):
     return doc
 
 
+def integer(e, key, fail):
+    value = e.get(key)
+    if not isinstance(value, int) or isinstance(value, bool):
+        fail("缺少 %s" % key)
+    return value
+
+
+def text(e, key, fail):
+    value = e.get(key)
+    if not isinstance(value, str):
+        fail("缺少 %s" % key)
+    return value
+
+
+def raw(hex_text, fail, what):
+    try:
+        value = bytes.fromhex(hex_text)
+    except ValueError:
+        value = b""
+    if len(value) != 32:
+        fail("%s不是 32 字节" % what)
+    return value
+
+
 def check(folder):
     documents = {}
     for path in glob.glob(os.path.join(folder, "名单公示*.txt")):
@@ -114,72 +138,115 @@ def check(folder):
             data = file.read()
         documents[sha(data).hex()] = data
     with open(os.path.join(folder, "抽奖记录.jsonl"), "rb") as file:
-        lines = file.read().split(b"\n")
-    lines = [line for line in lines if line]
-    entries = [json.loads(line) for line in lines]
-    secret = next((bytes.fromhex(e["secret"]) for e in entries if "secret" in e), None)
-    doc, prev, seed, stale = None, "0" * 64, None, None
+        lines = [line for line in file.read().split(b"\n") if line]
+    if not lines:
+        raise Stop(2, "抽奖记录是空的")
+    # The secret, wherever the record made it public: every seed before it is recomputed with it.
+    secret = None
+    for line in lines:
+        try:
+            e = json.loads(line.decode("utf-8"))
+        except ValueError:
+            continue
+        if isinstance(e, dict) and isinstance(e.get("secret"), str) and secret is None:
+            secret = bytes.fromhex(e["secret"]) if re.fullmatch(r"[0-9a-fA-F]{64}", e["secret"]) else b""
+    doc, doc_sha, prev, seed, stale, asked = None, "", "0" * 64, None, None, False
     holders, gave_up, rounds, closed = set(), set(), {}, False
 
-    def document(sha_hex):
+    def document(sha_hex, fail):
         if sha_hex not in documents:
             raise Stop(2, "缺少指纹为 %s 的名单公示文件" % sha_hex)
-        return read_document(documents[sha_hex])
+        new = read_document(documents[sha_hex])
+        if doc is not None and (new["mode"], new["commitment"]) != (doc["mode"], doc["commitment"]):
+            fail("封存之后模式或承诺被改动")
+        if new["mode"] not in ("随机", "公开种子"):
+            raise Stop(2, "名单公示的模式“%s”不能由本脚本复算" % new["mode"])
+        return new
 
-    for seq, (line, e) in enumerate(zip(lines, entries), 1):
+    for seq, line in enumerate(lines, 1):
         def fail(why):
             raise Stop(1, "记录 %d：%s" % (seq, why))
+        try:
+            e = json.loads(line.decode("utf-8"))
+        except ValueError:
+            e = None
+        if not isinstance(e, dict):
+            fail("不是一条完整的记录（JSON 无法读取）")
         if e.get("seq") != seq or e.get("prev") != prev:
             fail("哈希链断开（记录被改动、删除或调换）")
         this_hash = sha(line).hex()
         prev = this_hash
         kind = e.get("type")
+        if kind != "seal" and doc is None:
+            fail("第一条记录应为封存（seal）")
         if kind == "seal":
-            doc = document(e["list_sha256"])
+            if doc is not None:
+                fail("名单只能封存一次")
+            doc_sha = text(e, "list_sha256", fail)
+            doc = document(doc_sha, fail)
             holders.update(h[0] for h in e.get("held", []))
             gave_up.update(e.get("forfeited", []))
         elif kind == "edit":
             # 名单的新版本就是该指纹的名单公示；varnelo-verify 和 验证.html 还会逐项核对变更。
-            doc = document(e["list_sha256"])
+            doc_sha = text(e, "list_sha256", fail)
+            doc = document(doc_sha, fail)
             for no in e.get("removed", []):
                 holders.discard(no)
                 gave_up.discard(no)
             holders.difference_update(e.get("released", []))
             gave_up.difference_update(e.get("restored", []))
         elif kind == "forfeit":
-            holders.discard(e["no"])
-            gave_up.add(e["no"])
+            no = integer(e, "no", fail)
+            if no not in holders:
+                fail("序号 %d 并未中奖，不能弃奖" % no)
+            holders.discard(no)
+            gave_up.add(no)
         elif kind == "restart":
             holders.clear()
             gave_up.clear()
         if kind in ("edit", "forfeit", "restart") and seed is not None:
             stale = this_hash
-        public = doc is not None and doc["mode"] == "公开种子"
-        if public and secret is None and kind in ("seed", "round"):
-            raise Stop(2, "记录 %d：机器秘密没有公开（没有“结束并公开”），无法复算" % seq)
+        public = doc["mode"] == "公开种子"
         if public and secret is not None and sha(b"commit v1\n" + secret).hex() != doc["commitment"]:
             fail("公开的机器秘密与名单公示中的承诺不符")
-        if kind == "seed":
-            hall = e["hall"].encode("utf-8")
+        if kind in ("seed", "reseed_skipped", "hall_asked") and not public:
+            fail("名单不是以公开种子模式封存的，不应有现场数字")
+        if kind == "hall_asked":
+            if asked:
+                print("记录 %d：上一次要求现场报数后没有输入数字，又重新要求（请核对现场是否重新亮卡）" % seq)
+            asked = True
+        elif kind == "seed":
+            if closed:
+                fail("结束并公开之后不能再取现场数字")
+            hall = text(e, "hall", fail).encode("utf-8")
             if "after" in e:
-                if e["after"] != stale:
+                if seed is None or stale is None or e["after"] != stale:
                     fail("补抽前报数所跟的记录哈希不符")
-                seed = sha(b"reseed v1\n" + seed + bytes.fromhex(e["after"]) + hall)
+                seed = sha(b"reseed v1\n" + seed + bytes.fromhex(stale) + hall)
             else:
                 if seed is not None:
-                    fail("现场数字只能取一次，此后只能补抽前重新报数")
-                seed = sha(b"seed v1\n" + bytes.fromhex(e["list_sha256"]) + secret + hall)
-            stale = None
+                    fail("现场数字只能取一次，此后只能在补抽前重新报数")
+                if text(e, "list_sha256", fail) != doc_sha:
+                    fail("现场数字所跟的名单指纹不是当时的名单")
+                if not secret:
+                    raise Stop(2, "记录 %d：机器承诺从未公开（没有“结束并公开”的记录），无法复算" % seq)
+                seed = sha(b"seed v1\n" + bytes.fromhex(doc_sha) + secret + hall)
+            stale, asked = None, False
             print("记录 %d：现场数字 %s" % (seq, e["hall"]))
         elif kind == "reseed_skipped":
-            if e.get("after") != stale:
+            if stale is None or e.get("after") != stale:
                 fail("跳过报数所跟的记录哈希不符")
-            stale = None
+            stale, asked = None, False
             print("记录 %d：此次补抽操作员可预知" % seq)
         elif kind == "close":
-            closed = True
+            if public:
+                if raw(text(e, "secret", fail), fail, "机器秘密") != secret:
+                    fail("公开的机器秘密前后不一")
+                closed = True
         elif kind == "round":
-            tier, number = e["tier"], e["round"]
+            tier, number, k = integer(e, "tier", fail), integer(e, "round", fail), integer(e, "k", fail)
+            if tier not in doc["tiers"]:
+                fail("名单公示中没有第 %d 个奖项" % tier)
             rounds[tier] = rounds.get(tier, 0) + 1
             if number != rounds[tier]:
                 fail("轮次应为 %d" % rounds[tier])
@@ -188,25 +255,30 @@ def check(folder):
             pool = sorted(no for no, (name, groups) in doc["people"].items()
                           if no not in gave_up and not (once and no in holders)
                           and eligible(groups, scope, doc["excluded"]))
-            if len(pool) != e["pool_size"]:
+            if len(pool) != integer(e, "pool_size", fail):
                 fail("参与人数应为 %d，记录为 %d" % (len(pool), e["pool_size"]))
-            if sha("".join("%d\n" % no for no in pool).encode()).hex() != e["pool_sha256"]:
+            if sha("".join("%d\n" % no for no in pool).encode()).hex() != text(e, "pool_sha256", fail):
                 fail("参与名单的哈希不符")
+            key = raw(text(e, "key", fail), fail, "密钥")
             if public:
                 if closed or seed is None or stale is not None:
                     fail("这一轮之前没有有效的现场数字")
-                key = sha(b"round v1\n" + seed + tier.to_bytes(4, "big") + number.to_bytes(4, "big"))
-                if key.hex() != e["key"]:
+                if not 0 <= tier < 1 << 32 or not 0 <= number < 1 << 32:
+                    fail("奖项序号或轮次超出范围")
+                if key != sha(b"round v1\n" + seed + tier.to_bytes(4, "big") + number.to_bytes(4, "big")):
                     fail("密钥不是由种子算出的")
-            else:
-                key = bytes.fromhex(e["key"])
-            chosen = select(pool, key, e["k"])
-            recorded = [w[0] for w in e["winners"]]
+            winners = e.get("winners")
+            if not isinstance(winners, list) or len(winners) != k:
+                fail("k 与中奖人数不符")
+            chosen = select(pool, key, k)
+            recorded = [w[0] if isinstance(w, list) and w else None for w in winners]
             if chosen != recorded:
                 fail("中奖者应为 %s，记录为 %s" % (chosen, recorded))
             holders.update(chosen)
             print("记录 %d：%s 第 %d 轮 中奖序号 %s" % (seq, title, number, " ".join(map(str, chosen))))
-    if doc is not None and doc["mode"] == "公开种子" and secret is None:
+        elif kind not in ("seal", "edit", "forfeit", "restart", "roll"):
+            raise Stop(2, "记录 %d：不认识的记录类型“%s”" % (seq, kind))
+    if doc["mode"] == "公开种子" and not secret:
         raise Stop(2, "机器承诺从未公开（没有“结束并公开”的记录）")
     print("记录头哈希：" + prev)
 
@@ -218,7 +290,7 @@ def main():
     except Stop as stop:
         print(("结论：不一致。" if stop.code == 1 else "结论：无法复算。") + stop.why)
         return stop.code
-    except (OSError, ValueError, KeyError, TypeError, IndexError) as error:
+    except (OSError, ValueError, KeyError, TypeError, IndexError, AttributeError, OverflowError) as error:
         print("结论：无法复算。" + repr(error))
         return 2
     print("结论：全部一致")

@@ -191,8 +191,9 @@ TEST_F(PublicSeedDraw, AWholeEventChecksOutEverywhere)
     QStringList types;
     for (const QByteArray& line : Lines())
         types << Entry(line).value(QStringLiteral("type")).toString();
-    EXPECT_EQ(types.join(u' '), QStringLiteral("seal seed roll round roll round forfeit seed roll round forfeit "
-                                               "reseed_skipped roll round roll round roll round"));
+    EXPECT_EQ(types.join(u' '), QStringLiteral("seal hall_asked seed roll round roll round forfeit hall_asked seed "
+                                               "roll round forfeit hall_asked reseed_skipped roll round roll round "
+                                               "roll round"));
 
     m_ui.answers = {true};
     m_session.MenuCloseAndReveal();
@@ -276,6 +277,7 @@ TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
             .FieldAsInteger(0);
     ASSERT_TRUE(Forfeits::GiveUp(winner, tier, QDateTime::currentDateTime()));
     m_session.AfterForfeit();
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("新来的")))); // a second version of the document
     m_view.hallAnswers = {HallAnswer{{Card("来宾", {QStringLiteral("77")})}, false}};
     m_session.OnSpaceKey();
     (void)Drawn();
@@ -283,41 +285,54 @@ TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
     m_session.MenuCloseAndReveal();
     const QString folder = Export();
     const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);
+    const QString secondPath = QDir(folder).filePath(DrawRecord::DocumentFileNameOf(2));
     const QList<QByteArray> lines = RecordLines(ReadAll(recordPath));
+    const QByteArray second = ReadAll(secondPath);
     QStringList types;
     for (const QByteArray& line : lines)
         types << Entry(line).value(QStringLiteral("type")).toString();
-    ASSERT_EQ(types.join(u' '), QStringLiteral("seal seed roll round forfeit seed roll round close"));
+    ASSERT_EQ(types.join(u' '),
+              QStringLiteral("seal hall_asked seed roll round forfeit edit hall_asked seed roll round close"));
     ASSERT_EQ(RecordCheck::CheckFolder(folder).verdict, RecordCheck::Verdict::Consistent);
 
-    const auto replaced = [&](qsizetype line, const QByteArray& from, const QByteArray& to) {
-        QList<QByteArray> l = lines;
+    const auto replaced = [&](QList<QByteArray> l, qsizetype line, const QByteArray& from, const QByteArray& to) {
         EXPECT_TRUE(l[line].contains(from)) << from.toStdString();
         l[line].replace(from, to);
         return Rechained(l, line + 1);
     };
-    const QByteArray forfeitHash = QCryptographicHash::hash(lines[4], QCryptographicHash::Sha256).toHex();
-    const QByteArray sealHash = QCryptographicHash::hash(lines[0], QCryptographicHash::Sha256).toHex();
-    const QByteArray secret = Entry(lines[8]).value(QStringLiteral("secret")).toString().toLatin1();
+    const auto hashOf = [&lines](qsizetype line) {
+        return QCryptographicHash::hash(lines[line], QCryptographicHash::Sha256).toHex();
+    };
+    const QByteArray secret = Entry(lines[11]).value(QStringLiteral("secret")).toString().toLatin1();
+    // The second version with another machine's commitment, and the record naming it.
+    const QByteArray commitment = PublicSeed::Commitment(QByteArray(32, 'x')).toHex();
+    QByteArray forgedSecond = second;
+    forgedSecond.replace(PublicSeed::Commitment(QByteArray::fromHex(secret)).toHex(), commitment);
+    const QByteArray forgedSha = QCryptographicHash::hash(forgedSecond, QCryptographicHash::Sha256).toHex();
+    const QByteArray secondSha = QCryptographicHash::hash(second, QCryptographicHash::Sha256).toHex();
     const struct
     {
         const char* what;
         QByteArray record;
+        QByteArray second; // the document's second version as given
         RecordCheck::Verdict verdict;
         qint64 entry;
     } cases[] = {
-        {"the commitment never kept (the close dropped)", (lines.mid(0, 8)).join('\n') + '\n',
+        {"the commitment never kept (the close dropped)", (lines.mid(0, 11)).join('\n') + '\n', second,
          RecordCheck::Verdict::CannotRecompute, 0},
-        {"a hall number changed, the chain rewritten", replaced(1, "3.17.42./", "3.17.43./"),
-         RecordCheck::Verdict::Inconsistent, 4},
-        {"another secret revealed, the chain rewritten", replaced(8, secret, QByteArray(64, 'a')),
-         RecordCheck::Verdict::Inconsistent, 2},
-        {"a fresh number tied to another entry", replaced(5, forfeitHash, sealHash), RecordCheck::Verdict::Inconsistent,
-         6},
+        {"a hall number changed, the chain rewritten", replaced(lines, 2, "3.17.42./", "3.17.43./"), second,
+         RecordCheck::Verdict::Inconsistent, 5},
+        {"another secret revealed, the chain rewritten", replaced(lines, 11, secret, QByteArray(64, 'a')), second,
+         RecordCheck::Verdict::Inconsistent, 3},
+        {"a fresh number tied to another entry", replaced(lines, 8, hashOf(6), hashOf(0)), second,
+         RecordCheck::Verdict::Inconsistent, 9},
+        {"another commitment in a later version of the list", replaced(lines, 6, secondSha, forgedSha), forgedSecond,
+         RecordCheck::Verdict::Inconsistent, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteAll(recordPath, c.record);
+        WriteAll(secondPath, c.second);
         const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
         EXPECT_EQ(report.verdict, c.verdict) << report.lines.join(u'\n').toStdString();
         EXPECT_EQ(report.failedEntry, c.entry) << report.lines.join(u'\n').toStdString();
@@ -326,6 +341,81 @@ TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
         EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), report.lines.back()) << "the page agrees";
 #endif
     }
+}
+
+// The script the export carries gives a verdict, never a traceback, for records that are not what it expects.
+TEST_F(PublicSeedDraw, TheScriptGivesAVerdictForAnyRecord)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 2);
+    AddNames(6);
+    SealAndTakeHall();
+    (void)Drawn();
+    m_ui.answers = {true};
+    m_session.MenuCloseAndReveal();
+    const QString folder = Export();
+    const QString recordPath = QDir(folder).filePath(DrawRecord::RecordFileName);
+    const QList<QByteArray> lines = RecordLines(ReadAll(recordPath));
+    ASSERT_EQ(ScriptSays(folder).first, 0);
+    const auto with = [&lines](qsizetype at, const QByteArray& from, const QByteArray& to) {
+        QList<QByteArray> l = lines;
+        l[at].replace(from, to);
+        return Rechained(l, at + 1);
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray record;
+    } cases[] = {
+        {"numbers as a number", with(2, "\"hall\":\"3.17.42./8./123456./\"", "\"hall\":3")},
+        {"a line that is an array",
+         [&] {
+             QList<QByteArray> l = lines;
+             l.insert(1, "[1,2]");
+             return l.join('\n') + '\n';
+         }()},
+        {"a tier as a fraction", with(4, "\"tier\":1,", "\"tier\":1.5,")},
+        {"a tier as true", with(4, "\"tier\":1,", "\"tier\":true,")},
+        {"a line that is no JSON", with(3, "{", "{{")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(recordPath, c.record);
+        const auto [code, said] = ScriptSays(folder);
+        EXPECT_TRUE(code == 1 || code == 2) << code;
+        EXPECT_FALSE(said.contains(QStringLiteral("Traceback"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("结论："))) << said.toStdString();
+        EXPECT_NE(RecordCheck::CheckFolder(folder).verdict, RecordCheck::Verdict::Consistent);
+    }
+}
+
+// A change to the list while the box for the numbers is open (by another window or program): the numbers
+// are refused and asked for anew, and the record shows the second ask.
+TEST_F(PublicSeedDraw, AChangeWhileTheNumbersAreTypedRefusesThem)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 2);
+    AddNames(6);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey(); // sealed, the page shown
+    m_view.whileAsked = [] { ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("后来的")))); };
+    m_view.hallAnswers = {Hall()};
+    m_session.OnSpaceKey();
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_EQ(m_ui.shown.back().text, PublicSeed::ChangedWhileAskedText);
+    EXPECT_EQ(m_view.drawArea, DrawPrompt) << "no numbers on the stage";
+    m_view.whileAsked = nullptr;
+    m_view.hallAnswers = {Hall()};
+    m_session.OnSpaceKey();
+    (void)Drawn();
+    QStringList types;
+    for (const QByteArray& line : Lines())
+        types << Entry(line).value(QStringLiteral("type")).toString();
+    EXPECT_EQ(types.join(u' '), QStringLiteral("seal hall_asked edit hall_asked seed roll round"));
+    m_ui.answers = {true};
+    m_session.MenuCloseAndReveal();
+    const RecordCheck::Report report = RecordCheck::CheckFolder(Export());
+    EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(report.lines.join(u'\n').contains(QStringLiteral("记录 4：") + PublicSeed::AskedAgainReport))
+        << report.lines.join(u'\n').toStdString();
 }
 
 // An event that wants everyone able to compute everything at once: the secret goes public with the hall's
@@ -361,7 +451,36 @@ TEST_F(PublicSeedDraw, TheLastRoundOffersTheClose)
     EXPECT_EQ(Entry(Lines().back()).value(QStringLiteral("type")).toString(), QStringLiteral("close"));
     EXPECT_EQ(m_view.status, PublicSeed::ClosedStatus);
     ASSERT_FALSE(m_ui.shown.empty());
-    EXPECT_EQ(m_ui.shown.back().text, CloseOfferQuestion);
+    EXPECT_EQ(m_ui.shown.back().text, CloseQuestionText(true, false));
     m_session.OnSpaceKey();
     EXPECT_EQ(m_ui.shown.back().text, QStringLiteral("已经抽奖完毕，是否显示所有抽奖结果？")) << "no second offer";
+}
+
+// A secret swapped in the database after the seal changes nothing that was committed to: later versions of
+// the list keep the sealed commitment, and the secret revealed at the end then fails every checker.
+TEST_F(PublicSeedDraw, ASecretSwappedAfterTheSealIsFound)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 1);
+    AddNames(6);
+    SealAndTakeHall();
+    ASSERT_TRUE(
+        ExecSql(QStringLiteral("update tb_SealSecret set Secret = '") + QString(64, u'a') + u'\'', DatabaseFile));
+    ASSERT_TRUE(AddParticipant(SqlLiteral(QStringLiteral("新来的"))));
+    m_view.hallAnswers = {Hall()};
+    m_session.OnSpaceKey(); // the change asks the hall again first
+    (void)Drawn();
+    (void)Drawn();
+    m_ui.answers = {true};
+    m_session.MenuCloseAndReveal();
+    const DrawRecord::Contents contents = DrawRecord::ReadContents();
+    ASSERT_EQ(contents.documents.size(), 2);
+    const auto commitmentOf = [](const QByteArray& document) {
+        return document.mid(document.indexOf("承诺\t"), 64 + 7);
+    };
+    EXPECT_EQ(commitmentOf(contents.documents[1]), commitmentOf(contents.documents[0]));
+    const QString folder = Export();
+    const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
+    EXPECT_EQ(report.verdict, RecordCheck::Verdict::Inconsistent) << report.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(report.lines.back().contains(QStringLiteral("公开的机器秘密与名单公示中的承诺不符")));
+    EXPECT_EQ(ScriptSays(folder).first, 1);
 }

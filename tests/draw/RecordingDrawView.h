@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the draw window: keeps what it would show and logs every request in order.
 class RecordingDrawView final : public IDrawView
 {
@@ -91,6 +93,8 @@ public:
     std::optional<HallAnswer> AskHallNumbers(bool fresh) override
     {
         log << (fresh ? QStringLiteral("ask fresh number") : QStringLiteral("ask hall numbers"));
+        if (whileAsked)
+            whileAsked();
         if (hallAnswers.isEmpty())
             return std::nullopt;
         return hallAnswers.takeFirst();
@@ -115,4 +119,5 @@ public:
     QStringList statuses; // every status text, in order
     QStringList log;
     QList<std::optional<HallAnswer>> hallAnswers; // the operator's answers to AskHallNumbers, in order
+    std::function<void()> whileAsked;             // what happens elsewhere while the box is open
 };

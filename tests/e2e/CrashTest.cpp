@@ -171,10 +171,11 @@ TEST_F(Crash, KilledDuringAPublicSeedDraw)
     ASSERT_TRUE(DrawOptions::WritePublicSeed(true));
     DrawRecord::SealNow();
     DrawRecord::WithRecord([](DrawRecord::RecordBook& book) {
-        PublicSeed::AppendSeed(book, book.Db(),
+        const QByteArray asked = PublicSeed::AppendAsked(book, false);
+        PublicSeed::AppendSeed(book,
                                {{QStringLiteral("公证员"), {QStringLiteral("3"), QStringLiteral("17")}},
                                 {QStringLiteral("来宾"), {QStringLiteral("8")}}},
-                               false);
+                               false, asked);
     });
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
@@ -182,7 +183,7 @@ TEST_F(Crash, KilledDuringAPublicSeedDraw)
         StartsAgain();
         EXPECT_EQ(RecordedHolders(), StoredHolders());
     }
-    DrawRecord::WithRecord([](DrawRecord::RecordBook& book) { PublicSeed::AppendClose(book, book.Db()); });
+    DrawRecord::WithRecord([](DrawRecord::RecordBook& book) { PublicSeed::AppendClose(book); });
     const DrawRecord::Contents contents = DrawRecord::ReadContents();
     EXPECT_TRUE(contents.record.contains("\"type\":\"round\"")) << "some round was stored";
     const RecordCheck::Report report = RecordCheck::Check(contents.documents, contents.record);

@@ -14,8 +14,8 @@ TFrmHallNumbers::TFrmHallNumbers(QWidget* parent, bool fresh) : QDialog(parent),
     setWindowTitle(fresh ? QStringLiteral("补抽前现场报数") : QStringLiteral("输入现场数字"));
     auto* layout = new QVBoxLayout(this);
     auto* help = new QLabel(
-        fresh ? QStringLiteral("弃奖或名单、奖项变更之后，补抽前请现场报一个数：由来宾写在卡片上，亮出后按顺序输入。"
-                               "不报数也可以补抽，但记录会写明“此次补抽操作员可预知”。")
+        fresh ? QStringLiteral("弃奖、重新开始或名单、奖项变更之后，下一轮之前请现场报一个数：由来宾写在卡片上，"
+                               "亮出后输入。不报数也可以继续抽，但记录会写明“此次补抽操作员可预知”。")
               : QStringLiteral("请 3 至 5 位来宾（如公证员、工会代表、嘉宾）各在卡片上写一个或几个数（每个最多 6 位），"
                                "同时亮出卡片，再按报数的顺序每人一行输入。输入之后中奖结果就已确定。"),
         this);
