@@ -13,6 +13,10 @@
 
 #include <QJsonArray>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <functional>
 
 static void InitRecordResources()
@@ -483,4 +487,34 @@ TEST_F(PublicSeedDraw, ASecretSwappedAfterTheSealIsFound)
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Inconsistent) << report.lines.join(u'\n').toStdString();
     EXPECT_TRUE(report.lines.back().contains(QStringLiteral("公开的机器秘密与名单公示中的承诺不符")));
     EXPECT_EQ(ScriptSays(folder).first, 1);
+}
+
+// Another program holding the file when the numbers are typed: the write waits for it instead of dropping
+// the numbers and asking the hall again.
+TEST_F(PublicSeedDraw, NumbersTypedWhileAnotherProgramWritesAreKept)
+{
+    AddTier(QStringLiteral("一等奖"), 2, 2);
+    AddNames(6);
+    m_session.OnSpaceKey();
+    m_session.OnSpaceKey(); // sealed, the page shown
+    // The other program: a connection of its own on a thread of its own, holding the file for a moment.
+    std::thread other;
+    m_view.whileAsked = [&other] {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        other = std::thread([&holding] {
+            ProgramDatabase holder;
+            holder.Execute(QStringLiteral("begin exclusive"));
+            holding.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        });
+        held.wait();
+    };
+    m_view.hallAnswers = {Hall()};
+    m_session.OnSpaceKey();
+    EXPECT_EQ(m_view.log.count(QStringLiteral("ask hall numbers")), 1);
+    EXPECT_TRUE(m_view.statuses.contains(WaitingForFileStatus)) << "the file was held when the numbers came";
+    EXPECT_EQ(m_view.status, HallTakenStatus);
+    other.join();
+    EXPECT_EQ(Entry(Lines().back()).value(QStringLiteral("type")).toString(), QStringLiteral("seed"));
 }
