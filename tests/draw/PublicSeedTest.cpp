@@ -498,23 +498,23 @@ TEST_F(PublicSeedDraw, NumbersTypedWhileAnotherProgramWritesAreKept)
     m_session.OnSpaceKey();
     m_session.OnSpaceKey(); // sealed, the page shown
     // The other program: a connection of its own on a thread of its own, holding the file for a moment.
+    std::promise<void> holding; // outlives the thread, which sets it
     std::thread other;
-    m_view.whileAsked = [&other] {
-        std::promise<void> holding;
-        std::future<void> held = holding.get_future();
+    m_view.whileAsked = [&other, &holding] {
         other = std::thread([&holding] {
             ProgramDatabase holder;
             holder.Execute(QStringLiteral("begin exclusive"));
             holding.set_value();
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         });
-        held.wait();
+        holding.get_future().wait();
     };
     m_view.hallAnswers = {Hall()};
     m_session.OnSpaceKey();
     EXPECT_EQ(m_view.log.count(QStringLiteral("ask hall numbers")), 1);
     EXPECT_TRUE(m_view.statuses.contains(WaitingForFileStatus)) << "the file was held when the numbers came";
     EXPECT_EQ(m_view.status, HallTakenStatus);
-    other.join();
+    if (other.joinable())
+        other.join();
     EXPECT_EQ(Entry(Lines().back()).value(QStringLiteral("type")).toString(), QStringLiteral("seed"));
 }
