@@ -1,3 +1,4 @@
+#include "draw/ui/ufrmHallNumbers.h"
 #include "draw/ui/ufrmMain.h"
 #include "support/DrawMenu.h"
 #include "support/StageWindows.h"
@@ -112,6 +113,19 @@ TEST_F(WindowManager, EveryWindowOpensAboveTheFullScreenStageAndGivesTheKeyboard
     EXPECT_TRUE(dialogSeen) << "the file dialog above the stage";
     m_windows->frmNameImport.close();
     m_windows->frmName.close();
+    EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == XWindow(stage); }, 5000));
+
+    // The box for the hall's numbers (公开种子模式), opened by the stage itself.
+    bool hallBoxSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<TFrmHallNumbers*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        hallBoxSeen = WaitUntil([&] { return AboveTheStageWithTheKeyboard(*box, stage); }, 5000);
+        box->reject();
+    });
+    EXPECT_FALSE(stage.AskHallNumbers(false));
+    EXPECT_TRUE(hallBoxSeen) << "the hall's numbers are typed above the stage";
     EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == XWindow(stage); }, 5000));
 
     ASSERT_EQ(stage.Session().State(), DrawState::Idle);
