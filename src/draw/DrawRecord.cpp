@@ -551,7 +551,7 @@ void RecordBook::Seal()
     seal.Add("list_sha256", QString::fromLatin1(sha))
         .Add("participants", static_cast<qint64>(numbers.size()))
         .Add("tiers", static_cast<qint64>(tiers.size()))
-        .Add("mode", m_settings.publicSeed ? PublicSeed::ModeText : ModeRandom);
+        .Add("mode", PublicSeed::StoredSecret(m_db) ? PublicSeed::ModeText : ModeRandom);
     if (const std::optional<QByteArray> secret = PublicSeed::StoredSecret(m_db))
         seal.Add("commitment", QString::fromLatin1(PublicSeed::Commitment(*secret).toHex()));
     seal.Add("program", QStringLiteral("Varnelo " VARNELO_VERSION));

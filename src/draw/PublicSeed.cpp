@@ -177,8 +177,8 @@ QByteArray AppendAsked(DrawRecord::RecordBook& book, bool fresh)
 
 bool FollowsAsked(DrawRecord::RecordBook& book, const QByteArray& askedHash)
 {
-    // A change of the title or the rule shows only in the document's head: Update takes it in (and the
-    // caller's transaction, which then stores no numbers, leaves it for the next press).
+    // A change to the list or the tiers is pending; one of the title or the rule shows only in the document's
+    // head, and Update records it as an edit, which then stands between the ask and the numbers.
     if (book.Pending())
         return false;
     book.Update(false);
