@@ -102,7 +102,8 @@ QByteArray CreateSecret(DatabaseConnection& db)
         return *kept;
     const QByteArray secret = DrawSelection::NewKey();
     PreparedStatement insert(db, QStringLiteral("insert into tb_SealSecret(id, Secret) values(1, ?1)"));
-    insert.BindUtf8(1, secret.toHex());
+    const QByteArray hex = secret.toHex(); // bound without a copy: kept until the insert ran
+    insert.BindUtf8(1, hex);
     (void)insert.Step();
     return secret;
 }

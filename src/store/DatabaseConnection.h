@@ -144,6 +144,8 @@ public:
     void BindInteger(int index, qint64 value);
     // Binds UTF-8 bytes without a copy: they must stay unchanged until the statement is finalized or bound again.
     void BindUtf8(int index, QByteArrayView text);
+    // A temporary would be gone before the statement reads it.
+    void BindUtf8(int index, QByteArray&& text) = delete;
     // Runs one step: true when it produced a row, false when the statement is done. Raises on failure.
     bool Step();
     // The current row's value of a column (from 0): as an integer, and as text (NULL: empty text).
