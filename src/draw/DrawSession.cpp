@@ -541,7 +541,7 @@ void DrawSession::TakeHallNumbers(bool fresh)
     QString shown = QStringLiteral("现场数字\n") + PublicSeed::StageNumbers(PublicSeed::HallString(answer->cards));
     if (!secret.isEmpty())
         shown += QStringLiteral("\n机器秘密 ") + PublicSeed::ShortHex(secret) + QStringLiteral(" …");
-    m_view.ShowPrompt(shown);
+    m_view.ShowHallNumbers(shown);
     m_view.SetStatusText(HallTakenStatus);
 }
 

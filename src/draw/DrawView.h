@@ -43,6 +43,9 @@ public:
     // results listing across the stage, its top unchanged (it scrolls).
     virtual void ShowRoundSet(const QString& text) = 0;
     virtual void ShowPrompt(const QString& text) = 0;
+    // The hall's numbers (公开种子模式), centred like the prompt and as large as the area allows, up to twice
+    // the names' size: read from the back of the hall before anything rolls.
+    virtual void ShowHallNumbers(const QString& text) = 0;
     virtual void ShowResults(const ResultsListing& listing) = 0;
     // A roll of count names starts; the widest names the pool may show come with it, so that the draw area
     // is laid out once for the whole roll.

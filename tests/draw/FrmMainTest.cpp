@@ -840,6 +840,7 @@ TEST_F(FrmMain, ThePublicSeedModeAsksTheHallAfterTheNotice)
     ASSERT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->text().contains(QStringLiteral("公开种子模式 · 机器承诺 "))) << notice->text().toStdString();
     QTest::keyClick(m_frm.get(), Qt::Key_Space); // the page goes
+    const int names = Label("lblLucky")->font().pixelSize();
     Operator::AnswerWhenShown<TFrmHallNumbers>([](TFrmHallNumbers* box) {
         const char* const rows[][2] = {{"公证员", "3 17 42"}, {"工会代表", "8"}, {"来宾", "123456"}};
         for (int i = 0; i < 3; ++i) {
@@ -852,9 +853,13 @@ TEST_F(FrmMain, ThePublicSeedModeAsksTheHallAfterTheNotice)
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
     EXPECT_TRUE(Label("lblLucky")->text().contains(QStringLiteral("3 · 17 · 42 ｜ 8 ｜ 123456")))
         << Label("lblLucky")->text().toStdString();
+    EXPECT_GT(Label("lblLucky")->font().pixelSize(), names) << "larger than the names";
+    EXPECT_TRUE(m_frm->DrawArea().contains(Label("lblLucky")->geometry())) << "and within the draw area";
     EXPECT_EQ(m_frm->Session().State(), DrawState::Ready);
     QTest::keyClick(m_frm.get(), Qt::Key_Space);
     EXPECT_EQ(m_frm->Session().State(), DrawState::Rolling);
+    m_frm->Session().CancelRoll();
+    EXPECT_EQ(Label("lblLucky")->font().pixelSize(), names) << "the prompt at the names' size again";
 }
 
 // The printed record is a PDF of A4 pages.

@@ -37,6 +37,11 @@ public:
         drawArea = text;
         log << QStringLiteral("prompt");
     }
+    void ShowHallNumbers(const QString& text) override
+    {
+        drawArea = text;
+        log << QStringLiteral("hall numbers");
+    }
     void ShowResults(const ResultsListing& listing) override
     {
         drawArea = listing.Text();

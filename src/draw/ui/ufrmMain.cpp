@@ -831,8 +831,28 @@ void TFrmMain::RevealWinners()
     m_board->Reveal(m_panelTier, m_panelPrize);
 }
 
+void TFrmMain::ShowHallNumbers(const QString& text)
+{
+    ShowPrompt(text);
+    // Up to twice the names' size, as far as the draw area's width lets the longest line go.
+    QFont font = lblLucky->font();
+    const int names = font.pixelSize();
+    font.setPixelSize(2 * names);
+    int widest = 1;
+    for (const QString& line : DisplayText(text).split(u'\n'))
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+    const int room = m_drawArea.width() * 9 / 10;
+    if (widest > room)
+        font.setPixelSize(std::max(names, 2 * names * room / widest));
+    lblLucky->setFont(font);
+    m_hallNumbersShown = true;
+    SetLuckyText(text, Placement::Centred);
+}
+
 void TFrmMain::ShowPrompt(const QString& text)
 {
+    if (std::exchange(m_hallNumbersShown, false))
+        LayOutStage(); // the names' size again
     lblRecordMark->hide();
     m_board->Clear();
     m_board->hide();
@@ -843,6 +863,8 @@ void TFrmMain::ShowPrompt(const QString& text)
 
 void TFrmMain::ShowResults(const ResultsListing& listing)
 {
+    if (std::exchange(m_hallNumbersShown, false))
+        LayOutStage(); // the names' size again
     lblRecordMark->hide();
     m_board->Clear();
     m_board->hide();

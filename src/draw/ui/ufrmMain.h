@@ -112,6 +112,7 @@ public:
     void ClearPrizePanel() override;
     void ShowRoundSet(const QString& text) override;
     void ShowPrompt(const QString& text) override;
+    void ShowHallNumbers(const QString& text) override;
     void ShowResults(const ResultsListing& listing) override;
     void PrepareRound(int count, const QStringList& widestNames) override;
     void RevealWinners() override;
@@ -262,7 +263,8 @@ private:
     QString m_panelPrize;
     QString m_panelScope; // "参与范围：…" under the tier and prize; empty when nobody is kept out
     Placement m_luckyPlacement = Placement::Centred;
-    double m_listingTop = 0; // the results listing's top, to the fraction of a pixel its steps move it
+    bool m_hallNumbersShown = false; // lblLucky holds the hall's numbers in their larger size
+    double m_listingTop = 0;         // the results listing's top, to the fraction of a pixel its steps move it
     bool m_fullScreen = false;
     QPointer<QPropertyAnimation> m_slideIn; // the window's first appearance
     bool m_shown = false;
