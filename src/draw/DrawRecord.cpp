@@ -507,7 +507,7 @@ void RecordBook::Seal()
     });
     const std::vector<TierLine> tiers = ReadTiers();
     if (m_settings.publicSeed)
-        (void)PublicSeed::CreateSecret(m_db);
+        PublicSeed::CreateSecret(m_db);
     const QByteArray head = HeadOf(tiers);
     QByteArray document;
     document.reserve(head.size() + names.size() + static_cast<qsizetype>(people.size()) * 16);

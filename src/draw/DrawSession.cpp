@@ -515,15 +515,9 @@ void DrawSession::TakeHallNumbers(bool fresh)
     WriteThroughLock([&] {
         DrawRecord::WithRecord(settings, [&](DrawRecord::RecordBook& book) {
             // A change while the box was open: the numbers are refused, and the next press asks anew.
-            changed = !PublicSeed::FollowsAsked(book, asked);
-            if (changed)
-                return;
-            if (skip) {
-                PublicSeed::AppendSkip(book, asked);
-                return;
-            }
-            PublicSeed::AppendSeed(book, answer->cards, reveal, asked);
-            if (reveal)
+            changed = skip ? !PublicSeed::AppendSkip(book, asked)
+                           : !PublicSeed::AppendSeed(book, answer->cards, reveal, asked);
+            if (!changed && reveal)
                 secret = PublicSeed::StoredSecret(book.Db()).value_or(QByteArray());
         });
     });

@@ -96,16 +96,14 @@ std::optional<QByteArray> StoredSecret(DatabaseConnection& db)
     return QByteArray::fromHex(secret.ColumnUtf8(0).toByteArray());
 }
 
-QByteArray CreateSecret(DatabaseConnection& db)
+void CreateSecret(DatabaseConnection& db)
 {
-    if (std::optional<QByteArray> kept = StoredSecret(db))
-        return *kept;
-    const QByteArray secret = DrawSelection::NewKey();
+    if (StoredSecret(db))
+        return;
     PreparedStatement insert(db, QStringLiteral("insert into tb_SealSecret(id, Secret) values(1, ?1)"));
-    const QByteArray hex = secret.toHex(); // bound without a copy: kept until the insert ran
+    const QByteArray hex = DrawSelection::NewKey().toHex(); // bound without a copy: kept until the insert ran
     insert.BindUtf8(1, hex);
     (void)insert.Step();
-    return secret;
 }
 
 State Read(DatabaseConnection& db)
@@ -156,11 +154,21 @@ QByteArray ByArray(const QList<Card>& cards)
     return '[' + items.join(',') + ']';
 }
 
-// The state once the book took in every change, the numbers following their hall_asked entry directly.
-State Prepared(DrawRecord::RecordBook& book, const QByteArray& askedHash)
+// Whether nothing changed since the hall_asked entry: nothing pending and nothing recorded after it. A change
+// to the list or the tiers is pending; one of the title or the rule shows only in the document's head, and
+// Update records it as an edit, which then stands between the ask and the numbers.
+bool FollowsAsked(DrawRecord::RecordBook& book, const QByteArray& askedHash)
 {
-    if (!FollowsAsked(book, askedHash))
-        throw AppError(ChangedWhileAskedText);
+    if (book.Pending())
+        return false;
+    book.Update(false);
+    const std::optional<DrawRecord::Appended> head = book.Head();
+    return !askedHash.isEmpty() && head && head->hash == askedHash;
+}
+
+// The state the numbers are recorded under.
+State Prepared(DrawRecord::RecordBook& book)
+{
     State state = Read(book.Db());
     if (!state.publicMode)
         throw AppError(QStringLiteral("名单没有以公开种子模式封存。"));
@@ -176,20 +184,11 @@ QByteArray AppendAsked(DrawRecord::RecordBook& book, bool fresh)
     return book.Append(DrawRecord::Entry(QStringLiteral("hall_asked")).AddJson("fresh", fresh ? "true" : "false")).hash;
 }
 
-bool FollowsAsked(DrawRecord::RecordBook& book, const QByteArray& askedHash)
+bool AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool reveal, const QByteArray& askedHash)
 {
-    // A change to the list or the tiers is pending; one of the title or the rule shows only in the document's
-    // head, and Update records it as an edit, which then stands between the ask and the numbers.
-    if (book.Pending())
+    if (!FollowsAsked(book, askedHash))
         return false;
-    book.Update(false);
-    const std::optional<DrawRecord::Appended> head = book.Head();
-    return !askedHash.isEmpty() && head && head->hash == askedHash;
-}
-
-void AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool reveal, const QByteArray& askedHash)
-{
-    const State state = Prepared(book, askedHash);
+    const State state = Prepared(book);
     DrawRecord::Entry seed(QStringLiteral("seed"));
     if (!state.seed) {
         PreparedStatement last(book.Db(),
@@ -206,15 +205,18 @@ void AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool rev
     if (reveal)
         seed.Add("secret", QString::fromLatin1(state.secret.toHex()));
     (void)book.Append(seed);
+    return true;
 }
 
-void AppendSkip(DrawRecord::RecordBook& book, const QByteArray& askedHash)
+bool AppendSkip(DrawRecord::RecordBook& book, const QByteArray& askedHash)
 {
-    const State state = Prepared(book, askedHash);
-    if (state.staleAfter.isEmpty())
-        return;
-    (void)book.Append(
-        DrawRecord::Entry(QStringLiteral("reseed_skipped")).Add("after", QString::fromLatin1(state.staleAfter)));
+    if (!FollowsAsked(book, askedHash))
+        return false;
+    const State state = Prepared(book);
+    if (!state.staleAfter.isEmpty())
+        (void)book.Append(
+            DrawRecord::Entry(QStringLiteral("reseed_skipped")).Add("after", QString::fromLatin1(state.staleAfter)));
+    return true;
 }
 
 void AppendClose(DrawRecord::RecordBook& book)

@@ -76,7 +76,7 @@ struct State
 [[nodiscard]] State Read(DatabaseConnection& db);
 
 // The secret a seal in this mode keeps in the database: made once.
-[[nodiscard]] QByteArray CreateSecret(DatabaseConnection& db);
+void CreateSecret(DatabaseConnection& db);
 [[nodiscard]] std::optional<QByteArray> StoredSecret(DatabaseConnection& db);
 
 // The entries. Before the box for the hall's numbers opens, a hall_asked entry says so: a box cancelled once
@@ -86,10 +86,11 @@ struct State
 // yet; a fresh number or its skip needs a forfeit or change since the last seed. reveal puts the secret into
 // the seed's entry too. Raise AppError.
 [[nodiscard]] QByteArray AppendAsked(DrawRecord::RecordBook& book, bool fresh);
-// Whether nothing changed since that hall_asked entry: nothing pending and nothing recorded after it.
-[[nodiscard]] bool FollowsAsked(DrawRecord::RecordBook& book, const QByteArray& askedHash);
-void AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool reveal, const QByteArray& askedHash);
-void AppendSkip(DrawRecord::RecordBook& book, const QByteArray& askedHash);
+// False, with nothing written but the change itself, when the list, the tiers, the title or the rule changed
+// since that hall_asked entry.
+[[nodiscard]] bool AppendSeed(DrawRecord::RecordBook& book, const QList<Card>& cards, bool reveal,
+                              const QByteArray& askedHash);
+[[nodiscard]] bool AppendSkip(DrawRecord::RecordBook& book, const QByteArray& askedHash);
 void AppendClose(DrawRecord::RecordBook& book);
 inline const QString ChangedWhileAskedText =
     QStringLiteral("输入现场数字期间名单或奖项被改动，这些数字没有记录：请来宾重新写卡片、同时亮出后再输入。");

@@ -172,10 +172,10 @@ TEST_F(Crash, KilledDuringAPublicSeedDraw)
     DrawRecord::SealNow();
     DrawRecord::WithRecord([](DrawRecord::RecordBook& book) {
         const QByteArray asked = PublicSeed::AppendAsked(book, false);
-        PublicSeed::AppendSeed(book,
-                               {{QStringLiteral("公证员"), {QStringLiteral("3"), QStringLiteral("17")}},
-                                {QStringLiteral("来宾"), {QStringLiteral("8")}}},
-                               false, asked);
+        ASSERT_TRUE(PublicSeed::AppendSeed(book,
+                                           {{QStringLiteral("公证员"), {QStringLiteral("3"), QStringLiteral("17")}},
+                                            {QStringLiteral("来宾"), {QStringLiteral("8")}}},
+                                           false, asked));
     });
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
