@@ -574,6 +574,42 @@ TEST_F(FrmMain, AHeldMusicThreadNeverHoldsTheStage)
     QTest::qWait(300); // the held thread comes free, ends and frees its players
 }
 
+// A thread held at the last cue there is (the results listing's music, asked for once): no next cue comes to
+// replace it, so the watch does, and the new thread plays that cue; the silence after a stop comes back the
+// same way. Without a sound output the cue is still the one the thread holds as current.
+TEST_F(FrmMain, TheCueOfAHeldMusicThreadComesBackWithoutAnotherCue)
+{
+    Show();
+    for (const std::optional<DrawCue> wanted : {std::optional<DrawCue>(DrawCue::Results), std::optional<DrawCue>()}) {
+        const int restarts = m_frm->Music().Restarts();
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        m_frm->Music().RunOnMusicThread([&held, &release] {
+            held = true;
+            while (!release)
+                QThread::msleep(10);
+        });
+        ASSERT_TRUE(WaitUntil([&held] { return held.load(); }));
+        if (wanted)
+            m_frm->PlayCue(*wanted);
+        else
+            m_frm->StopMusic();
+        ASSERT_TRUE(WaitUntil([&] { return m_frm->Music().Restarts() == restarts + 1; },
+                              static_cast<int>(CuePlayers::StuckMilliseconds) + 3000))
+            << "the held thread is replaced without another cue";
+        EXPECT_EQ(m_frm->Music().Current(), wanted);
+        if (wanted && !QMediaDevices::audioOutputs().isEmpty()) {
+            EXPECT_TRUE(WaitUntil([this] {
+                const QMediaPlayer* player = m_frm->Music().Player(DrawCue::Results);
+                return player != nullptr && player->playbackState() == QMediaPlayer::PlayingState;
+            })) << "the results' music plays again";
+        }
+        release = true;
+        QTest::qWait(300); // the held thread comes free, ends and frees its players
+        EXPECT_EQ(m_frm->Music().Restarts(), restarts + 1) << "one new thread for one held one";
+    }
+}
+
 // Cue files that are not music (empty, random bytes): each is reported once, in Chinese with the player's
 // words as a detail, its player is never stopped or played again (with a sound output it was asked to play
 // once, before its failure was known), and the draw stores its winners.

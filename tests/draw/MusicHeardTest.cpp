@@ -141,6 +141,15 @@ private:
     QString m_file = m_dir.filePath(QStringLiteral("hall.raw"));
 };
 
+// What the window reported, for a failure's message.
+QString Shown(const RecordingUserInterface& ui)
+{
+    QStringList texts;
+    for (const auto& shown : ui.shown)
+        texts.append(shown.kind + QStringLiteral(": ") + shown.text);
+    return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(" | "));
+}
+
 void Wait(int ms)
 {
     QTest::qWait(ms);
@@ -228,14 +237,18 @@ TEST(MusicHeard, EachCueIsHeardOnTimeAndSilenceWhereNonePlays)
         const qint64 next = i + 1 < moments.size() ? moments[i + 1].at : stopped;
         const std::optional<qint64> heard = hall.FirstSound(m.at, next);
         if (!heard) {
-            ADD_FAILURE() << "cue " << static_cast<int>(m.cue) << " at " << Ms(m.at) << " ms never heard";
+            ADD_FAILURE() << "cue " << static_cast<int>(m.cue) << " at " << Ms(m.at) << " ms never heard ("
+                          << Ms(hall.FrameCount()) << " ms recorded; " << frm.Music().Restarts()
+                          << " music threads replaced; " << CuePlayers::Retries()
+                          << " players played again after ending at once; boxes: " << Shown(ui).toStdString() << ")";
             continue;
         }
         const qint64 delayMs = Ms(*heard - m.at) - files[m.cue].leadInMs;
         late += delayMs > OnTimeMs ? 1 : 0;
         EXPECT_LE(delayMs, 2 * OnTimeMs) << "cue " << static_cast<int>(m.cue) << " at " << Ms(m.at) << " ms";
-        if (delayMs > OnTimeMs)
-            std::printf("late: cue %d at %lld ms heard after %lld ms\n", static_cast<int>(m.cue), Ms(m.at), delayMs);
+        // Every cue's delay, for the log of a failed run.
+        std::printf("%scue %d at %lld ms heard after %lld ms\n", delayMs > OnTimeMs ? "late: " : "",
+                    static_cast<int>(m.cue), Ms(m.at), delayMs);
         // The stop's music plays out and the roll's does not come back: silence until the next roll.
         if (m.cue == DrawCue::Stop && next - m.at > Frames(files[m.cue].durationMs + OnTimeMs + 200)) {
             const std::optional<qint64> after =

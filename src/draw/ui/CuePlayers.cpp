@@ -6,6 +6,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -24,6 +25,20 @@ std::size_t At(DrawCue cue)
 // How long the window waits for the music's thread to end when the window goes (a slow machine may still be
 // loading a file then): a held one is left.
 constexpr unsigned long EndWaitMs = 5000;
+
+// How often a command that waits for the music's thread is looked at, and how many threads the watch
+// replaces for one cue.
+constexpr int WatchMs = 250;
+constexpr int MaxRescues = 2;
+
+// How many times a player that ended at once is played again.
+constexpr int MaxRetries = 3;
+
+std::atomic<int>& RetriesSoFar()
+{
+    static std::atomic<int> retries{0};
+    return retries;
+}
 
 // The music threads left behind, held: known to the end of the program rather than lost.
 std::vector<QThread*>& LeftBehind()
@@ -86,6 +101,7 @@ public:
     }
 
     [[nodiscard]] QMediaPlayer* Player(DrawCue cue) const { return m_cues[At(cue)].player; }
+    [[nodiscard]] std::optional<DrawCue> Current() const { return m_current; }
 
     [[nodiscard]] bool Settled(DrawCue cue) const
     {
@@ -105,7 +121,7 @@ private:
         QMediaPlayer* player = nullptr; // its audio output is its child
         QElapsedTimer loadedFor;        // since the music reported itself loaded
         QElapsedTimer playedFor;        // since it was asked to play
-        bool retried = false;           // it ended at once, without a sound, and was played again
+        int retries = 0;                // times it ended at once, without a sound, and was played again
         bool broken = false;            // its file could not be played: reported once, then the player is left alone
     };
 
@@ -133,10 +149,13 @@ private:
                 Q_EMIT Loaded(m_paths[At(cue)]);
             if (status != QMediaPlayer::EndOfMedia || m_current != cue)
                 return;
-            // A new player now and then ends the moment it starts, having played nothing: once more.
-            if (!changed.retried && changed.playedFor.isValid() &&
+            // A new player now and then ends the moment it starts, having played nothing (more often on a
+            // loaded machine): it is played again, a few times.
+            if (changed.retries < MaxRetries && changed.playedFor.isValid() &&
                 changed.playedFor.elapsed() < player->duration() / 2) {
-                changed.retried = true;
+                ++changed.retries;
+                RetriesSoFar().fetch_add(1);
+                changed.playedFor.start();
                 player->play();
                 return;
             }
@@ -197,6 +216,9 @@ CuePlayers::CuePlayers(QObject* parent, const std::function<QString(DrawCue)>& p
     // The media framework's own objects (its list of devices) are made on the window's thread, which lives
     // as long as the program.
     (void)QMediaDevices::audioOutputs();
+    m_watch = new QTimer(this);
+    m_watch->setInterval(WatchMs);
+    connect(m_watch, &QTimer::timeout, this, &CuePlayers::Watch);
     StartWorker();
 }
 
@@ -249,22 +271,26 @@ bool CuePlayers::Held()
     return done < m_posted && m_sinceDoneMoved.isValid() && m_sinceDoneMoved.elapsed() > StuckMilliseconds;
 }
 
+void CuePlayers::Replace()
+{
+    // The music's thread is held inside the media framework: it is left, with its players, and a new one
+    // plays from here on. Should it ever come free, it ends and frees its players.
+    disconnect(m_worker, nullptr, this, nullptr);
+    CueWorker* held = m_worker;
+    QThread* thread = m_thread;
+    QMetaObject::invokeMethod(
+        held, [held] { delete held; }, Qt::QueuedConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->quit();
+    LeftBehind().push_back(thread);
+    ++m_restarts;
+    StartWorker();
+}
+
 void CuePlayers::Post(std::function<void(CueWorker&)> command)
 {
-    if (Held()) {
-        // The music's thread is held inside the media framework: it is left, with its players, and a new
-        // one plays from here on. Should it ever come free, it ends and frees its players.
-        disconnect(m_worker, nullptr, this, nullptr);
-        CueWorker* held = m_worker;
-        QThread* thread = m_thread;
-        QMetaObject::invokeMethod(
-            held, [held] { delete held; }, Qt::QueuedConnection);
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        thread->quit();
-        LeftBehind().push_back(thread);
-        ++m_restarts;
-        StartWorker();
-    }
+    if (Held())
+        Replace();
     if (m_done->load() == m_posted)
         m_sinceDoneMoved.start(); // the clock of this command
     ++m_posted;
@@ -275,12 +301,38 @@ void CuePlayers::Post(std::function<void(CueWorker&)> command)
             done->fetch_add(1);
         },
         Qt::QueuedConnection);
+    m_watch->start();
+}
+
+void CuePlayers::PostWanted()
+{
+    const bool audible = !QMediaDevices::audioOutputs().isEmpty();
+    Post([cue = m_wanted, audible](CueWorker& worker) {
+        if (cue)
+            worker.Play(*cue, audible);
+        else
+            worker.Stop();
+    });
+}
+
+void CuePlayers::Watch()
+{
+    if (m_done->load() >= m_posted) {
+        m_watch->stop();
+        return;
+    }
+    if (!Held() || m_rescues >= MaxRescues)
+        return;
+    ++m_rescues;
+    Replace();
+    PostWanted();
 }
 
 void CuePlayers::Play(DrawCue cue)
 {
-    const bool audible = !QMediaDevices::audioOutputs().isEmpty();
-    Post([cue, audible](CueWorker& worker) { worker.Play(cue, audible); });
+    m_wanted = cue;
+    m_rescues = 0;
+    PostWanted();
 }
 
 void CuePlayers::RunOnMusicThread(std::function<void()> step)
@@ -290,7 +342,9 @@ void CuePlayers::RunOnMusicThread(std::function<void()> step)
 
 void CuePlayers::Stop()
 {
-    Post([](CueWorker& worker) { worker.Stop(); });
+    m_wanted.reset();
+    m_rescues = 0;
+    PostWanted();
 }
 
 QMediaPlayer* CuePlayers::Player(DrawCue cue) const
@@ -309,6 +363,20 @@ bool CuePlayers::Settled(DrawCue cue) const
     QMetaObject::invokeMethod(
         worker, [&settled, worker, cue] { settled = worker->Settled(cue); }, Qt::BlockingQueuedConnection);
     return settled;
+}
+
+int CuePlayers::Retries()
+{
+    return RetriesSoFar().load();
+}
+
+std::optional<DrawCue> CuePlayers::Current() const
+{
+    std::optional<DrawCue> current;
+    CueWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [&current, worker] { current = worker->Current(); }, Qt::BlockingQueuedConnection);
+    return current;
 }
 
 #include "CuePlayers.moc"

@@ -10,10 +10,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CueWorker;
 class QMediaPlayer;
 class QThread;
+class QTimer;
 
 // The draw's music, played on a thread of its own. Qt's GStreamer player can deadlock inside its own calls
 // (seen while a new player loads its file): on the window's thread that would freeze the stage in front
@@ -26,6 +28,10 @@ class QThread;
 // silent for seconds. The player a cue had is paused (silent at once) and let go once its music has been
 // loaded for a while ("settled"): seeking, stopping or replacing a player still being set up can deadlock
 // it too.
+//
+// A held thread is found by a watch that runs while a cue waits for it: the thread is replaced and the cue
+// that should be playing (or the silence) is played again from the new one, without waiting for the next cue:
+// the results listing's music, asked for once, comes back within seconds.
 class CuePlayers : public QObject
 {
 public:
@@ -51,15 +57,25 @@ public:
     // wait for that thread).
     [[nodiscard]] QMediaPlayer* Player(DrawCue cue) const;
     [[nodiscard]] bool Settled(DrawCue cue) const;
+    // The cue the music's thread plays now (none after Stop).
+    [[nodiscard]] std::optional<DrawCue> Current() const;
     // Runs a step on the music's thread, in order with the cues (the tests hold the thread with one).
     void RunOnMusicThread(std::function<void()> step);
     // How many times a held music thread was replaced.
     [[nodiscard]] int Restarts() const noexcept { return m_restarts; }
+    // How many times, in this program, a player that ended the moment it started was played again.
+    [[nodiscard]] static int Retries();
 
 private:
     void StartWorker();
+    // Leaves a held thread with its players and starts a new one.
+    void Replace();
     // Runs a command on the music's thread, in order; a held thread is replaced first.
     void Post(std::function<void(CueWorker&)> command);
+    // The cue that should be playing now (none after Stop), played on the music's thread.
+    void PostWanted();
+    // While a command waits: a held thread is replaced and the music that should be playing comes back.
+    void Watch();
     [[nodiscard]] bool Held();
 
     std::array<QString, 4> m_paths;
@@ -74,4 +90,8 @@ private:
     quint64 m_doneSeen = 0;
     QElapsedTimer m_sinceDoneMoved; // since the music's thread last finished a command, as seen here
     int m_restarts = 0;
+    std::optional<DrawCue> m_wanted;
+    QTimer* m_watch = nullptr;
+    int m_rescues = 0; // threads the watch replaced since the last cue: a framework that holds every new
+                       // thread is left alone after a few, not fed a thread every few seconds
 };
