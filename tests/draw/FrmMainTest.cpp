@@ -1107,3 +1107,33 @@ TEST_F(FrmMain, ATiersScopeShowsUnderItsPanel)
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().endsWith(QStringLiteral("（4 人）")); }, 5000))
         << panel->text().toStdString();
 }
+
+// A roll repaints only the strips its names pass through: what the screen shows once the names rest must be
+// the stage painted afresh, with no trace of a longer name that left a cell (names of 2 to 16 characters,
+// over the background picture).
+TEST_F(FrmMain, WhatARollLeavesOnScreenIsTheStagePaintedAfresh)
+{
+    AddTier(QStringLiteral("一等奖"), 24, 12);
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QString(2 + (i * 7) % 15, QChar(0x5F20 + i % 9));
+        ASSERT_TRUE(AddParticipant(SqlLiteral(name + QString::number(i))));
+    }
+    Show();
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
+    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the roll
+    ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
+    QTest::qWait(700);           // several ticks slide
+    Timer("tmrPreview")->stop(); // the names come to rest where the last tick put them
+    ASSERT_TRUE(WaitUntil([this] { return !Board()->IsAnimating(); }));
+    QApplication::processEvents();
+    const QImage onScreen = m_frm->screen()->grabWindow(m_frm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = m_frm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), afresh.size());
+    const QRect board = Board()->geometry();
+    int differing = 0;
+    for (int y = board.top(); y <= board.bottom(); ++y) {
+        for (int x = board.left(); x <= board.right(); ++x)
+            differing += onScreen.pixel(x, y) != afresh.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the board left from earlier names";
+}

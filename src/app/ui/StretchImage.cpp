@@ -12,6 +12,9 @@ void StretchImage::SetPicture(const QPixmap& picture)
 {
     m_picture = picture;
     m_scaled = QPixmap();
+    // A picture without transparency covers its whole box: what lies behind it is never painted (on a 4K
+    // stage that is a screen's worth of filling saved on every frame of the roll).
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_picture.isNull() && !m_picture.hasAlphaChannel());
     update();
 }
 
@@ -22,7 +25,10 @@ void StretchImage::paintEvent(QPaintEvent* event)
     if (m_scaled.size() != size())
         m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(this);
-    painter.drawPixmap(event->rect(), m_scaled, event->rect());
+    // Only the parts asked for: a board of moving names above asks for its cells' strips, not the box
+    // around them.
+    for (const QRect& part : event->region())
+        painter.drawPixmap(part, m_scaled, part);
 }
 
 void StretchImage::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,8 @@ namespace {
 
 // A tick's names slide into their cells in a little less than the tick's 100 ms.
 constexpr int SlideMs = 90;
+// Pixels either side of a sliding name that are painted with it (a glyph's edge may pass its advance).
+constexpr int SlideMargin = 3;
 // After the stop: the names grow and glow for a moment, then stay marked.
 constexpr int RevealMs = 900;
 // Rounds up to this many names on a page swell at the stop; larger ones glow only.
@@ -98,15 +100,20 @@ void TRoundBoard::ShowSet(const QStringList& names)
 {
     m_names = names;
     m_previousText = std::exchange(m_text, {}); // the names leaving their cells
+    // Only the cells change while the grid stays: the rest of the board (and the picture under it) is not
+    // painted again.
+    bool cellsOnly = true;
     if (m_revealed || m_card) {
         m_revealed = false;
         m_card = false;
         m_previousText.clear();
+        cellsOnly = false;
     }
     if (static_cast<int>(names.size()) != m_count) {
         // The pool held fewer different names than the round asked for.
         m_count = static_cast<int>(names.size());
         Refit();
+        cellsOnly = false;
     } else {
         LayOutNames();
     }
@@ -116,7 +123,28 @@ void TRoundBoard::ShowSet(const QStringList& names)
         const qreal rate = screen() ? screen()->refreshRate() : 60.0;
         m_frames.start(std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0))));
     }
-    update();
+    if (cellsOnly)
+        update(SlideRegion());
+    else
+        update();
+}
+
+QRegion TRoundBoard::SlideRegion() const
+{
+    // In each cell of the page, the band the leaving and the entering name span, the cell's whole height.
+    QRegion region;
+    const int shown = std::min(OnPage(), static_cast<int>(m_text.size()));
+    const QRect pageArea = PageArea();
+    for (int i = 0; i < shown; ++i) {
+        const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage(), CentreX());
+        const auto at = static_cast<std::size_t>(i);
+        qreal width = m_text[at].size().width();
+        if (at < m_previousText.size())
+            width = std::max(width, m_previousText[at].size().width());
+        const int half = static_cast<int>(std::ceil(width / 2)) + SlideMargin;
+        region += QRect(cell.center().x() - half, cell.top(), 2 * half, cell.height()) & cell;
+    }
+    return region;
 }
 
 void TRoundBoard::Reveal(const QString& tier, const QString& prize)
@@ -302,7 +330,10 @@ void TRoundBoard::Frame()
 {
     const bool sliding = !m_revealed && m_sinceSet.isValid() && m_sinceSet.elapsed() < SlideMs;
     const bool revealing = m_revealed && m_sinceReveal.isValid() && m_sinceReveal.elapsed() < RevealMs;
-    update();
+    if (m_revealed)
+        update();
+    else
+        update(SlideRegion()); // the slide's frames and the last one, at rest
     if (!sliding && !revealing)
         m_frames.stop(); // this last frame paints the names at rest
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QRegion>
 #include <QStaticText>
 #include <QStringList>
 #include <QTimer>
@@ -72,6 +73,9 @@ private:
     [[nodiscard]] int FirstOnPage() const noexcept { return m_page * m_grid.PerPage(); }
     [[nodiscard]] int OnPage() const;
     void Frame();
+    // What a slide of the names changes on the board: the rest of it, and the picture under it, is not
+    // painted again while the grid stays.
+    [[nodiscard]] QRegion SlideRegion() const;
     // What a screen reader says of the board: the round's names in reading order, the winners' once marked.
     void UpdateAccessibleText();
 
