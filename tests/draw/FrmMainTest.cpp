@@ -1119,6 +1119,7 @@ TEST_F(FrmMain, WhatARollLeavesOnScreenIsTheStagePaintedAfresh)
         ASSERT_TRUE(AddParticipant(SqlLiteral(name + QString::number(i))));
     }
     Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frm.get()));
     QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
     QTest::keyClick(m_frm.get(), Qt::Key_Space); // the roll
     ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
