@@ -1108,33 +1108,44 @@ TEST_F(FrmMain, ATiersScopeShowsUnderItsPanel)
         << panel->text().toStdString();
 }
 
-// A roll repaints only the strips its names pass through: what the screen shows once the names rest must be
-// the stage painted afresh, with no trace of a longer name that left a cell (names of 2 to 16 characters,
-// over the background picture).
+// A roll repaints only the part of the board its names pass through: what the screen shows once the names
+// rest must be the stage painted afresh, with no trace of a longer name that left a cell (names of 2 to 16
+// characters, over the background picture), in the first round and in a round of pages after a stop (whose
+// page marker the roll must show).
 TEST_F(FrmMain, WhatARollLeavesOnScreenIsTheStagePaintedAfresh)
 {
-    AddTier(QStringLiteral("一等奖"), 24, 12);
-    for (int i = 0; i < 60; ++i) {
+    AddTier(QStringLiteral("一等奖"), 400, 200);
+    for (int i = 0; i < 500; ++i) {
         const QString name = QString(2 + (i * 7) % 15, QChar(0x5F20 + i % 9));
         ASSERT_TRUE(AddParticipant(SqlLiteral(name + QString::number(i))));
     }
     Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frm.get()));
     QTest::keyClick(m_frm.get(), Qt::Key_Space); // the tier
-    QTest::keyClick(m_frm.get(), Qt::Key_Space); // the roll
-    ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
-    QTest::qWait(700);           // several ticks slide
-    Timer("tmrPreview")->stop(); // the names come to rest where the last tick put them
-    ASSERT_TRUE(WaitUntil([this] { return !Board()->IsAnimating(); }));
-    QApplication::processEvents();
-    const QImage onScreen = m_frm->screen()->grabWindow(m_frm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage afresh = m_frm->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(onScreen.size(), afresh.size());
-    const QRect board = Board()->geometry();
-    int differing = 0;
-    for (int y = board.top(); y <= board.bottom(); ++y) {
-        for (int x = board.left(); x <= board.right(); ++x)
-            differing += onScreen.pixel(x, y) != afresh.pixel(x, y) ? 1 : 0;
+    for (int round = 1; round <= 2; ++round) {
+        if (round == 2) {
+            Timer("tmrPreview")->start();
+            QTest::keyClick(m_frm.get(), Qt::Key_Space); // the stop: stored and marked
+            ASSERT_TRUE(WaitUntil([this] { return Board()->IsRevealed() && !Board()->IsAnimating(); }));
+        }
+        QTest::keyClick(m_frm.get(), Qt::Key_Space); // the roll
+        ASSERT_TRUE(WaitUntil([this] { return m_frm->Session().State() == DrawState::Rolling; }));
+        ASSERT_TRUE(WaitUntil([this] { return !m_frm->Session().RoundSet().isEmpty(); }));
+        QTest::qWait(700);           // several ticks slide
+        Timer("tmrPreview")->stop(); // the names come to rest where the last tick put them
+        ASSERT_TRUE(WaitUntil([this] { return !Board()->IsAnimating(); }));
+        QApplication::processEvents();
+        ASSERT_FALSE(Board()->PageText().isEmpty()) << "a round in pages";
+        const QImage onScreen =
+            m_frm->screen()->grabWindow(m_frm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage afresh = m_frm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(onScreen.size(), afresh.size());
+        const QRect board = Board()->geometry();
+        int differing = 0;
+        for (int y = board.top(); y <= board.bottom(); ++y) {
+            for (int x = board.left(); x <= board.right(); ++x)
+                differing += onScreen.pixel(x, y) != afresh.pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "round " << round << ": pixels of the board that differ from a fresh paint";
     }
-    EXPECT_EQ(differing, 0) << "pixels of the board left from earlier names";
 }

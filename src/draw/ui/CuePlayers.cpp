@@ -31,8 +31,11 @@ constexpr unsigned long EndWaitMs = 5000;
 constexpr int WatchMs = 250;
 constexpr int MaxRescues = 2;
 
-// How many times a player that ended at once is played again.
+// How many times a player that ended at once is played again, and how soon after its start an end counts
+// as at once (short of half the file's length too: a length estimated from a variable bit rate can be
+// twice the real one, and a jingle that played to its end is not played again).
 constexpr int MaxRetries = 3;
+constexpr qint64 QuickEndMs = 1000;
 
 std::atomic<int>& RetriesSoFar()
 {
@@ -152,7 +155,7 @@ private:
             // A new player now and then ends the moment it starts, having played nothing (more often on a
             // loaded machine): it is played again, a few times.
             if (changed.retries < MaxRetries && changed.playedFor.isValid() &&
-                changed.playedFor.elapsed() < player->duration() / 2) {
+                changed.playedFor.elapsed() < std::min<qint64>(player->duration() / 2, QuickEndMs)) {
                 ++changed.retries;
                 RetriesSoFar().fetch_add(1);
                 changed.playedFor.start();
@@ -276,10 +279,9 @@ void CuePlayers::Replace()
     // The music's thread is held inside the media framework: it is left, with its players, and a new one
     // plays from here on. Should it ever come free, it ends and frees its players.
     disconnect(m_worker, nullptr, this, nullptr);
-    CueWorker* held = m_worker;
     QThread* thread = m_thread;
-    QMetaObject::invokeMethod(
-        held, [held] { delete held; }, Qt::QueuedConnection);
+    // Deleted when its thread ends, even if the thread's loop has quit by the time it comes free.
+    m_worker->deleteLater();
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->quit();
     LeftBehind().push_back(thread);
@@ -321,7 +323,11 @@ void CuePlayers::Watch()
         m_watch->stop();
         return;
     }
-    if (!Held() || m_rescues >= MaxRescues)
+    if (m_rescues >= MaxRescues) {
+        m_watch->stop(); // given up on until the next cue
+        return;
+    }
+    if (!Held())
         return;
     ++m_rescues;
     Replace();

@@ -13,7 +13,7 @@ namespace {
 
 // A tick's names slide into their cells in a little less than the tick's 100 ms.
 constexpr int SlideMs = 90;
-// Pixels either side of a sliding name that are painted with it (a glyph's edge may pass its advance).
+// The least room painted around the sliding names (a letter's ink may pass its advance).
 constexpr int SlideMargin = 3;
 // After the stop: the names grow and glow for a moment, then stay marked.
 constexpr int RevealMs = 900;
@@ -101,8 +101,8 @@ void TRoundBoard::ShowSet(const QStringList& names)
     m_names = names;
     m_previousText = std::exchange(m_text, {}); // the names leaving their cells
     // Only the cells change while the grid stays: the rest of the board (and the picture under it) is not
-    // painted again.
-    bool cellsOnly = true;
+    // painted again. The first set after the board was cleared paints it whole (the page's marker with it).
+    bool cellsOnly = !m_previousText.empty();
     if (m_revealed || m_card) {
         m_revealed = false;
         m_card = false;
@@ -124,27 +124,22 @@ void TRoundBoard::ShowSet(const QStringList& names)
         m_frames.start(std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0))));
     }
     if (cellsOnly)
-        update(SlideRegion());
+        update(SlideRect());
     else
         update();
 }
 
-QRegion TRoundBoard::SlideRegion() const
+QRect TRoundBoard::SlideRect() const
 {
-    // In each cell of the page, the band the leaving and the entering name span, the cell's whole height.
-    QRegion region;
+    // The page's cells, whole (a name of an earlier set that never came to rest may still show anywhere in
+    // its cell), with room around them for letters whose ink passes their advance.
+    QRect cells;
     const int shown = std::min(OnPage(), static_cast<int>(m_text.size()));
     const QRect pageArea = PageArea();
-    for (int i = 0; i < shown; ++i) {
-        const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage(), CentreX());
-        const auto at = static_cast<std::size_t>(i);
-        qreal width = m_text[at].size().width();
-        if (at < m_previousText.size())
-            width = std::max(width, m_previousText[at].size().width());
-        const int half = static_cast<int>(std::ceil(width / 2)) + SlideMargin;
-        region += QRect(cell.center().x() - half, cell.top(), 2 * half, cell.height()) & cell;
-    }
-    return region;
+    for (int i = 0; i < shown; ++i)
+        cells |= StageLayout::CellRect(m_grid, pageArea, i, OnPage(), CentreX());
+    const int ink = std::max(SlideMargin, m_grid.fontPixels / 4);
+    return cells.adjusted(-ink, -ink, ink, ink) & rect();
 }
 
 void TRoundBoard::Reveal(const QString& tier, const QString& prize)
@@ -333,7 +328,7 @@ void TRoundBoard::Frame()
     if (m_revealed)
         update();
     else
-        update(SlideRegion()); // the slide's frames and the last one, at rest
+        update(SlideRect()); // the slide's frames and the last one, at rest
     if (!sliding && !revealing)
         m_frames.stop(); // this last frame paints the names at rest
 }

@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QFont>
-#include <QRegion>
 #include <QStaticText>
 #include <QStringList>
 #include <QTimer>
@@ -75,7 +74,7 @@ private:
     void Frame();
     // What a slide of the names changes on the board: the rest of it, and the picture under it, is not
     // painted again while the grid stays.
-    [[nodiscard]] QRegion SlideRegion() const;
+    [[nodiscard]] QRect SlideRect() const;
     // What a screen reader says of the board: the round's names in reading order, the winners' once marked.
     void UpdateAccessibleText();
 
