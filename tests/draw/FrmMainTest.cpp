@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -66,6 +67,17 @@ protected:
     {
         m_frm->show();
         QApplication::processEvents();
+    }
+    // Holds the music's thread, as the media framework can, until release is set; true once it is held.
+    bool HoldMusicThread(const std::atomic<bool>& release)
+    {
+        const auto held = std::make_shared<std::atomic<bool>>(false);
+        m_frm->Music().RunOnMusicThread([held, &release] {
+            *held = true;
+            while (!release)
+                QThread::msleep(10);
+        });
+        return WaitUntil([held] { return held->load(); });
     }
     // A new draw window, as at the next start of the program.
     void Reopen()
@@ -551,14 +563,8 @@ TEST_F(FrmMain, TheSoundOutputIsThereWhenOneIsGiven)
 TEST_F(FrmMain, AHeldMusicThreadNeverHoldsTheStage)
 {
     Show();
-    std::atomic<bool> held{false};
     std::atomic<bool> release{false};
-    m_frm->Music().RunOnMusicThread([&held, &release] {
-        held = true;
-        while (!release)
-            QThread::msleep(10);
-    });
-    ASSERT_TRUE(WaitUntil([&held] { return held.load(); }));
+    ASSERT_TRUE(HoldMusicThread(release));
     QElapsedTimer clock;
     clock.start();
     m_frm->PlayCue(DrawCue::Roll);
@@ -582,14 +588,8 @@ TEST_F(FrmMain, TheCueOfAHeldMusicThreadComesBackWithoutAnotherCue)
     Show();
     for (const std::optional<DrawCue> wanted : {std::optional<DrawCue>(DrawCue::Results), std::optional<DrawCue>()}) {
         const int restarts = m_frm->Music().Restarts();
-        std::atomic<bool> held{false};
         std::atomic<bool> release{false};
-        m_frm->Music().RunOnMusicThread([&held, &release] {
-            held = true;
-            while (!release)
-                QThread::msleep(10);
-        });
-        ASSERT_TRUE(WaitUntil([&held] { return held.load(); }));
+        ASSERT_TRUE(HoldMusicThread(release));
         if (wanted)
             m_frm->PlayCue(*wanted);
         else

@@ -838,9 +838,10 @@ void TFrmMain::ShowHallNumbers(const QString& text)
     QFont font = lblLucky->font();
     const int names = font.pixelSize();
     font.setPixelSize(2 * names);
+    const QFontMetrics metrics(font);
     int widest = 1;
     for (const QString& line : DisplayText(text).split(u'\n'))
-        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     const int room = m_drawArea.width() * 9 / 10;
     if (widest > room)
         font.setPixelSize(std::max(names, 2 * names * room / widest));
@@ -849,10 +850,15 @@ void TFrmMain::ShowHallNumbers(const QString& text)
     SetLuckyText(text, Placement::Centred);
 }
 
-void TFrmMain::ShowPrompt(const QString& text)
+void TFrmMain::LeaveHallNumbers()
 {
     if (std::exchange(m_hallNumbersShown, false))
         LayOutStage(); // the names' size again
+}
+
+void TFrmMain::ShowPrompt(const QString& text)
+{
+    LeaveHallNumbers();
     lblRecordMark->hide();
     m_board->Clear();
     m_board->hide();
@@ -863,8 +869,7 @@ void TFrmMain::ShowPrompt(const QString& text)
 
 void TFrmMain::ShowResults(const ResultsListing& listing)
 {
-    if (std::exchange(m_hallNumbersShown, false))
-        LayOutStage(); // the names' size again
+    LeaveHallNumbers();
     lblRecordMark->hide();
     m_board->Clear();
     m_board->hide();

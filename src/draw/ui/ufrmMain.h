@@ -159,6 +159,8 @@ private:
     void CreatePlayer();
     // Places every element of the stage for the window's size and the stage screen's scale.
     void LayOutStage();
+    // The prompt's label back at the names' size after the hall's numbers.
+    void LeaveHallNumbers();
     void PlacePrizePanel();
     void ShowPanelText();
     // The stage's screen went away or the window moved to another: the stage follows, at the new scale.
