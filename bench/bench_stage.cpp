@@ -1,7 +1,8 @@
 // The stage while a round of 200 rolls on a 1080p projector and on a 4K wall (offscreen, the real draw window
 // driven by the space bar): how much of a core the roll's painting takes, so that a slide show on the same
-// laptop keeps running, how evenly its frames come (none later than two refresh periods of 60 Hz), what the
-// operator's console adds with its live preview, and how long a page of the stored round takes to turn.
+// laptop keeps running, how evenly its frames come while names move (none later than two refresh periods of
+// 60 Hz), what the operator's console adds with its live preview, and how long a page of the stored round
+// takes to turn once its winners' mark has settled (the pages turn by themselves seconds after the stop).
 #include "BenchSupport.h"
 
 #include "draw/ui/RoundBoard.h"
@@ -33,10 +34,13 @@ void Press(int key)
     QApplication::sendEvent(g_frm, &press);
 }
 
-// Times every paint of the board.
+// Times every paint of the board. A gap counts only while the names move: once a slide's last frame has
+// painted them at rest, nothing is due until the next tick brings new names.
 class PaintClock : public QObject
 {
 public:
+    explicit PaintClock(const TRoundBoard* board) : m_board(board) {}
+
     QElapsedTimer clock;
     qint64 last = -1;
     qint64 longestGap = 0;
@@ -53,11 +57,14 @@ protected:
                 if (now - last > 34'000'000)
                     ++late;
             }
-            last = now;
+            last = m_board->IsAnimating() ? now : -1;
             ++frames;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const TRoundBoard* m_board;
 };
 
 QScreen* ScreenNamed(const QString& name)
@@ -84,7 +91,7 @@ void RollOf200(benchmark::State& state, const QString& screenName, bool console)
         if (g_frm->Session().State() == DrawState::Ready)
             Press(Qt::Key_Space); // the roll
         QApplication::processEvents();
-        PaintClock paints;
+        PaintClock paints(board);
         board->installEventFilter(&paints);
         paints.clock.start();
         const double cpuStart = CpuSeconds();
@@ -101,6 +108,8 @@ void RollOf200(benchmark::State& state, const QString& screenName, bool console)
         board->removeEventFilter(&paints);
         Press(Qt::Key_Space); // the stop: the round is stored
         QApplication::processEvents();
+        while (board->IsAnimating()) // the mark's glow settles before the first page turns by itself
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
         // The stored round in pages: each turn laid out and painted, as the hall sees it.
         QElapsedTimer turn;

@@ -11,8 +11,9 @@
 
 namespace {
 
-// A tick's names slide into their cells in a little less than the tick's 100 ms.
-constexpr int SlideMs = 90;
+// A tick's names slide into their cells in a little less than the tick's 100 ms: as many whole frames as
+// fit in SlideMs, so that the slide's last frame is the one that finds the names at rest.
+constexpr int SlideMs = 85;
 // The least room painted around the sliding names (a letter's ink may pass its advance).
 constexpr int SlideMargin = 3;
 // After the stop: the names grow and glow for a moment, then stay marked.
@@ -121,11 +122,13 @@ void TRoundBoard::ShowSet(const QStringList& names)
     UpdateAccessibleText();
     if (!m_frames.isActive()) {
         const qreal rate = screen() ? screen()->refreshRate() : 60.0;
-        m_frames.start(std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0))));
+        const int frameMs = std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0)));
+        m_slideMs = std::max(1, SlideMs / frameMs) * frameMs;
+        m_frames.start(frameMs);
     }
-    if (cellsOnly)
-        update(SlideRect());
-    else
+    // A slide's first frame would show the board as it stands (the leaving names at rest, the coming ones
+    // still below their cells): the timer's first frame is the first that moves.
+    if (!cellsOnly)
         update();
 }
 
@@ -323,7 +326,7 @@ void TRoundBoard::resizeEvent(QResizeEvent* event)
 
 void TRoundBoard::Frame()
 {
-    const bool sliding = !m_revealed && m_sinceSet.isValid() && m_sinceSet.elapsed() < SlideMs;
+    const bool sliding = !m_revealed && m_sinceSet.isValid() && m_sinceSet.elapsed() < m_slideMs;
     const bool revealing = m_revealed && m_sinceReveal.isValid() && m_sinceReveal.elapsed() < RevealMs;
     if (m_revealed)
         update();
@@ -392,7 +395,7 @@ void TRoundBoard::paintEvent(QPaintEvent* /*event*/)
 
     const int shown = std::min(OnPage(), static_cast<int>(m_text.size()));
     const QRect pageArea = PageArea();
-    const double slide = m_sinceSet.isValid() ? std::min(1.0, m_sinceSet.elapsed() / double(SlideMs)) : 1.0;
+    const double slide = m_sinceSet.isValid() ? std::min(1.0, m_sinceSet.elapsed() / double(m_slideMs)) : 1.0;
     const bool sliding = slide < 1.0 && !m_revealed; // the first set of a roll slides into empty cells
     if (m_revealed)
         painter.setRenderHint(QPainter::Antialiasing);

@@ -102,8 +102,9 @@ private:
     QString m_cardTier;
     QString m_cardPrize;
 
-    QTimer m_frames;   // runs only while something moves
-    QTimer m_pageTurn; // after the stop, the pages of a large round turn by themselves
+    QTimer m_frames;    // runs only while something moves
+    int m_slideMs = 80; // whole frames of the screen's refresh
+    QTimer m_pageTurn;  // after the stop, the pages of a large round turn by themselves
     QElapsedTimer m_sinceSet;
     QElapsedTimer m_sinceReveal;
 };
