@@ -90,6 +90,23 @@ protected:
     [[nodiscard]] int Px(int designPixels) const { return StageLayout::Scaled(designPixels, m_frm->StageScale()); }
     [[nodiscard]] int FontPx(int points) const { return StageLayout::FontPixels(points, m_frm->StageScale()); }
     [[nodiscard]] TRoundBoard* Board() const { return m_frm->findChild<TRoundBoard*>(QStringLiteral("boardRound")); }
+    // How many pixels of the round's board on screen (the window's backing store, what the frames left) differ
+    // from the board painted afresh.
+    [[nodiscard]] int BoardPixelsUnlikeAFreshPaint() const
+    {
+        const QImage onScreen =
+            m_frm->screen()->grabWindow(m_frm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage afresh = m_frm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (onScreen.size() != afresh.size())
+            return -1;
+        const QRect board = Board()->geometry();
+        int differing = 0;
+        for (int y = board.top(); y <= board.bottom(); ++y) {
+            for (int x = board.left(); x <= board.right(); ++x)
+                differing += onScreen.pixel(x, y) != afresh.pixel(x, y) ? 1 : 0;
+        }
+        return differing;
+    }
 
     TempExeFolder m_folder;
     RecordingUserInterface m_ui;
@@ -1136,16 +1153,46 @@ TEST_F(FrmMain, WhatARollLeavesOnScreenIsTheStagePaintedAfresh)
         ASSERT_TRUE(WaitUntil([this] { return !Board()->IsAnimating(); }));
         QApplication::processEvents();
         ASSERT_FALSE(Board()->PageText().isEmpty()) << "a round in pages";
-        const QImage onScreen =
-            m_frm->screen()->grabWindow(m_frm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage afresh = m_frm->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(onScreen.size(), afresh.size());
-        const QRect board = Board()->geometry();
-        int differing = 0;
-        for (int y = board.top(); y <= board.bottom(); ++y) {
-            for (int x = board.left(); x <= board.right(); ++x)
-                differing += onScreen.pixel(x, y) != afresh.pixel(x, y) ? 1 : 0;
-        }
-        EXPECT_EQ(differing, 0) << "round " << round << ": pixels of the board that differ from a fresh paint";
+        EXPECT_EQ(BoardPixelsUnlikeAFreshPaint(), 0)
+            << "round " << round << ": pixels of the board that differ from a fresh paint";
     }
+}
+
+// Under load a tick's names can come while the last tick's are still sliding: the names two ticks back,
+// halfway out of their cells and wider than both newer sets, must not stay on screen.
+TEST_F(FrmMain, NamesLeftHalfwayByATickThatCameEarlyAreWipedToo)
+{
+    Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frm.get()));
+    const auto names = [](int length, char16_t first) {
+        QStringList set;
+        for (int i = 0; i < 12; ++i)
+            set << QString(length, QChar(first + i));
+        return set;
+    };
+    const QStringList wide = names(14, u'王');
+    m_frm->PrepareRound(12, wide);
+    m_frm->ShowRoundSet(wide.join(u'\n'));
+    TRoundBoard* board = Board();
+    ASSERT_TRUE(WaitUntil([board] { return !board->IsAnimating(); }));
+    QApplication::processEvents();
+
+    // The next set's first frame, then at once another set.
+    struct FirstFrame : QObject
+    {
+        bool painted = false;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            painted = painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } firstFrame;
+    board->installEventFilter(&firstFrame);
+    m_frm->ShowRoundSet(names(2, u'李').join(u'\n'));
+    ASSERT_TRUE(WaitUntil([&] { return firstFrame.painted; }));
+    board->removeEventFilter(&firstFrame);
+    m_frm->ShowRoundSet(names(2, u'张').join(u'\n'));
+    ASSERT_TRUE(WaitUntil([board] { return !board->IsAnimating(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(BoardPixelsUnlikeAFreshPaint(), 0) << "pixels of the board that differ from a fresh paint";
 }

@@ -85,7 +85,7 @@ void TRoundBoard::SetCentreX(int x)
     if (x == m_centreX)
         return;
     m_centreX = x;
-    update();
+    RepaintWhole();
 }
 
 void TRoundBoard::Prepare(int count, const QStringList& widestNames)
@@ -129,20 +129,39 @@ void TRoundBoard::ShowSet(const QStringList& names)
     // A slide's first frame would show the board as it stands (the leaving names at rest, the coming ones
     // still below their cells): the timer's first frame is the first that moves.
     if (!cellsOnly)
-        update();
+        RepaintWhole();
 }
 
-QRect TRoundBoard::SlideRect() const
+void TRoundBoard::RepaintWhole()
 {
-    // The page's cells, whole (a name of an earlier set that never came to rest may still show anywhere in
-    // its cell), with room around them for letters whose ink passes their advance.
-    QRect cells;
+    m_inked.clear();
+    update();
+}
+
+QRegion TRoundBoard::SlideRegion(bool sliding)
+{
+    // Each cell's part that a frame changes: the names its last frame painted there (a name of an earlier set
+    // that never came to rest may still show), those it paints now, and room around them for letters whose
+    // ink passes their advance. The rest of a cell sized for the widest names of the pool stays as it is.
+    QRegion region;
     const int shown = std::min(OnPage(), static_cast<int>(m_text.size()));
     const QRect pageArea = PageArea();
-    for (int i = 0; i < shown; ++i)
-        cells |= StageLayout::CellRect(m_grid, pageArea, i, OnPage(), CentreX());
     const int ink = std::max(SlideMargin, m_grid.fontPixels / 4);
-    return cells.adjusted(-ink, -ink, ink, ink) & rect();
+    std::vector<int> inked(static_cast<std::size_t>(shown));
+    for (int i = 0; i < shown; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const QRect cell = StageLayout::CellRect(m_grid, pageArea, i, OnPage(), CentreX());
+        double width = m_text[at].size().width();
+        if (sliding && at < m_previousText.size())
+            width = std::max(width, m_previousText[at].size().width());
+        inked[at] = static_cast<int>(std::ceil(width / 2)) + ink;
+        // A cell whose last frame is not known (the board was painted whole since) is taken whole.
+        const int before = at < m_inked.size() ? m_inked[at] : cell.width() / 2 + ink;
+        const int half = std::max(inked[at], before);
+        region += QRect(cell.center().x() - half, cell.top() - ink, 2 * half + 1, cell.height() + 2 * ink) & rect();
+    }
+    m_inked = std::move(inked);
+    return region;
 }
 
 void TRoundBoard::Reveal(const QString& tier, const QString& prize)
@@ -169,7 +188,7 @@ void TRoundBoard::Reveal(const QString& tier, const QString& prize)
     if (!m_frames.isActive())
         m_frames.start(16);
     UpdateAccessibleText();
-    update();
+    RepaintWhole();
 }
 
 void TRoundBoard::UpdateAccessibleText()
@@ -199,7 +218,7 @@ void TRoundBoard::Clear()
     m_frames.stop();
     m_pageTurn.stop();
     UpdateAccessibleText();
-    update();
+    RepaintWhole();
 }
 
 bool TRoundBoard::TurnPage(int step)
@@ -211,7 +230,7 @@ bool TRoundBoard::TurnPage(int step)
     LayOutNames();
     if (m_pageTurn.isActive())
         m_pageTurn.start(StageLayout::PageHoldMs(OnPage())); // a turn by hand gives the page its full time
-    update();
+    RepaintWhole();
     return true;
 }
 
@@ -267,7 +286,7 @@ void TRoundBoard::Refit()
         FitCard();
     m_previousText.clear();
     LayOutNames();
-    update();
+    RepaintWhole();
 }
 
 void TRoundBoard::LayOutNames()
@@ -329,9 +348,9 @@ void TRoundBoard::Frame()
     const bool sliding = !m_revealed && m_sinceSet.isValid() && m_sinceSet.elapsed() < m_slideMs;
     const bool revealing = m_revealed && m_sinceReveal.isValid() && m_sinceReveal.elapsed() < RevealMs;
     if (m_revealed)
-        update();
+        RepaintWhole();
     else
-        update(SlideRect()); // the slide's frames and the last one, at rest
+        update(SlideRegion(sliding)); // the slide's frames and the last one, at rest
     if (!sliding && !revealing)
         m_frames.stop(); // this last frame paints the names at rest
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QRegion>
 #include <QStaticText>
 #include <QStringList>
 #include <QTimer>
@@ -72,9 +73,11 @@ private:
     [[nodiscard]] int FirstOnPage() const noexcept { return m_page * m_grid.PerPage(); }
     [[nodiscard]] int OnPage() const;
     void Frame();
-    // What a slide of the names changes on the board: the rest of it, and the picture under it, is not
-    // painted again while the grid stays.
-    [[nodiscard]] QRect SlideRect() const;
+    // The board painted whole on its next frame (the grid, the page or the names' state changed).
+    void RepaintWhole();
+    // What a frame of the slide changes on the board, noted as what that frame inks: the rest of it, and the
+    // picture under it, is not painted again while the grid stays.
+    [[nodiscard]] QRegion SlideRegion(bool sliding);
     // What a screen reader says of the board: the round's names in reading order, the winners' once marked.
     void UpdateAccessibleText();
 
@@ -94,6 +97,9 @@ private:
     QStringList m_names;
     std::vector<QStaticText> m_text;
     std::vector<QStaticText> m_previousText;
+    // Per cell of the page, half the width around its middle that the last frame of a slide painted; empty
+    // after the board was painted whole.
+    std::vector<int> m_inked;
 
     bool m_revealed = false;
     bool m_card = false;
