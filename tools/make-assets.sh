@@ -37,8 +37,9 @@ seq_notes "$tmp/end.wav" 0.2 784 988 1175
 sox "$tmp/end.wav" "$tmp/end-long.wav" pad 0 0.6
 mp3 "$tmp/end-long.wav" "$MUSIC/end/end.mp3" reverb 60 gain -n -2
 
-# The results listing: slow chords, about 24 seconds.
-sox -n -r 22050 -c 1 "$tmp/c1.wav" synth 3 sine 262 sine 330 sine 392 fade 0.5 3 0.8
+# The results listing: slow chords, about 24 seconds. The first chord sounds at once (a fade-in of half a
+# second left the listing's first third of a second silent); the others swell in.
+sox -n -r 22050 -c 1 "$tmp/c1.wav" synth 3 sine 262 sine 330 sine 392 fade 0.05 3 0.8
 sox -n -r 22050 -c 1 "$tmp/c2.wav" synth 3 sine 220 sine 262 sine 330 fade 0.5 3 0.8
 sox -n -r 22050 -c 1 "$tmp/c3.wav" synth 3 sine 175 sine 220 sine 262 fade 0.5 3 0.8
 sox -n -r 22050 -c 1 "$tmp/c4.wav" synth 3 sine 196 sine 247 sine 294 fade 0.5 3 0.8
