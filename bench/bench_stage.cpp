@@ -1,7 +1,7 @@
 // The stage while a round of 200 rolls on a 1080p projector and on a 4K wall (offscreen, the real draw window
 // driven by the space bar): how much of a core the roll's painting takes, so that a slide show on the same
-// laptop keeps running, how evenly its frames come while names move (none later than two refresh periods of
-// 60 Hz), what the operator's console adds with its live preview, and how long a page of the stored round
+// laptop keeps running, how soon and how evenly its frames come while names move (none later than two refresh
+// periods of 60 Hz), what the operator's console adds with its live preview, and how long a page of the stored round
 // takes to turn once its winners' mark has settled (the pages turn by themselves seconds after the stop).
 #include "BenchSupport.h"
 
@@ -34,15 +34,16 @@ void Press(int key)
     QApplication::sendEvent(g_frm, &press);
 }
 
-// Times every paint of the board. A gap counts only while the names move: once a slide's last frame has
-// painted them at rest, nothing is due until the next tick brings new names.
+// Times every paint of the board while names move: the time from a tick's names to their first frame, and
+// between the frames of a slide (the roll's first names are timed from the key). Once a slide's last frame has painted
+// the names at rest, nothing is due until the next tick brings new names.
 class PaintClock : public QObject
 {
 public:
-    explicit PaintClock(const TRoundBoard* board) : m_board(board) {}
+    explicit PaintClock(const TRoundBoard* board) : m_board(board), m_names(board->Names()) { clock.start(); }
 
     QElapsedTimer clock;
-    qint64 last = -1;
+    bool sawNames = false; // the roll's first names were painted
     qint64 longestGap = 0;
     int frames = 0;
     int late = 0; // frames later than two refresh periods
@@ -52,12 +53,21 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             const qint64 now = clock.nsecsElapsed();
-            if (last >= 0) {
-                longestGap = std::max(longestGap, now - last);
-                if (now - last > 34'000'000)
+            qint64 gap = -1;
+            if (!m_board->Names().isEmpty() && m_board->Names() != m_names) { // a tick's first frame
+                m_names = m_board->Names();
+                if (sawNames)
+                    gap = m_board->MsSinceSet() * 1'000'000;
+                sawNames = true;
+            } else if (m_last >= 0) {
+                gap = now - m_last;
+            }
+            if (gap >= 0) {
+                longestGap = std::max(longestGap, gap);
+                if (gap > 34'000'000)
                     ++late;
             }
-            last = m_board->IsAnimating() ? now : -1;
+            m_last = m_board->IsAnimating() ? now : -1;
             ++frames;
         }
         return QObject::eventFilter(watched, event);
@@ -65,6 +75,8 @@ protected:
 
 private:
     const TRoundBoard* m_board;
+    QStringList m_names;
+    qint64 m_last = -1;
 };
 
 QScreen* ScreenNamed(const QString& name)
@@ -87,13 +99,19 @@ void RollOf200(benchmark::State& state, const QString& screenName, bool console)
     auto* board = g_frm->findChild<TRoundBoard*>(QStringLiteral("boardRound"));
     constexpr int Seconds = 5;
     for (auto _ : state) {
-        Press(Qt::Key_Space); // the tier (or the next round)
-        if (g_frm->Session().State() == DrawState::Ready)
-            Press(Qt::Key_Space); // the roll
-        QApplication::processEvents();
         PaintClock paints(board);
         board->installEventFilter(&paints);
-        paints.clock.start();
+        QElapsedTimer sincePress;
+        sincePress.start();
+        Press(Qt::Key_Space); // the tier (or the next round)
+        if (g_frm->Session().State() == DrawState::Ready) {
+            sincePress.start();
+            Press(Qt::Key_Space); // the roll
+        }
+        while (!paints.sawNames)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.counters["first_names_ms"] = static_cast<double>(sincePress.nsecsElapsed()) / 1e6;
+        paints.frames = 0;
         const double cpuStart = CpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -184,6 +202,10 @@ int main(int argc, char** argv)
                       {{"roll of 200 at 1080p: share of a core", "RollOf200/At1080p", "", 0.25, "cpu_per_second"},
                        {"roll of 200 at 1080p: longest time between frames (ms)", "RollOf200/At1080p", "",
                         2 * 1000.0 / 60, "longest_frame_gap_ms"},
+                       {"roll of 200 at 1080p: space press to the first set on screen (ms)", "RollOf200/At1080p", "",
+                        150, "first_names_ms"},
+                       {"roll of 200 at 4K: space press to the first set on screen (ms)", "RollOf200/At4K", "", 150,
+                        "first_names_ms"},
                        {"roll of 200 at 4K: share of a core", "RollOf200/At4K", "", 0.25, "cpu_per_second"},
                        {"roll of 200 at 4K: longest time between frames (ms)", "RollOf200/At4K", "", 2 * 1000.0 / 60,
                         "longest_frame_gap_ms"},

@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -98,7 +99,7 @@ protected:
             m_frm->screen()->grabWindow(m_frm->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage afresh = m_frm->grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (onScreen.size() != afresh.size())
-            return -1;
+            return onScreen.width() * onScreen.height(); // all of it
         const QRect board = Board()->geometry();
         int differing = 0;
         for (int y = board.top(); y <= board.bottom(); ++y) {
@@ -1158,41 +1159,66 @@ TEST_F(FrmMain, WhatARollLeavesOnScreenIsTheStagePaintedAfresh)
     }
 }
 
-// Under load a tick's names can come while the last tick's are still sliding: the names two ticks back,
-// halfway out of their cells and wider than both newer sets, must not stay on screen.
+// Under load a tick's names can come while the last tick's are still sliding, or before the last tick's
+// first frame: the names two ticks back, halfway out of their cells or still at rest, and wider than both
+// newer sets, must not stay on screen.
 TEST_F(FrmMain, NamesLeftHalfwayByATickThatCameEarlyAreWipedToo)
 {
     Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frm.get()));
+    TRoundBoard* board = Board();
     const auto names = [](int length, char16_t first) {
         QStringList set;
         for (int i = 0; i < 12; ++i)
             set << QString(length, QChar(first + i));
-        return set;
+        return set.join(u'\n');
     };
-    const QStringList wide = names(14, u'王');
-    m_frm->PrepareRound(12, wide);
-    m_frm->ShowRoundSet(wide.join(u'\n'));
-    TRoundBoard* board = Board();
-    ASSERT_TRUE(WaitUntil([board] { return !board->IsAnimating(); }));
-    QApplication::processEvents();
-
-    // The next set's first frame, then at once another set.
-    struct FirstFrame : QObject
+    // The third set comes at once after the second set's first frame (when that frame moved the names), or
+    // before any frame of the second.
+    struct ThirdSetOnTheFirstFrame : QObject
     {
+        TRoundBoard* board = nullptr;
+        std::function<void()> third;
         bool painted = false;
+        bool sent = false;
         bool eventFilter(QObject* /*watched*/, QEvent* event) override
         {
-            painted = painted || event->type() == QEvent::Paint;
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                if (board->IsAnimating()) { // a frame of the slide, not the one at rest
+                    sent = true;
+                    QTimer::singleShot(0, board, third);
+                }
+            }
             return false;
         }
-    } firstFrame;
-    board->installEventFilter(&firstFrame);
-    m_frm->ShowRoundSet(names(2, u'李').join(u'\n'));
-    ASSERT_TRUE(WaitUntil([&] { return firstFrame.painted; }));
-    board->removeEventFilter(&firstFrame);
-    m_frm->ShowRoundSet(names(2, u'张').join(u'\n'));
-    ASSERT_TRUE(WaitUntil([board] { return !board->IsAnimating(); }));
-    QApplication::processEvents();
-    EXPECT_EQ(BoardPixelsUnlikeAFreshPaint(), 0) << "pixels of the board that differ from a fresh paint";
+    };
+    for (const bool aFrameBetween : {true, false}) {
+        SCOPED_TRACE(aFrameBetween ? "a frame of the slide between" : "no frame between");
+        ThirdSetOnTheFirstFrame thirdSet;
+        thirdSet.board = board;
+        thirdSet.third = [&] { m_frm->ShowRoundSet(names(2, u'张')); };
+        // A machine too slow for a frame within the slide gets more tries.
+        for (int attempt = 0; attempt < 5 && !thirdSet.sent; ++attempt) {
+            m_frm->PrepareRound(12, names(14, u'王').split(u'\n'));
+            m_frm->ShowRoundSet(names(14, u'王'));
+            ASSERT_TRUE(WaitUntil([board] { return !board->IsAnimating(); }));
+            QApplication::processEvents();
+            if (!aFrameBetween) {
+                m_frm->ShowRoundSet(names(2, u'李'));
+                thirdSet.third();
+                thirdSet.sent = true;
+                break;
+            }
+            thirdSet.painted = false;
+            board->installEventFilter(&thirdSet);
+            m_frm->ShowRoundSet(names(2, u'李'));
+            ASSERT_TRUE(WaitUntil([&] { return thirdSet.painted; }));
+            board->removeEventFilter(&thirdSet);
+        }
+        ASSERT_TRUE(thirdSet.sent) << "no frame of a slide came before the slide's end";
+        ASSERT_TRUE(WaitUntil([&] { return board->Names().front().startsWith(u'张') && !board->IsAnimating(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(BoardPixelsUnlikeAFreshPaint(), 0) << "pixels of the board that differ from a fresh paint";
+    }
 }

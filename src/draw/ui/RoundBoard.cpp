@@ -14,6 +14,9 @@ namespace {
 // A tick's names slide into their cells in a little less than the tick's 100 ms: as many whole frames as
 // fit in SlideMs, so that the slide's last frame is the one that finds the names at rest.
 constexpr int SlideMs = 85;
+// The frame rates a slide is painted at, whatever the screen reports.
+constexpr qreal MinFrameRate = 24;
+constexpr qreal MaxFrameRate = 240;
 // The least room painted around the sliding names (a letter's ink may pass its advance).
 constexpr int SlideMargin = 3;
 // After the stop: the names grow and glow for a moment, then stay marked.
@@ -118,14 +121,15 @@ void TRoundBoard::ShowSet(const QStringList& names)
     } else {
         LayOutNames();
     }
-    m_sinceSet.start();
     UpdateAccessibleText();
-    if (!m_frames.isActive()) {
-        const qreal rate = screen() ? screen()->refreshRate() : 60.0;
-        const int frameMs = std::max(4, static_cast<int>(1000.0 / std::max<qreal>(rate, 1.0)));
-        m_slideMs = std::max(1, SlideMs / frameMs) * frameMs;
-        m_frames.start(frameMs);
-    }
+    // The frames start with the set (also when the last set's slide is still running), so that the slide's
+    // last frame is the one that finds the names at rest. A rate a screen reports past what a stage shows
+    // is kept within reason; at least one frame moves the names between rest and rest.
+    const qreal rate = std::clamp<qreal>(screen() ? screen()->refreshRate() : 60.0, MinFrameRate, MaxFrameRate);
+    const int frameMs = static_cast<int>(1000.0 / rate);
+    m_slideMs = std::max(2, SlideMs / frameMs) * frameMs;
+    m_sinceSet.start();
+    m_frames.start(frameMs);
     // A slide's first frame would show the board as it stands (the leaving names at rest, the coming ones
     // still below their cells): the timer's first frame is the first that moves.
     if (!cellsOnly)

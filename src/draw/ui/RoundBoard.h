@@ -54,6 +54,8 @@ public:
     [[nodiscard]] int TextPixels() const noexcept { return m_card ? m_cardPixels : m_grid.fontPixels; }
     // Whether a frame is still to come (a slide, the settling, the mark).
     [[nodiscard]] bool IsAnimating() const noexcept { return m_frames.isActive(); }
+    // How long ago the names shown were set (-1 before the first set).
+    [[nodiscard]] qint64 MsSinceSet() const { return m_sinceSet.isValid() ? m_sinceSet.elapsed() : -1; }
     // Whether the pages turn by themselves (after the stop of a round in pages).
     [[nodiscard]] bool IsTurningPages() const noexcept { return m_pageTurn.isActive(); }
 
