@@ -55,7 +55,13 @@ public:
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
+#ifdef Q_OS_WIN
+        // The library, as built for this program, opens its files by UTF-8 names on Windows: a name in the
+        // ANSI code page would lose every character the code page lacks.
+        m_name = m_partial.toUtf8();
+#else
         m_name = QFile::encodeName(m_partial);
+#endif
         m_workbook = workbook_new_opt(m_name.constData(), &options);
         if (m_workbook)
             m_sheet = workbook_add_worksheet(m_workbook, nullptr);
@@ -66,7 +72,10 @@ public:
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
-    ~Workbook() { Discard(); }
+    ~Workbook()
+    {
+        Discard();
+    }
 
     void WriteRow(lxw_row_t row, const QStringList& cells)
     {

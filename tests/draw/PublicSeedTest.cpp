@@ -126,10 +126,10 @@ TEST(PublicSeedVector, TheProgramTheScriptAndThePageAgreeOnTheGoldenVector)
     CopyGolden(folder.path());
     const RecordCheck::Report report = RecordCheck::CheckFolder(folder.path());
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
+#ifndef _WIN32 // Debian's python3 and chromium, which ./dev installs
     const auto [code, said] = ScriptSays(folder.path());
     EXPECT_EQ(code, 0) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("一等奖 第 1 轮 中奖序号 2 5 7"))) << said.toStdString();
-#ifndef _WIN32
     EXPECT_EQ(PageSays(folder.path(), QStringLiteral("?auto"), "verdict"), RecordCheck::ConsistentText);
 #endif
 }
@@ -215,9 +215,9 @@ TEST_F(PublicSeedDraw, AWholeEventChecksOutEverywhere)
     const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
     EXPECT_TRUE(report.lines.join(u'\n').contains(PublicSeed::SkippedReport));
+#ifndef _WIN32
     const auto [code, said] = ScriptSays(folder);
     EXPECT_EQ(code, 0) << said.toStdString();
-#ifndef _WIN32
     EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), RecordCheck::ConsistentText);
 #endif
     EXPECT_TRUE(RecordExport::ReportHtml().contains(PublicSeed::Caveat.toHtmlEscaped()));
@@ -250,7 +250,12 @@ TEST_F(PublicSeedDraw, AKillDuringTheRollGivesTheSameWinnersAfterARestart)
     ASSERT_EQ(Holders(QStringLiteral("一等奖")), 5);
 
     // The database as the kill left it, and a new program on it.
+#ifdef _WIN32
+    if (!QFile::remove(database))
+        GTEST_SKIP() << "Windows keeps a file the program has open from being replaced";
+#else
     ASSERT_TRUE(QFile::remove(database));
+#endif
     ASSERT_TRUE(QFile::copy(saved, database));
     RecordingDrawView view;
     DrawSession again(view, 7);
@@ -340,8 +345,8 @@ TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
         const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
         EXPECT_EQ(report.verdict, c.verdict) << report.lines.join(u'\n').toStdString();
         EXPECT_EQ(report.failedEntry, c.entry) << report.lines.join(u'\n').toStdString();
-        EXPECT_EQ(ScriptSays(folder).first, static_cast<int>(c.verdict));
 #ifndef _WIN32
+        EXPECT_EQ(ScriptSays(folder).first, static_cast<int>(c.verdict));
         EXPECT_EQ(PageSays(folder, QStringLiteral("?auto"), "verdict"), report.lines.back()) << "the page agrees";
 #endif
     }
@@ -350,6 +355,9 @@ TEST_F(PublicSeedDraw, ForgeriesAreFoundByTheToolTheScriptAndThePage)
 // The script the export carries gives a verdict, never a traceback, for records that are not what it expects.
 TEST_F(PublicSeedDraw, TheScriptGivesAVerdictForAnyRecord)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the script runs on Debian's python3 (./dev installs it), not on the Windows build";
+#endif
     AddTier(QStringLiteral("一等奖"), 2, 2);
     AddNames(6);
     SealAndTakeHall();
@@ -440,7 +448,9 @@ TEST_F(PublicSeedDraw, TheSecretCanGoPublicWithTheHallsNumbers)
     const QString folder = Export();
     const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Consistent) << report.lines.join(u'\n').toStdString();
+#ifndef _WIN32
     EXPECT_EQ(ScriptSays(folder).first, 0);
+#endif
 }
 
 // The press after the last round offers 结束并公开 before the results; the results come at the next press.
@@ -486,7 +496,9 @@ TEST_F(PublicSeedDraw, ASecretSwappedAfterTheSealIsFound)
     const RecordCheck::Report report = RecordCheck::CheckFolder(folder);
     EXPECT_EQ(report.verdict, RecordCheck::Verdict::Inconsistent) << report.lines.join(u'\n').toStdString();
     EXPECT_TRUE(report.lines.back().contains(QStringLiteral("公开的机器秘密与名单公示中的承诺不符")));
+#ifndef _WIN32
     EXPECT_EQ(ScriptSays(folder).first, 1);
+#endif
 }
 
 // Another program holding the file when the numbers are typed: the write waits for it instead of dropping

@@ -34,7 +34,7 @@ CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/varnelo"
 SYSROOT="$CACHE/win64-sysroot-$KEY"
 WORK="$CACHE/win64-work"
 
-PIECES=(zlib openssl sqlcipher xlsxwriter googletest "icu-${ICU_VERSION#*:}" qtbase qtshadertools qtmultimedia)
+PIECES=(zlib openssl sqlcipher xlsxwriter-wide googletest "icu-${ICU_VERSION#*:}" qtbase qtshadertools qtmultimedia)
 if [ "${1:-}" = "--path" ]; then
     echo "$SYSROOT"
     exit 0
@@ -169,14 +169,23 @@ cmake_build() {
 }
 
 build_xlsxwriter() {
-    done_already xlsxwriter && return
-    log "libxlsxwriter $XLSX_VERSION"
+    # "-wide": built since the library opens its files by UTF-16 names (a sysroot with the old build gets this
+    # one in its place).
+    done_already xlsxwriter-wide && return
+    log "libxlsxwriter $XLSX_VERSION (files opened by their UTF-8 names)"
+    local src
+    src="$(source_of libxlsxwriter "$XLSX_VERSION")"
+    # Built with MinGW, the library opens the workbook and its parts with fopen(), which reads a name in the
+    # system's ANSI code page: a workbook named 中奖名单.xlsx cannot be written on a Windows whose code page
+    # has no Chinese. Its own Windows code takes UTF-8 names to _wfopen() and minizip's wide-name functions;
+    # MinGW has both, so that code is used.
+    perl -0pi -e 's/#ifdef __MINGW32__\n#undef _WIN32\n#endif\n//g' "$src/src/utility.c" "$src/src/packager.c"
     # On the sysroot's minizip, as Debian builds it: the program reads workbooks with the same minizip.
-    cmake_build xlsxwriter "$(source_of libxlsxwriter "$XLSX_VERSION")" -DBUILD_SHARED_LIBS=OFF \
+    cmake_build xlsxwriter "$src" -DBUILD_SHARED_LIBS=OFF \
         -DZLIB_ROOT="$SYSROOT" -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_INCLUDE_DIR="$SYSROOT/include" \
         -DMINIZIP_LIBRARY="$SYSROOT/lib/libminizip.a"
     pkg_config_file xlsxwriter "xlsx workbooks" 1.1.4 minizip -lxlsxwriter ""
-    mark_done xlsxwriter
+    mark_done xlsxwriter-wide
 }
 
 build_googletest() {
