@@ -4,6 +4,9 @@
 #include "app/TextHelper.h"
 
 #include <unzip.h>
+#ifdef _WIN32
+#include <iowin32.h>
+#endif
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -173,16 +177,31 @@ class ZipPackage
 public:
     ZipPackage(const QString& path, const std::atomic_bool* cancelled) : m_path(path), m_cancelled(cancelled)
     {
+#ifdef _WIN32
+        // By its UTF-16 name: minizip's own opening reads a name in the ANSI code page, which loses every
+        // character the code page lacks (员工名单.xlsx on a Windows without Chinese in it).
+        zlib_filefunc64_def files;
+        fill_win32_filefunc64W(&files);
+        const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+        m_zip = unzOpen2_64(name.c_str(), &files);
+#else
         const QByteArray name = QFile::encodeName(path);
         m_zip = unzOpen64(name.constData());
+#endif
         if (!m_zip)
             Damaged(m_path);
     }
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
-    ~ZipPackage() { unzClose(m_zip); }
+    ~ZipPackage()
+    {
+        unzClose(m_zip);
+    }
 
-    [[nodiscard]] const QString& Path() const { return m_path; }
+    [[nodiscard]] const QString& Path() const
+    {
+        return m_path;
+    }
     // The operator cancelled the read: it stops here.
     void StopIfCancelled() const
     {

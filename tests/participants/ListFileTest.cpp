@@ -328,6 +328,18 @@ TEST_F(ListFiles, WorkbooksWithSharedAndInlineStrings)
     }
 }
 
+// A workbook named in Chinese is written and read back: on Windows the names went through the ANSI code
+// page, which has no Chinese on a Windows set up for another language.
+TEST_F(ListFiles, AWorkbookNamedInChineseIsWrittenAndReadBack)
+{
+    const QString path = m_dir.filePath(QStringLiteral("员工名单 二〇二六.xlsx"));
+    WriteGridXlsx(path, {QStringLiteral("姓名"), QStringLiteral("部门")}, 2, [](int row) {
+        return QStringList{row == 0 ? QStringLiteral("张三") : QStringLiteral("李四"), QStringLiteral("财务部")};
+    });
+    EXPECT_EQ(ReadXlsxFirstSheet(path),
+              (ListRows{Cells({"姓名", "部门"}), Cells({"张三", "财务部"}), Cells({"李四", "财务部"})}));
+}
+
 TEST_F(ListFiles, RichTextRunsAreJoined)
 {
     const QString path = Workbook(QStringLiteral("rich.xlsx"), false, [](lxw_worksheet* sheet) {
